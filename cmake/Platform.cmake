@@ -1,0 +1,22 @@
+# The platform stand-ins: shared libraries, as the real ones are, so that the
+# library, the simulator and the tools share one clock and one current tester.
+function(dizevizi_platform_library name define)
+  add_library(${name} SHARED ${ARGN})
+  target_compile_definitions(${name} PRIVATE ${define})
+  target_link_libraries(${name} PRIVATE dizevizi_warnings)
+  if(WIN32)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+endfunction()
+
+dizevizi_platform_library(osclock OSCLOCK_BUILD ${PROJECT_SOURCE_DIR}/platform/os/os_clock.cpp)
+target_include_directories(osclock PUBLIC ${PROJECT_SOURCE_DIR}/platform/os)
+
+dizevizi_platform_library(duved DUVED_BUILD ${PROJECT_SOURCE_DIR}/platform/duved/duved.cpp)
+target_include_directories(duved PUBLIC ${PROJECT_SOURCE_DIR}/platform/duved)
+
+dizevizi_platform_library(vantor VANTOR_BUILD
+  ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_timer.cpp
+  ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_logger.cpp)
+target_include_directories(vantor PUBLIC ${PROJECT_SOURCE_DIR}/platform/vantor)
+target_link_libraries(vantor PUBLIC osclock)

@@ -1,0 +1,10 @@
+#include "frame/library_state.h"
+
+namespace dizevizi {
+
+LibraryState& State() {
+    static LibraryState state;
+    return state;
+}
+
+}  // namespace dizevizi

@@ -1,0 +1,75 @@
+// The text command channel to the instrument firmware: sends commands through
+// the tester handle, splits replies into fields, times each exchange and
+// writes the command log.
+#pragma once
+
+#include <cstdint>
+
+#include "duved.h"
+#include "os_clock.h"
+#include "ruvor/channel/logger_switch.h"
+
+namespace RuvOr {
+
+class CommandChannel {
+public:
+    explicit CommandChannel(LoggerSwitch& loggerSwitch);
+
+    // Sends `text`; the reply goes to `reply`. Returns the command status, or
+    // -101 without a tester handle.
+    int SendCommand(const char* text);
+    // As SendCommand, with the reply into the caller's buffer.
+    int SendCommandReply(const char* text, char* replyBuf, unsigned replySize);
+    // Next field of `reply`: the first runs to the first comma or blank, the
+    // later ones to the next comma. " " for an empty reply; null when no
+    // further field exists.
+    char* NextReplyField();
+    // Next field converted as a decimal integer; a missing field is 0.
+    int NextReplyFieldInt();
+    int SendMiddlewareCommand(const char* name);
+    int SendMiddlewareStepCommand(const char* name, unsigned step, double value);
+    // Milliseconds since `stamp` (unsigned 32-bit arithmetic); restarts it.
+    unsigned ElapsedMs();
+    // Formats to the console and appends to "log/log_all.txt", when the
+    // class's logger switch is on.
+    void LogPrint(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    // Sets the class's logger switch from "Vantor_Logger.ini".
+    void ReadLoggerSwitch();
+
+    int VsaRegGet(unsigned char reg);
+    int VsgRegGet(unsigned char reg);
+    void VsaRegSet(unsigned char reg, unsigned value);
+    void VsgRegSet(unsigned char reg, unsigned value);
+    // Read-modify-write of register bits.
+    void VsaRegBitsSet(unsigned char reg, unsigned mask);
+    void VsaRegBitsClear(unsigned char reg, unsigned mask);
+    void VsgRegBitsSet(unsigned char reg, unsigned mask);
+    void VsgRegBitsClear(unsigned char reg, unsigned mask);
+    // Decimal form of the VSA trigger-delay register: "L1_VSA_REG_SET=12,%u".
+    void VsaTriggerDelaySet(unsigned value);
+    // Sends every non-empty line of a text file as a raw command; -114 when
+    // the file cannot be opened or closed.
+    int SendCommandFile(const char* path);
+
+    // Converts a reply field as a decimal integer (leading blanks skipped,
+    // optional sign, digits up to the first non-digit; 0 without digits).
+    static int FieldToInt(const char* field);
+
+    duvedHndl* tester = nullptr;
+    int lastStatus = 0;
+    char reply[1024] = {};
+    char* fieldCursor = nullptr;
+    char* fieldContext = nullptr;
+    char command[100] = {};
+    WallTime stamp = {0, 0};
+    uint32_t logLevel = 0;
+
+private:
+    LoggerSwitch* loggerSwitch_;
+};
+
+}  // namespace RuvOr
