@@ -1,4 +1,5 @@
 #include "frame/library_state.h"
+#include "ruvor/channel/logger_switch.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -7,6 +8,7 @@ void LibraryResetForTests() {
     LibraryState& s = State();
     delete[] s.zelbPortList;
     s = LibraryState{};
+    RuvOr::LoggerSwitchesReset();
 }
 
 }  // namespace dizevizi
