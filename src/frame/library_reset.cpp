@@ -8,6 +8,7 @@ void LibraryResetForTests() {
     LibraryState& s = State();
     delete[] s.zelbPortList;
     s = LibraryState{};
+    RuvOr::RuvOr_Destroy(1);  // any non-zero handle reaches the driver
     RuvOr::LoggerSwitchesReset();
 }
 
