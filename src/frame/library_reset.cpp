@@ -1,4 +1,7 @@
 #include "frame/library_state.h"
+#include "procedures/rx/per_results_store.h"
+#include "procedures/rx/rx_sweep_state.h"
+#include "ruvor/channel/logger_switch.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -7,6 +10,10 @@ void LibraryResetForTests() {
     LibraryState& s = State();
     delete[] s.zelbPortList;
     s = LibraryState{};
+    RuvOr::RuvOr_Destroy(1);  // any non-zero handle reaches the driver
+    RuvOr::LoggerSwitchesReset();
+    PerStoreResetForTests();
+    RxStateResetForTests();
 }
 
 }  // namespace dizevizi

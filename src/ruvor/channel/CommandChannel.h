@@ -20,9 +20,12 @@ public:
     int SendCommand(const char* text);
     // As SendCommand, with the reply into the caller's buffer.
     int SendCommandReply(const char* text, char* replyBuf, unsigned replySize);
-    // Next field of `reply`: the first runs to the first comma or blank, the
-    // later ones to the next comma. " " for an empty reply; null when no
-    // further field exists.
+    // Next field of `reply`, split in place. The first field runs from the
+    // start of the reply to the first comma or blank (nothing skipped, so " 0"
+    // gives an empty first field); the later fields start behind the reply's
+    // first comma and each runs to the next comma, blanks kept ("12, 34" gives
+    // "12" then " 34"). " " for an empty reply; null when no further field
+    // exists ("5 6" has only "5").
     char* NextReplyField();
     // Next field converted as a decimal integer; a missing field is 0.
     int NextReplyFieldInt();
@@ -56,7 +59,9 @@ public:
     int SendCommandFile(const char* path);
 
     // Converts a reply field as a decimal integer (leading blanks skipped,
-    // optional sign, digits up to the first non-digit; 0 without digits).
+    // optional sign, digits up to the first non-digit; 0 without digits or for
+    // null). Digits accumulate modulo 2^32, so a register value with the top
+    // bit set ("4294967295") survives the round trip as -1 / 0xFFFFFFFF.
     static int FieldToInt(const char* field);
 
     duvedHndl* tester = nullptr;
@@ -69,7 +74,11 @@ public:
     uint32_t logLevel = 0;
 
 private:
+    // Sends through MiscReqParm into `buffer`, terminates it, times and logs.
+    int Exchange(const char* text, char* buffer, unsigned size);
+
     LoggerSwitch* loggerSwitch_;
+    char blankField_[2] = {' ', '\0'};
 };
 
 }  // namespace RuvOr

@@ -11,5 +11,7 @@ struct LoggerSwitch {
 
 LoggerSwitch& PbLoggerSwitch();
 LoggerSwitch& EtLoggerSwitch();
+// Turns both switches off again (library reset for tests).
+void LoggerSwitchesReset();
 
 }  // namespace RuvOr

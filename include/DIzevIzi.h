@@ -1,0 +1,278 @@
+/*
+ * DIzevIzi: multi-port switch test procedures on an RF tester handle.
+ *
+ * Every function here has C linkage, is exported under its plain name and
+ * returns a 32-bit int code (0 = success) unless its comment says otherwise.
+ * No function lets an exception reach the caller. The library keeps one
+ * process-wide state and takes no locks: call it from one thread at a time.
+ *
+ * Return codes shared by the functions:
+ *    0  success
+ *    1  no output buffer, or it is too small (HXEXT_GetVersion)
+ *    2  no tester handle (HXEXT_Init with null, HXEXT_MpsInitialize before Init)
+ *    3  the switch hardware was not identified (HXEXT_MpsInitialize)
+ *    4  the library is not initialised (HXEXT_Init has not succeeded)
+ *    5  applying the tester settings failed
+ *    6  a capture failed or produced no data
+ *    8  the Zelb adapter could not be enabled
+ *    9  the Zelb switch capture could not be set up
+ *   10  the hardware is not a Zelb adapter, or it refused the attenuation
+ *   11  the switch driver could not connect to the hardware
+ *   12  the VSG port of the tester is switched off
+ *   13  the switch refused the VSG wave or segment operation
+ *   14  a sequence step could not be added
+ *   15  the PER test index is beyond the tests of the last run
+ *   16  the number of PER tests is 0 or more than 30
+ *   17  a PER test has more than 200 power steps
+ *   18  all PER tests together have more than 256 power steps
+ *   19  the highest power level is above what the attached model can produce
+ *   20  the power range plus the spread of the port offsets is too wide
+ *   21  a port attenuation could not be set
+ *   22  a DUT port power-level offset is out of range (magnitude above 6 dB)
+ *   23  a TX capture is already initiated
+ *   24  no TX capture was initiated
+ * 1115  the receive sequence did not finish within 30000 ms
+ * -200  an internal failure was caught at the library boundary
+ *  <0   otherwise: a switch-layer error code passed through unchanged
+ *
+ * Calling from other languages: on Windows the functions use the C calling
+ * convention (__cdecl; ctypes.CDLL, C# CallingConvention.Cdecl, LabVIEW
+ * "C" calling convention). `bool` is one byte, `int` 32 bits, `double` IEEE
+ * 64 bits. The tester handle is an opaque pointer obtained from the tester
+ * library.
+ */
+#ifndef DIZEVIZI_H
+#define DIZEVIZI_H
+
+#ifdef __cplusplus
+class duvedHndl;
+#else
+#include <stdbool.h>
+typedef struct duvedHndl duvedHndl;
+#endif
+
+/* DIZEVIZI_API: exported when building the library, imported by callers. */
+#if defined(_WIN32)
+#if defined(DIZEVIZI_BUILD)
+#define DIZEVIZI_API __declspec(dllexport)
+#else
+#define DIZEVIZI_API __declspec(dllimport)
+#endif
+#else
+#define DIZEVIZI_API __attribute__((visibility("default")))
+#endif
+
+/* DIZEVIZI_CALL: the calling convention of every exported function. */
+#if defined(_WIN32)
+#define DIZEVIZI_CALL __cdecl
+#else
+#define DIZEVIZI_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Library frame ---------------------------------------------------- */
+
+/* Stores the tester handle every later call works on, marks the library
+ * initialised and creates the timer and logger "DIZEVIZI" once.
+ * 0; 2 if tester is null (the previous handle stays). */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester);
+
+/* Writes the two version lines (67 characters, each ending in a line
+ * break) into buffer, never more than bufferSize bytes including the
+ * terminating zero. 0; 1 if buffer is null or too small (then the text is
+ * cut and terminated when bufferSize >= 1). */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_GetVersion(char* buffer, int bufferSize);
+
+/* Returns the last error text of the tester handle (owned by the handle);
+ * before a successful HXEXT_Init a static empty text. Never null. */
+DIZEVIZI_API char* DIZEVIZI_CALL HXEXT_GetDUvedHndlLastErrMsg(void);
+
+/* Debug switch: nonzero makes the TX capture recreate its sequence inside
+ * the receive sequence; 0 turns it off. Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_EnableVsaSequenceInVsgSequence(int enable);
+
+/* Debug switch: routes the VSG into the VSA during TX captures. Cannot be
+ * turned off again. Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_EnableLoopbackTest(void);
+
+/* Debug switch: nonzero keeps the instrument in sequence mode between
+ * runs. Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_KeepVsaVsgInSequenceMode(int keep);
+
+/* Creates the timer and logger "DIZEVIZI" if they do not exist yet; needs no
+ * tester handle. Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_StartDIzevIziTimer(void);
+
+/* Clears the history of the library's timer (the timer stays). Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_StopDIzevIziTimer(void);
+
+/* Prints the table of timed steps (count, total, mean per label) on standard
+ * output. Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void);
+
+/* ---- Hardware detection ----------------------------------------------- */
+
+/* Identifies the switch hardware behind the tester, creates its driver and
+ * connects it. *modelTypeOut receives the model type (0 none, 1 PB, 2 ET,
+ * 3 Zelb, 4 four-port MIMO); serialBuffer (may be null) receives the
+ * hardware serial number, at most serialBufferSize bytes.
+ * 0; 2 no tester handle; 3 hardware not identified; 11 connection failed. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* serialBuffer,
+                                                   int serialBufferSize);
+
+/* ---- Receiver PER sweeps ---------------------------------------------- */
+
+/* Generic receiver PER sweep over testCount entries (1..30). Per entry i:
+ * waveform segment, start/stop level (dBm), step (dB, magnitude), packets per
+ * step (packetCount[0] = 0: continuous output, then powerLevelStep[0] is set
+ * to 0.0) and a mask of DUT ports (bits 0..3). Results: HXEXT_MpsGetRxPerResults.
+ * 0; 4, 12, 14, 16..21, 1115, or a negative switch code. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(const int* segmentNumber,
+                                              const double* startPowerLevel,
+                                              const double* stopPowerLevel, double* powerLevelStep,
+                                              const int* packetCount, const int* dutPortMask,
+                                              int testCount);
+
+/* Reads the results of test entry testIndex of the last sweep: per step k,
+ * the level at each DUT port (portPowerLevel[k][0..3], -999.0 for a port that
+ * took no part), packets sent and received and the PER in percent.
+ * *stepCount receives the number of steps (arrays hold up to 200).
+ * 0; 15 testIndex out of range (nothing written). */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults(int testIndex, double (*portPowerLevel)[4],
+                                                        int* packetsSent, int* packetsReceived,
+                                                        double* perPercent, int* stepCount);
+
+/* As HXEXT_MpsGetRxPerResults for the PB sweep, with the two result powers of
+ * each step; port levels are target level plus gain error. 0; 15. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_PB(
+    int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
+    double* resultPower1, double* resultPower2, double* perPercent, int* stepCount);
+
+/* As HXEXT_MpsGetRxPerResults for the ET sweep, with the two result powers of
+ * each step. 0; 15. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_ET(
+    int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
+    double* resultPower1, double* resultPower2, double* perPercent, int* stepCount);
+
+/* Clears the PER plan and results (PER back to 100 %). Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsResetRxPerResults(void);
+
+/* Sets the power-level offsets of DUT ports 1..4 (dB, each within +-6.0).
+ * 0; 22 an offset out of range (no offset changes). */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetDutPortPowerLevelOffset(double offset1, double offset2,
+                                                                   double offset3, double offset4);
+
+/* Receiver PER sweep for the PB switch: one DUT port identifier per entry,
+ * the trigger level for the sequence (dBm) and the free-running form.
+ * Results: HXEXT_MpsGetRxPerResults_PB. 0; 4, 12, 14, 16..20, 1115, or a
+ * negative switch code. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_PB(const int* segmentNumber,
+                                                 const double* startPowerLevel,
+                                                 const double* stopPowerLevel,
+                                                 double* powerLevelStep, const int* packetCount,
+                                                 const int* dutPort, int testCount,
+                                                 double triggerLevelDbm, bool freeRunning);
+
+/* Receiver PER sweep for the ET switch. triggerLevelMin (may be null)
+ * receives the lowest usable trigger level. With freeRunning the call
+ * returns once the sequence runs; end it with HXEXT_MpsRxPer_Stop_ET.
+ * Results: HXEXT_MpsGetRxPerResults_ET. 0; 4, 12, 14, 16..21, 1115, or a
+ * negative switch code. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_ET(
+    const int* segmentNumber, const double* startPowerLevel, const double* stopPowerLevel,
+    double* powerLevelStep, const int* packetCount, const int* dutPort, int testCount,
+    double triggerLevelDbm, double* triggerLevelMin, bool freeRunning);
+
+/* Ends a free-running ET sweep: resets the switch sequence and returns the
+ * switch's code. May be called at any time. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_Stop_ET(void);
+
+/* ---- Attenuation and CW output ---------------------------------------- */
+
+/* ET switch: sets frequency (MHz) and gain of one port (RUVOR_PORT_1 = 2 or
+ * RUVOR_PORT_2 = 3); *gain holds the gain to set on entry and the gain error
+ * minus the gain read back on return (0.0 on other models). Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetAttn(double freqMHz, int port, double* gain);
+
+/* Prepares a continuous output at powerLevel (dBm) on all four DUT ports and
+ * records it as entry 0, step 0 of the PER results. The two int arguments
+ * take no part. 0; 4 not initialised; 21 a port gain could not be set. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int reserved1, int reserved2, double powerLevel);
+
+/* ---- Transmitter capture sequence ------------------------------------- */
+
+/* Describes the steps (up to 128) of the next TX capture: per step the
+ * expected level (dBm), capture time (us), gain code, step control and
+ * capture count; the VSA port and the trigger level (dBm). Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsTxSequenceBuild(const double* powerLevelDbm,
+                                                        const int* captureTimeUs,
+                                                        const int* gainCode, const int* stepControl,
+                                                        const int* captureCount, int stepCount,
+                                                        int port, double triggerLevelDbm);
+
+/* Loads and starts the TX capture sequence. 0; 23 a capture is already
+ * initiated (nothing changes). */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
+
+/* Waits for the TX capture to end; the samples are then in the tester
+ * handle's capture data. 0; 6 the capture did not complete; 24 none was
+ * initiated. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
+
+/* Copies the per-step gain offsets of the last TX capture (at most maxCount
+ * values) into gainError. Returns 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gainError,
+                                                                     int maxCount);
+
+/* ---- Single capture and VSG playback ---------------------------------- */
+
+/* One VSA capture at the expected level (dBm), capture length (s), trigger
+ * type, capture parameter and capture type; on the ET model corrected for
+ * the attenuator box. 0; 6 the capture failed or gave no data. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDbm, double samplingTimeSec,
+                                                      int triggerType, double captureParam,
+                                                      int captureType);
+
+/* Loads a multi-segment waveform into the VSG through the switch, after
+ * sending the command file line by line. 0; 4 not initialised; 12 VSG port
+ * off; 13 the switch refused. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_LoadMultiSegmentWaveFile(char* waveFileName,
+                                                              char* commandFileName);
+
+/* Plays a segment (0..31) of the loaded waveform count times.
+ * 0; 4 not initialised; 12 VSG port off; 13 the switch refused. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentPlay(unsigned segment, int count);
+
+/* Stops the segment playback. 0; 4 not initialised; 13 the switch refused. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
+
+/* ---- Zelb multi-port test adapter ------------------------------------- */
+
+/* Captures over the ports of portList (portCount entries) through the Zelb
+ * adapter, captureTimeSec per port, corrected by the adapter's attenuation
+ * when it needs it. 0; 4 not initialised; 5 tester settings failed;
+ * 6 capture failed; 8 adapter not enabled; 9 switch capture not set up. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetupSwitchCapture(int testParam, double captureTimeSec,
+                                                            const int* portList, int portCount);
+
+/* Writes the adapter's serial number into buffer (at most bufferSize bytes).
+ * 0; 4 not initialised; 10 not a Zelb adapter. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbGetSerialNumber(char* buffer, int bufferSize);
+
+/* Sets the attenuation (dB) of one adapter port and reads its gain error
+ * (dB) into *gainErrorDb. 0; 4 not initialised; 10 not a Zelb adapter or
+ * refused. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetAtta(int port, double attenuationDb,
+                                                 double* gainErrorDb);
+
+/* Switches the adapter's debug output on or off. 0; 4 not initialised. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbPrintDebug(bool enable);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* DIZEVIZI_H */

@@ -1,0 +1,46 @@
+// RuvOr_Create: makes the one driver object of the process for a driver model.
+#include <new>
+
+#include "ruvor/active_driver.h"
+#include "ruvor/ruvor_flat.h"
+
+namespace RuvOr {
+
+namespace {
+
+// Driver model numbers of RuvOr_Create.
+enum : unsigned {
+    DRIVER_MODEL_PB = 1,
+    DRIVER_MODEL_ET = 2,
+    DRIVER_MODEL_MIMO = 3,
+    DRIVER_MODEL_LIMIT = 4,
+};
+
+// New driver object of a valid model; null when memory runs out.
+CRuvOr* NewDriver(unsigned model) {
+    switch (model) {
+        case DRIVER_MODEL_PB:
+            return new (std::nothrow) CRuvOr;  // TEMPORARY: CRuvOr_PB once its header lands
+        case DRIVER_MODEL_ET:
+            return new (std::nothrow) CRuvOr;  // TEMPORARY: CRuvOr_ET once its header lands
+        default:
+            return new (std::nothrow) CRuvOr;  // TEMPORARY: CRuvOr_MIMO once it lands
+    }
+}
+
+}  // namespace
+
+int RuvOr_Create(int* handle, unsigned model) {
+    // A null handle variable would leave the caller no way to reach the driver.
+    if (handle == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    *handle = 0;
+    if (model == 0 || model >= DRIVER_MODEL_LIMIT) return RUVOR_ERROR_INVALID_ARGUMENT;
+    // One driver object at a time: the one held before goes first.
+    RuvOr_Destroy(1);
+    activeDriver = NewDriver(model);
+    if (activeDriver == nullptr) return RUVOR_ERROR_CREATE_FAILED;
+    *handle = 1;
+    return RUVOR_SUCCESS;
+}
+
+}  // namespace RuvOr

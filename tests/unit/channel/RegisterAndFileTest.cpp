@@ -1,0 +1,65 @@
+#include <gmock/gmock.h>
+
+#include "TempWorkDir.h"
+#include "channel_fixture.h"
+#include "ruvor/ruvor_errors.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+TEST_F(ChannelTest, RegisterCommandsAndReadModifyWrite) {
+    t.On("L1_VSA_REG_GET=0x04", "4294901760").On("L1_VSG_REG_GET=0x1C", "255");
+    EXPECT_EQ(ch.VsaRegGet(4), -65536);
+    ch.VsaRegBitsSet(4, 0x0000000F);
+    ch.VsaRegBitsClear(4, 0xFFFF0000);
+    ch.VsgRegBitsClear(0x1C, 0x01);
+    ch.VsgRegBitsSet(0x1C, 0x100);
+    ch.VsgRegSet(0xAB, 0xDEADBEEF);
+    ch.VsaTriggerDelaySet(4000000000u);
+    EXPECT_THAT(
+        t.Commands(),
+        ElementsAre("L1_VSA_REG_GET=0x04", "L1_VSA_REG_GET=0x04", "L1_VSA_REG_SET=0x04,0xFFFF000F",
+                    "L1_VSA_REG_GET=0x04", "L1_VSA_REG_SET=0x04,0x00000000", "L1_VSG_REG_GET=0x1C",
+                    "L1_VSG_REG_SET=0x1C,0x000000FE", "L1_VSG_REG_GET=0x1C",
+                    "L1_VSG_REG_SET=0x1C,0x000001FF", "L1_VSG_REG_SET=0xAB,0xDEADBEEF",
+                    "L1_VSA_REG_SET=12,4000000000"));
+}
+
+TEST_F(ChannelTest, RegisterReadOfAnUnusableReplyIsZero) {
+    t.On("L1_VSA_REG_GET=0x01", "")
+        .On("L1_VSA_REG_GET=0x02", " 17")
+        .On("L1_VSA_REG_GET=0x03", "0x10");
+    EXPECT_EQ(ch.VsaRegGet(1), 0);
+    EXPECT_EQ(ch.VsaRegGet(2), 0);
+    EXPECT_EQ(ch.VsaRegGet(3), 0);
+}
+
+TEST_F(ChannelTest, CommandFileSendsEachNonEmptyLineWithoutLineEnds) {
+    TempWorkDir dir;
+    dir.WriteFile("cmds.txt", "FIRST=1\r\n\r\n\nSECOND 2\r\n   \r\nLAST");
+    t.Result("MiscSendCmd", 5);  // statuses are not examined
+    EXPECT_EQ(ch.SendCommandFile("cmds.txt"), 0);
+    EXPECT_THAT(t.transcript,
+                ElementsAre("SEND FIRST=1", "SEND SECOND 2", "SEND    ", "SEND LAST"));
+}
+
+TEST_F(ChannelTest, CommandFileSplitsOverlongLinesAndIsNotLogged) {
+    TempWorkDir dir;
+    dir.WriteFile("long.txt", std::string(300, 'A') + "\n");
+    ch.logLevel = 2;
+    const std::string out = Console([&] { EXPECT_EQ(ch.SendCommandFile("long.txt"), 0); });
+    EXPECT_THAT(out, IsEmpty());
+    EXPECT_THAT(t.transcript,
+                ElementsAre("SEND " + std::string(255, 'A'), "SEND " + std::string(45, 'A')));
+}
+
+TEST_F(ChannelTest, MissingCommandFileIsWaveLoadFailure) {
+    TempWorkDir dir;
+    EXPECT_EQ(ch.SendCommandFile("absent.txt"), RuvOr::RUVOR_ERROR_WAVE_LOAD);
+    EXPECT_EQ(ch.SendCommandFile(nullptr), RuvOr::RUVOR_ERROR_WAVE_LOAD);
+    EXPECT_THAT(t.transcript, IsEmpty());
+}
+
+}  // namespace
