@@ -119,9 +119,9 @@ std::vector<std::string> ScriptedTester::Commands() const {
     std::vector<std::string> out;
     for (const std::string& line : transcript) {
         bool isOperation = false;
-        static const char* const kOperations[] = {
-            "MW ",       "SEND ",     "SetRx",        "SetTx",       "SetWave ",
-            "Capture",   "ContCapture", "TxDone",     "Zelb",        "GetVersion"};
+        static const char* const kOperations[] = {"MW ",      "SEND ",     "SetRx",       "SetTx",
+                                                  "SetWave ", "Capture",   "ContCapture", "TxDone",
+                                                  "Zelb",     "GetVersion"};
         for (const char* op : kOperations)
             if (line.rfind(op, 0) == 0) isOperation = true;
         if (!isOperation) out.push_back(line);

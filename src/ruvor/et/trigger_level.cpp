@@ -28,7 +28,9 @@ int Rows(const Z21CalStore& cal) {
 int Levels(const Z21CalStore& cal) {
     return cal.calLevelCount < 0 ? 0 : std::min(cal.calLevelCount, kZ21MaxLevelCount);
 }
-double Level(const Z21CalStore& cal, int c) { return cal.triggerTable[0][c]; }
+double Level(const Z21CalStore& cal, int c) {
+    return cal.triggerTable[0][c];
+}
 
 int TruncToInt(double x) {
     if (!(x > static_cast<double>(INT_MIN))) return x != x ? 0 : INT_MIN;
@@ -93,7 +95,9 @@ double ReadingAtLevel(CommandChannel& channel, const Z21CalStore& cal, int r, do
 
 }  // namespace
 
-double TriggerVoltsFromReading(double reading) { return reading * 3.3 * 0.000244140625; }
+double TriggerVoltsFromReading(double reading) {
+    return reading * 3.3 * 0.000244140625;
+}
 
 double TriggerVoltsNoTable(double triggerLevelDbm) {
     return 0.97 - (triggerLevelDbm + 12.0) * 0.02333333333333333;

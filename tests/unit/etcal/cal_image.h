@@ -27,13 +27,13 @@ struct CalTable {
     template <class F>
     static CalTable Make(std::vector<int> freqs, std::vector<int> levels, F reading) {
         CalTable t{freqs, levels, {}};
-        t.readings.assign(4, std::vector<std::vector<int>>(levels.size(),
-                                                           std::vector<int>(freqs.size())));
+        t.readings.assign(
+            4, std::vector<std::vector<int>>(levels.size(), std::vector<int>(freqs.size())));
         for (size_t ch = 0; ch < 4; ++ch)
             for (size_t c = 0; c < levels.size(); ++c)
                 for (size_t r = 0; r < freqs.size(); ++r)
-                    t.readings[ch][c][r] = reading(static_cast<int>(ch), static_cast<int>(c),
-                                                   static_cast<int>(r));
+                    t.readings[ch][c][r] =
+                        reading(static_cast<int>(ch), static_cast<int>(c), static_cast<int>(r));
         return t;
     }
 

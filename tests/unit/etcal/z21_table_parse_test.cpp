@@ -50,16 +50,16 @@ TEST(CalTableParse, TwoRowsThreeLevelsFillRowsZeroToEight) {
     EXPECT_EQ(cal->calRowCount, 2);
     EXPECT_EQ(cal->calLevelCount, 3);
     const int16_t expected[9][4] = {
-        {0, -30, -20, -10},      {2400, 11, 21, 31},     {2500, 12, 22, 32},
-        {2400, 111, 121, 131},   {2500, 112, 122, 132},  {2400, 211, 221, 231},
-        {2500, 212, 222, 232},   {2400, 311, 321, 331},  {2500, 312, 322, 332},
+        {0, -30, -20, -10},    {2400, 11, 21, 31},    {2500, 12, 22, 32},
+        {2400, 111, 121, 131}, {2500, 112, 122, 132}, {2400, 211, 221, 231},
+        {2500, 212, 222, 232}, {2400, 311, 321, 331}, {2500, 312, 322, 332},
     };
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(cal->triggerTable[r][c], expected[r][c]) << "row " << r << " col " << c;
     EXPECT_EQ(cal->triggerTable[9][0], 0);
-    EXPECT_EQ(log.text.rfind("Z21 Trigger Table: \n   0  -30  -20  -10 \n2400   11   21   31 \n", 0),
-              0u);
+    EXPECT_EQ(
+        log.text.rfind("Z21 Trigger Table: \n   0  -30  -20  -10 \n2400   11   21   31 \n", 0), 0u);
     EXPECT_THAT(log.text, HasSubstr("2500   12   22   32 \n\n2400  111  121  131 \n"));
 }
 
@@ -131,8 +131,8 @@ TEST(LowestTriggerFind, PerChannelTakesTheLevelBeforeTheFirstDrop) {
         {300, 200, 100},  // channel 2: drop after -30
         {0, -5, -9},      // channel 3: drop after -30 as well (signed compare)
     };
-    const auto table = CalTable::Make({2412}, {-30, -20, -10},
-                                      [&](int ch, int c, int) { return rows[ch][c]; });
+    const auto table =
+        CalTable::Make({2412}, {-30, -20, -10}, [&](int ch, int c, int) { return rows[ch][c]; });
     StringLog log;
     auto cal = Parsed(table.Image(), log);
     cal->calPerChannel = true;
@@ -156,8 +156,8 @@ TEST(LowestTriggerFind, PerChannelIgnoresColumnsLeftByAWiderEarlierTable) {
     StringLog log;
     // An earlier table with four levels left high readings in column 4.
     for (int r = 0; r < RuvOr::kZ21TableRows; ++r) cal.triggerTable[r][4] = 30000;
-    const auto table = CalTable::Make({2412}, {-30, -20, -10},
-                                      [](int, int c, int) { return 100 * (c + 1); });
+    const auto table =
+        CalTable::Make({2412}, {-30, -20, -10}, [](int, int c, int) { return 100 * (c + 1); });
     const auto image = table.Image();
     ASSERT_TRUE(RuvOr::CalTableParse(image.data(), image.size(), cal, log));
     cal.calPerChannel = true;
@@ -167,8 +167,8 @@ TEST(LowestTriggerFind, PerChannelIgnoresColumnsLeftByAWiderEarlierTable) {
 }
 
 TEST(LowestTriggerFind, PerChannelRowWithoutDropKeepsItsValue) {
-    const auto table = CalTable::Make({2412, 2437}, {-30, -20},
-                                      [](int, int, int r) { return r == 0 ? 50 : -7; });
+    const auto table =
+        CalTable::Make({2412, 2437}, {-30, -20}, [](int, int, int r) { return r == 0 ? 50 : -7; });
     StringLog log;
     auto cal = Parsed(table.Image(), log);
     cal->calPerChannel = true;
