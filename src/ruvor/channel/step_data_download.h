@@ -7,6 +7,7 @@
 //   ET/MIMO: "PD_MP_DATA_..." commands, 256 records (8192 hex characters)
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "ruvor/channel/CommandChannel.h"
@@ -47,5 +48,31 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
 // sent, a given table still cleared).
 int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVariant variant,
                        int deviceId);
+
+// The same for a driver's own 16-byte record type (PB_SequenceStructure_Rx,
+// ET_StepResult, ...): the table is copied byte for byte, so the encoding
+// stays in one place.
+template <class Record>
+int StepDataDownload(CommandChannel& channel, const Record* records, unsigned stepCount,
+                     unsigned sequenceType, DownloadVariant variant, int deviceId) {
+    if (records == nullptr)
+        return StepDataDownload(channel, static_cast<const StepRecord*>(nullptr), stepCount,
+                                sequenceType, variant, deviceId);
+    std::array<StepRecord, kEtStepTableRecords> table{};
+    for (size_t i = 0; i < StepTableRecords(variant); ++i) table[i] = ToStepRecord(records[i]);
+    return StepDataDownload(channel, table.data(), stepCount, sequenceType, variant, deviceId);
+}
+
+template <class Record>
+int StepResultReadBack(CommandChannel& channel, Record* results, DownloadVariant variant,
+                       int deviceId) {
+    if (results == nullptr)
+        return StepResultReadBack(channel, static_cast<StepRecord*>(nullptr), variant, deviceId);
+    std::array<StepRecord, kEtStepTableRecords> table{};
+    const int rc = StepResultReadBack(channel, table.data(), variant, deviceId);
+    for (size_t i = 0; i < StepTableRecords(variant); ++i)
+        results[i] = FromStepRecord<Record>(table[i]);
+    return rc;
+}
 
 }  // namespace RuvOr

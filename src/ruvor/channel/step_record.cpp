@@ -6,11 +6,19 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Value of one hex character as the firmware text is read: digits by value,
-// everything else by its code minus 55, in unsigned (wrapping) arithmetic.
+// Value of each character as the firmware text is read: digits by value,
+// everything else by its code minus 55 (wrapping), so 'A' to 'F' give 10 to 15.
+struct NibbleTable {
+    uint8_t value[256];
+    constexpr NibbleTable() : value() {
+        for (unsigned c = 0; c < 256; ++c)
+            value[c] = static_cast<uint8_t>((c >= '0' && c <= '9') ? c - '0' : c - 55u);
+    }
+};
+constexpr NibbleTable kNibbles;
+
 inline unsigned NibbleValue(char c) {
-    const unsigned code = static_cast<unsigned char>(c);
-    return (c >= '0' && c <= '9') ? code - '0' : code - 55u;
+    return kNibbles.value[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -34,9 +42,9 @@ unsigned HexTextChecksum(const char* hex, size_t length) {
 
 void StepRecordsDecode(const char* hex, size_t length, StepRecord* records, size_t count) {
     for (size_t r = 0; r < count; ++r) records[r].fill(0);
-    const size_t pairs = length / 2;
     const size_t limit = count * kStepRecordBytes;
-    for (size_t p = 0; p < pairs && p < limit; ++p) {
+    const size_t pairs = length / 2 < limit ? length / 2 : limit;
+    for (size_t p = 0; p < pairs; ++p) {
         const unsigned byte = (NibbleValue(hex[2 * p]) << 4) + NibbleValue(hex[2 * p + 1]);
         records[p / kStepRecordBytes][kStepRecordBytes - 1 - p % kStepRecordBytes] =
             static_cast<uint8_t>(byte);

@@ -290,4 +290,30 @@ TEST(StepField, LittleEndianFieldsAtAnyOffset) {
     EXPECT_EQ(RuvOr::StepFieldGet(r, 9, 3), 0x010203u);
 }
 
+// A driver's own record type travels the same way as StepRecord.
+struct TypedRecord {
+    uint8_t bytes[16];
+};
+
+TEST_F(StepDataTest, DriverRecordTypesDownloadAndReadBackAsBytes) {
+    std::vector<TypedRecord> table(128, TypedRecord{});
+    table[0].bytes[0] = 0x5A;
+    table[127].bytes[15] = 0xC3;
+    std::string sent;
+    t.Handler([&](const std::string& cmd, ScriptedReply& r) {
+        if (cmd.find("MPS_DAT_DL_DONE=") != std::string::npos) sent = cmd.substr(0, 4096);
+        if (cmd == "MPS_DAT_VSG_GET") r.text = sent;
+        return true;
+    });
+    ASSERT_EQ(RuvOr::StepDataDownload(ch, table.data(), 1, 2, DownloadVariant::Pb, 0), 0);
+    EXPECT_EQ(sent.substr(0, 32), Zeros(30) + "5A");
+    EXPECT_EQ(sent.substr(4064, 2), "C3");
+
+    std::vector<TypedRecord> back(128, TypedRecord{{1, 2, 3}});
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::Pb, 0), 0);
+    EXPECT_EQ(back[0].bytes[0], 0x5A);
+    EXPECT_EQ(back[0].bytes[1], 0);
+    EXPECT_EQ(back[127].bytes[15], 0xC3);
+}
+
 }  // namespace
