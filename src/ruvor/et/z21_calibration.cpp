@@ -104,7 +104,7 @@ bool LowestTriggerFromAverages(const Z21CalStore& cal, double triggerCalFactor, 
     if (i > levels || i == 1 || lvl[i] == lvl[i - 1]) return false;
     const double f = triggerCalFactor;
     const double slope = (avg[i - 1] - avg[i]) * f / (lvl[i] - lvl[i - 1]);
-    if (slope == 0.0 || f == 0.0) return false;
+    if (slope == 0.0) return false;
     out = (avg[i] - avg[1] + slope) / (slope / f) + lvl[i];
     return std::isfinite(out);
 }

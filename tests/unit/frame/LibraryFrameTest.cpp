@@ -54,6 +54,9 @@ TEST_F(LibraryFrame, InitRefusesANullHandleAndKeepsThePreviousOne) {
     EXPECT_EQ(HXEXT_Init(nullptr), 2);
     EXPECT_FALSE(State().initialised);
     EXPECT_EQ(State().timerId, -1);  // nothing else happened
+    int modelType = -1;
+    EXPECT_EQ(HXEXT_MpsInitialize(&modelType, nullptr, 0), 2);  // still no handle
+    EXPECT_EQ(modelType, 0);
 
     ScriptedTester tester;
     ASSERT_EQ(HXEXT_Init(&tester), 0);
