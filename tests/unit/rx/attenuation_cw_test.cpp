@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "per_readout.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;
@@ -50,14 +51,12 @@ TEST_F(AttenuationCwTest, CwSetsEveryPortForTheTargetAndRecordsIt) {
     EXPECT_EQ(VsgPort().rfGainDb, -10.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 20.0);
 
-    double level[200][4];
-    int sent[200], received[200], steps = 0;
-    double per[200];
-    ASSERT_EQ(HXEXT_MpsGetRxPerResults(0, level, sent, received, per, &steps), 0);
-    EXPECT_EQ(steps, 1);
-    EXPECT_DOUBLE_EQ(level[0][0], -30.0 + 1.0 + 0.2);
-    EXPECT_DOUBLE_EQ(level[0][1], -30.0 + 0.3);
-    EXPECT_DOUBLE_EQ(level[0][3], -30.0 + 0.7);
+    const PerReadout r = PerReadout::Read(PerReadout::kGeneric, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.steps, 1);
+    EXPECT_DOUBLE_EQ(r.level[0][0], -30.0 + 1.0 + 0.2);
+    EXPECT_DOUBLE_EQ(r.level[0][1], -30.0 + 0.3);
+    EXPECT_DOUBLE_EQ(r.level[0][3], -30.0 + 0.7);
 }
 
 TEST_F(AttenuationCwTest, CwOnThePbTakesTheLevelItself) {
