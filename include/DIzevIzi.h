@@ -118,8 +118,13 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void);
 /* Identifies the switch hardware behind the tester, creates its driver and
  * connects it. *modelTypeOut receives the model type (0 none, 1 PB, 2 ET,
  * 3 Zelb, 4 four-port MIMO); serialBuffer (may be null) receives the
- * hardware serial number, at most serialBufferSize bytes.
- * 0; 2 no tester handle; 3 hardware not identified; 11 connection failed. */
+ * hardware serial number, at most serialBufferSize bytes including the
+ * terminating zero: a buffer too small gets the serial cut and terminated,
+ * and the result is still that of the detection. An empty text when the
+ * serial number could not be read; untouched when the tester's version text
+ * identified a PB switch.
+ * 0; 1 modelTypeOut is null (nothing is done); 2 no tester handle;
+ * 3 hardware not identified; 11 connection failed. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* serialBuffer,
                                                    int serialBufferSize);
 

@@ -55,7 +55,10 @@ int TIMER_StopTimer(int id, const char* label, double* durationMs, int) {
     if (t == nullptr || label == nullptr) return -1;
     auto it = t->running.find(label);
     if (it == t->running.end()) return -1;
-    double ms = static_cast<double>(OsMonotonicMs() - it->second);
+    // A start taken on another clock (virtual clock switched in between)
+    // would otherwise wrap around to an enormous duration.
+    const uint64_t now = OsMonotonicMs();
+    double ms = now >= it->second ? static_cast<double>(now - it->second) : 0.0;
     t->running.erase(it);
     t->history.emplace_back(label, ms);
     if (durationMs != nullptr) *durationMs = ms;
@@ -109,5 +112,7 @@ double TIMER_HistoryTotalMs(int id, const char* label) {
     return total;
 }
 
-int TIMER_TimerCount(void) { return static_cast<int>(Timers().size()); }
+int TIMER_TimerCount(void) {
+    return static_cast<int>(Timers().size());
+}
 }

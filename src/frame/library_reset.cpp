@@ -1,4 +1,5 @@
 #include "frame/library_state.h"
+#include "frame/model_limits.h"
 #include "procedures/rx/per_results_store.h"
 #include "procedures/rx/rx_sweep_state.h"
 #include "ruvor/channel/logger_switch.h"
@@ -10,6 +11,7 @@ void LibraryResetForTests() {
     LibraryState& s = State();
     delete[] s.zelbPortList;
     s = LibraryState{};
+    ModelLimitsResetForTests();
     RuvOr::RuvOr_Destroy(1);  // any non-zero handle reaches the driver
     RuvOr::LoggerSwitchesReset();
     PerStoreResetForTests();

@@ -17,7 +17,7 @@ struct LibraryState {
     bool keepSeqMode = false;
     int dbgVsaSeqInVsgSeq = 0;
     bool dbgLoopback = false;
-    int* zelbPortList = nullptr;  // owned, terminated by -1
+    int* zelbPortList = nullptr;  // owned (new[]), terminated by -1; released at unload
     int timerId = -1;
     int loggerId = -1;
     double lastTimerDuration = 0.0;

@@ -1,5 +1,6 @@
 #include "ScriptedTester.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -118,9 +119,9 @@ std::vector<std::string> ScriptedTester::Commands() const {
     std::vector<std::string> out;
     for (const std::string& line : transcript) {
         bool isOperation = false;
-        static const char* const kOperations[] = {
-            "MW ",       "SEND ",     "SetRx",        "SetTx",       "SetWave ",
-            "Capture",   "ContCapture", "TxDone",     "Zelb",        "GetVersion"};
+        static const char* const kOperations[] = {"MW ",      "SEND ",     "SetRx",       "SetTx",
+                                                  "SetWave ", "Capture",   "ContCapture", "TxDone",
+                                                  "Zelb",     "GetVersion"};
         for (const char* op : kOperations)
             if (line.rfind(op, 0) == 0) isOperation = true;
         if (!isOperation) out.push_back(line);
@@ -254,7 +255,10 @@ int ScriptedTester::MiscReqParm(const char* command, char* reply, int replySize,
     ScriptedReply r = default_;
     Lookup(text, r);
     if (reply != nullptr && replySize > 0) {
-        if (r.unterminated) {
+        if (r.raw) {
+            std::memcpy(reply, r.text.data(),
+                        std::min(r.text.size(), static_cast<size_t>(replySize)));
+        } else if (r.unterminated) {
             for (int i = 0; i < replySize; ++i)
                 reply[i] = r.text.empty() ? 'X' : r.text[static_cast<size_t>(i) % r.text.size()];
         } else {

@@ -24,6 +24,10 @@ struct ScriptedReply {
     int status = 0;
     // Fill the caller's buffer completely and leave it without terminator.
     bool unterminated = false;
+    // Copy the bytes of `text` as they are (NULs included, no terminator
+    // added); the rest of the caller's buffer keeps what it held. For binary
+    // replies such as EEPROM images.
+    bool raw = false;
 };
 
 class ScriptedTester : public duvedHndl {

@@ -30,6 +30,6 @@ void TempWorkDir::WriteFile(const std::string& name, const std::string& content)
 }
 
 std::string TempWorkDir::ReadFile(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ifstream in(dir_ / name);  // text mode: logs are text files
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

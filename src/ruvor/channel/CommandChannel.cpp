@@ -1,6 +1,8 @@
 #include "ruvor/channel/CommandChannel.h"
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "ruvor/ruvor_errors.h"
@@ -28,6 +30,15 @@ int CommandChannel::Exchange(const char* text, char* buffer, unsigned size) {
 int CommandChannel::SendCommand(const char* text) {
     if (tester == nullptr || text == nullptr) return RUVOR_ERROR_NULL_POINTER;
     return Exchange(text, reply, sizeof reply);
+}
+
+int CommandChannel::SendCommandFormat(const char* format, ...) {
+    if (format == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(command, sizeof command, format, args);
+    va_end(args);
+    return SendCommand(command);
 }
 
 int CommandChannel::SendCommandReply(const char* text, char* replyBuf, unsigned replySize) {

@@ -18,6 +18,13 @@ public:
     // Sends `text`; the reply goes to `reply`. Returns the command status, or
     // -101 without a tester handle.
     int SendCommand(const char* text);
+    // Formats into `command` (bounded: a longer text is cut to 99 characters)
+    // and sends it with SendCommand. No argument may point into `command`.
+    int SendCommandFormat(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
     // As SendCommand, with the reply into the caller's buffer.
     int SendCommandReply(const char* text, char* replyBuf, unsigned replySize);
     // Next field of `reply`, split in place. The first field runs from the

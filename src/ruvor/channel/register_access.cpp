@@ -1,37 +1,24 @@
 // The instrument's VSA and VSG register files through text commands.
-#include <cstdio>
-
 #include "ruvor/channel/CommandChannel.h"
 
 namespace RuvOr {
 
-namespace {
-constexpr const char* kVsaGet = "L1_VSA_REG_GET=0x%02X";
-constexpr const char* kVsgGet = "L1_VSG_REG_GET=0x%02X";
-constexpr const char* kVsaSet = "L1_VSA_REG_SET=0x%02X,0x%08X";
-constexpr const char* kVsgSet = "L1_VSG_REG_SET=0x%02X,0x%08X";
-}  // namespace
-
 int CommandChannel::VsaRegGet(unsigned char reg) {
-    std::snprintf(command, sizeof command, kVsaGet, reg);
-    SendCommand(command);
+    SendCommandFormat("L1_VSA_REG_GET=0x%02X", reg);
     return NextReplyFieldInt();
 }
 
 int CommandChannel::VsgRegGet(unsigned char reg) {
-    std::snprintf(command, sizeof command, kVsgGet, reg);
-    SendCommand(command);
+    SendCommandFormat("L1_VSG_REG_GET=0x%02X", reg);
     return NextReplyFieldInt();
 }
 
 void CommandChannel::VsaRegSet(unsigned char reg, unsigned value) {
-    std::snprintf(command, sizeof command, kVsaSet, reg, value);
-    SendCommand(command);
+    SendCommandFormat("L1_VSA_REG_SET=0x%02X,0x%08X", reg, value);
 }
 
 void CommandChannel::VsgRegSet(unsigned char reg, unsigned value) {
-    std::snprintf(command, sizeof command, kVsgSet, reg, value);
-    SendCommand(command);
+    SendCommandFormat("L1_VSG_REG_SET=0x%02X,0x%08X", reg, value);
 }
 
 void CommandChannel::VsaRegBitsSet(unsigned char reg, unsigned mask) {
@@ -51,8 +38,7 @@ void CommandChannel::VsgRegBitsClear(unsigned char reg, unsigned mask) {
 }
 
 void CommandChannel::VsaTriggerDelaySet(unsigned value) {
-    std::snprintf(command, sizeof command, "L1_VSA_REG_SET=12,%u", value);
-    SendCommand(command);
+    SendCommandFormat("L1_VSA_REG_SET=12,%u", value);
 }
 
 }  // namespace RuvOr

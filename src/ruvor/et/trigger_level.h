@@ -21,7 +21,9 @@ class CommandChannel;
 struct Z21CalStore;
 
 // Chooses the computation from the store and sends the voltage. The version-2
-// path may lower or raise `triggerLevelMin` to the row's lowest level.
+// path may lower or raise `triggerLevelMin` to the row's lowest level. In the
+// version-1 path a level that no pair of neighbouring table levels brackets
+// takes the reading of the nearest table level (logged).
 int TriggerLevelApply(CommandChannel& channel, const Z21CalStore& cal, unsigned pdId,
                       double& triggerLevelMin, unsigned ch, double freqMHz, double triggerLevelDbm);
 

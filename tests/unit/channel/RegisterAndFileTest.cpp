@@ -27,6 +27,14 @@ TEST_F(ChannelTest, RegisterCommandsAndReadModifyWrite) {
                     "L1_VSA_REG_SET=12,4000000000"));
 }
 
+TEST_F(ChannelTest, FormattedCommandIsCutToTheCommandBuffer) {
+    const std::string value(150, 'v');
+    ch.SendCommandFormat("AB_NAME_SET:%d=%s", 2, value.c_str());
+    const std::string expected = "AB_NAME_SET:2=" + std::string(99 - 14, 'v');
+    EXPECT_THAT(t.Commands(), ElementsAre(expected));
+    EXPECT_EQ(ch.command, expected);
+}
+
 TEST_F(ChannelTest, RegisterReadOfAnUnusableReplyIsZero) {
     t.On("L1_VSA_REG_GET=0x01", "")
         .On("L1_VSA_REG_GET=0x02", " 17")

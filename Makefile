@@ -1,0 +1,17 @@
+# Shortcuts; each target runs one script of scripts/, which work without make.
+.PHONY: test asan demo deps windows
+
+test:
+	scripts/test.sh
+
+asan:
+	scripts/test.sh asan
+
+demo:
+	scripts/demo.sh
+
+deps:
+	scripts/install-deps.sh
+
+windows:
+	scripts/windows-test.sh

@@ -1,0 +1,22 @@
+# Cross-build for 32-bit Windows with Debian's MinGW-w64 (posix thread model,
+# which GoogleTest needs). Everything links statically against the compiler's
+# runtime, so the DLLs need only KERNEL32 and msvcrt. Programs run under Wine
+# through scripts/wine-run.sh.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(DIZEVIZI_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${DIZEVIZI_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DIZEVIZI_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${DIZEVIZI_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${DIZEVIZI_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

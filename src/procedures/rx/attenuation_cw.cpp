@@ -1,0 +1,64 @@
+// Port attenuation and CW output outside a sweep.
+#include <cmath>
+
+#include "DIzevIzi.h"
+#include "frame/exception_barrier.h"
+#include "frame/library_state.h"
+#include "frame/model_limits.h"
+#include "procedures/rx/per_results_store.h"
+#include "procedures/rx/sweep_steps.h"
+#include "ruvor/ruvor_flat.h"
+
+namespace dizevizi {
+namespace {
+
+using namespace RuvOr;
+
+int SetAttn(double freqMHz, int port, double* gain) {
+    if (gain == nullptr) return HXEXT_ERROR_NO_BUFFER;
+    if (State().modelType != MODEL_ET) {
+        *gain = 0.0;
+        return HXEXT_SUCCESS;
+    }
+    const int h = State().mpsHandle;
+    RuvOr_SeqDualHeadTestPortSet(h, 0, port);
+    RuvOr_FreqSet(h, port, freqMHz);
+    RuvOr_GainSet(h, port, *gain);
+    RuvOr_GainGet(h, port, gain);
+    double error = 0.0;
+    RuvOr_GainErrorGet(h, port, &error);
+    *gain = error - *gain;
+    return HXEXT_SUCCESS;
+}
+
+int SetVsgCw(double powerLevel) {
+    LibraryState& st = State();
+    if (!st.initialised) return HXEXT_ERROR_NOT_INITIALISED;
+    // No gain can be derived from a level that is not a number.
+    if (!std::isfinite(powerLevel)) return HXEXT_ERROR_PORT_ATTENUATION;
+    PerResultsStore& s = PerStore();
+    s.perPowerLevel[0][0] = powerLevel;
+    s.perTestCount = 1;
+    s.perStepCount[0] = 1;
+    const double vsgLevel = VsgLevelForTarget(powerLevel);
+    VsgPort(*st.tester).rfGainDb = vsgLevel;
+    s.perVsgAttenuation[0][0] = vsgLevel - powerLevel;
+    bool refused = false;
+    for (int p = 0; p < kPerPorts; ++p) {
+        const int port = kSweepPortIds[p];
+        if (RuvOr_GainSet(st.mpsHandle, port, -s.perVsgAttenuation[0][0]) != 0) refused = true;
+        RuvOr_GainErrorGet(st.mpsHandle, port, &s.perPortGainError[0][0][p]);
+    }
+    return refused ? HXEXT_ERROR_PORT_ATTENUATION : HXEXT_SUCCESS;
+}
+
+}  // namespace
+}  // namespace dizevizi
+
+extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetAttn(double freqMHz, int port, double* gain) {
+    return dizevizi::ExceptionBarrier([&] { return dizevizi::SetAttn(freqMHz, port, gain); });
+}
+
+extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int, int, double powerLevel) {
+    return dizevizi::ExceptionBarrier([&] { return dizevizi::SetVsgCw(powerLevel); });
+}

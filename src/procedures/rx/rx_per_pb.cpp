@@ -1,0 +1,167 @@
+// Receiver PER sweep of the PB switch: the switch sets the VSG level itself at
+// every step, one DUT port per entry, every phase timed, and the sequence mode
+// may stay entered from one sweep to the next.
+#include <cmath>
+#include <cstdint>
+
+#include "DIzevIzi.h"
+#include "frame/exception_barrier.h"
+#include "frame/library_state.h"
+#include "frame/library_timer.h"
+#include "os_clock.h"
+#include "procedures/rx/rx_sweep_state.h"
+#include "procedures/rx/sweep_plan.h"
+#include "procedures/rx/sweep_steps.h"
+#include "ruvor/ruvor_flat.h"
+
+namespace dizevizi {
+namespace {
+
+using namespace RuvOr;
+
+constexpr unsigned kSeqFreeRunning = 3;
+constexpr int64_t kBudgetMsPerPacket = 30;
+constexpr int64_t kBudgetMsPerPoll = 50;
+constexpr unsigned long kBudgetSleepMs = 10;
+
+// Runs `phase` between the timer's start and stop of `label`; a phase that
+// fails ends the sweep before its stop.
+template <class Phase>
+void Timed(const char* label, Phase phase) {
+    PhaseTimerStart(label);
+    phase();
+    PhaseTimerStop(label);
+}
+
+// The sequence mode stays entered: the reset, enter, gain-offset reads, exit
+// and reset of a sweep are left out.
+bool Kept() {
+    return State().keepSeqMode && RxState().rxSeqEntered;
+}
+
+struct PbBuild {
+    SweepStepIds ids;
+    unsigned portEnabled[kPerPorts];  // of the last entry
+    int64_t totalPackets;
+};
+
+void BuildSequence(int h, unsigned seq, const SweepRequest& r, int testCount, double triggerDbm,
+                   bool freeRunning, int freqMHz, PbBuild& b) {
+    PerResultsStore& s = PerStore();
+    const double triggerLevel[kPerPorts] = {triggerDbm, triggerDbm, triggerDbm, triggerDbm};
+    b.totalPackets = 0;
+    for (int i = 0; i < testCount; ++i) {
+        b.totalPackets += r.packetCount[i];
+        const int enabledPosition = r.dutPorts[i] == RUVOR_PORT_1 ? 0 : 1;
+        for (int p = 0; p < kPerPorts; ++p) b.portEnabled[p] = p == enabledPosition ? 1 : 0;
+        double stepLevel[kPerPorts];
+        const unsigned segment = static_cast<unsigned>(r.segmentNumber[i]);
+        const RxStepForm lead{seq,     b.portEnabled, kStepParamA,  kStepParamB,
+                              segment, freqMHz,       triggerLevel, stepLevel};
+        RxStepForm step = lead;
+        if (freeRunning) step.paramA = step.paramB = 0;
+        for (int k = 0; k < s.perStepCount[i]; ++k) {
+            s.perVsgAttenuation[i][k] = 0.0;
+            for (int p = 0; p < kPerPorts; ++p) {
+                stepLevel[p] = p == enabledPosition ? s.perPowerLevel[i][k] : kPortOffMark;
+            }
+            if (k == 0 && !freeRunning) {
+                unsigned scratch = 0;
+                AddRxStep(h, lead, 1, &scratch);
+            }
+            unsigned& id = b.ids.id[i][k];
+            AddMeasuredRxStep(h, step, static_cast<unsigned>(r.packetCount[i]), &id);
+            double& gainOffset = RxState().pbGainOffset;
+            if (!Kept()) RuvOr_SeqStepGainOffsetGet(h, seq, id, RUVOR_PORT_1, &gainOffset);
+            for (double& e : s.perPortGainError[i][k]) e = gainOffset;
+        }
+    }
+}
+
+// Waits for the end of the transmission within 30 ms per packet; the budget
+// running out is no error.
+void WaitWithinBudget(duvedHndl& tester, int64_t totalPackets) {
+    const int64_t budgetMs = kBudgetMsPerPacket * totalPackets;
+    const double startMs = State().lastTimerDuration;
+    const int64_t perPollMs =
+        kBudgetMsPerPoll + (startMs >= 0.0 && startMs < 1e9 ? static_cast<int64_t>(startMs) : 0);
+    bool done = false;
+    for (int64_t elapsedMs = 0; elapsedMs < budgetMs && !done; elapsedMs += perPollMs) {
+        int status = 0;
+        done = tester.TxDone(&status);
+        OsSleep(kBudgetSleepMs);
+    }
+}
+
+int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
+    LibraryState& st = State();
+    if (!st.initialised) return HXEXT_ERROR_NOT_INITIALISED;
+    const int h = st.mpsHandle;
+    try {
+        SweepPlan plan;
+        PhaseTimerStart("PowerLevel parsing");
+        Require(PlanSweep(r, AboveMaxPolicy::kRefuse, &plan));
+        RuvOr_LogLevelSet(h, 0);
+        PhaseTimerStop("PowerLevel parsing");
+
+        duvedHndl& tester = *st.tester;
+        Timed("SetTxRx for VSG rfGainDb", [&] {
+            VsgPort(tester).rfGainDb = plan.maxLevel;
+            Require(tester.SetTxRx());
+        });
+        if (!Kept()) Timed("RuvOr_SeqReset", [&] { Require(RuvOr_SeqReset(h)); });
+        unsigned seq = 0;
+        Timed("RuvOr_SeqCreate",
+              [&] { seq = CreateSequence(h, freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX); });
+        PbBuild build{};
+        Timed("Build Sequence by RuvOr_SeqStepAddRxMultiPort", [&] {
+            BuildSequence(h, seq, r, plan.testCount, triggerLevelDbm, freeRunning,
+                          WholeMHz(tester.vsgSettings->rfFreqHz), build);
+        });
+        Timed("RuvOr_SeqLoad RX", [&] { Require(RuvOr_SeqLoad(h, seq)); });
+        Timed("RuvOr_SeqTriggerLevelSet RX", [&] {
+            for (int p = 0; p < kPerPorts; ++p) {
+                if (build.portEnabled[p]) {
+                    Require(RuvOr_SeqTriggerLevelSet(h, seq, RUVOR_PORT_1, triggerLevelDbm));
+                }
+            }
+        });
+        if (!Kept()) {
+            Timed("RuvOr_SeqEnter RX", [&] {
+                Require(RuvOr_SeqEnter(h, seq));
+                RxState().rxSeqEntered = true;
+            });
+        }
+        Timed("RuvOr_SeqDualHeadTestPortSet",
+              [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, VsgPort(tester).port)); });
+        Timed("RuvOr_SeqDualHeadTestPortSet",
+              [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, r.dutPorts[0])); });
+        Timed("RuvOr_SeqStart RX", [&] { Require(RuvOr_SeqStart(h, seq)); });
+        WaitWithinBudget(tester, build.totalPackets);
+        Timed("RuvOr_SeqStop RX", [&] { Require(RuvOr_SeqStop(h, seq)); });
+        Timed("RuvOr_SeqResultXXXGet",
+              [&] { CollectResults(h, seq, build.ids, plan.testCount, true); });
+        Timed("RuvOr_SeqDelete RX", [&] { RuvOr_SeqDelete(h, seq); });
+        if (!Kept()) {
+            Timed("RuvOr_SeqExit RX", [&] { RuvOr_SeqExit(h, seq); });
+            Timed("RuvOr_SeqReset RX", [&] { RuvOr_SeqReset(h); });
+        }
+        return HXEXT_SUCCESS;
+    } catch (int code) {
+        return code;
+    }
+}
+
+}  // namespace
+}  // namespace dizevizi
+
+extern "C" DIZEVIZI_API int DIZEVIZI_CALL
+HXEXT_MpsRxPer_PB(const int* segmentNumber, const double* startPowerLevel,
+                  const double* stopPowerLevel, double* powerLevelStep, const int* packetCount,
+                  const int* dutPort, int testCount, double triggerLevelDbm, bool freeRunning) {
+    return dizevizi::ExceptionBarrier([&] {
+        return dizevizi::RxPerPb({segmentNumber, startPowerLevel, stopPowerLevel, powerLevelStep,
+                                  packetCount, dutPort, testCount},
+                                 triggerLevelDbm, freeRunning);
+    });
+}

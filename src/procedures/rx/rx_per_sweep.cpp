@@ -1,0 +1,120 @@
+// The model-independent receiver PER sweep: one VSG level for the whole run,
+// port gains set per step by the switch, all four DUT ports addressed.
+#include "DIzevIzi.h"
+#include "frame/exception_barrier.h"
+#include "frame/library_state.h"
+#include "procedures/rx/sweep_plan.h"
+#include "procedures/rx/sweep_steps.h"
+#include "ruvor/ruvor_flat.h"
+
+namespace dizevizi {
+namespace {
+
+using namespace RuvOr;
+
+// Holds the VSG output on the one planned step, gains set on all four ports.
+int RunContinuous(duvedHndl& tester, const SweepPlan& plan, unsigned portMask) {
+    const int h = State().mpsHandle;
+    const double attenuation =
+        StartContinuousOutput(tester, PlanVsgLevel(plan.maxLevel, plan.highestOffset));
+    for (int p = 0; p < kPerPorts; ++p) {
+        const double gain = PortBit(portMask, p) ? PortGain(p, attenuation) : kPortOffMark;
+        if (RuvOr_GainSet(h, kSweepPortIds[p], gain) != 0) return HXEXT_ERROR_PORT_ATTENUATION;
+        RuvOr_GainErrorGet(h, kSweepPortIds[p], &PerStore().perPortGainError[0][0][p]);
+    }
+    return tester.SetTx();
+}
+
+int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan) {
+    const int h = State().mpsHandle;
+    PerResultsStore& s = PerStore();
+    RuvOr_LogLevelSet(h, 0);
+    const double vsgLevel = PlanVsgLevel(plan.maxLevel, plan.highestOffset);
+    VsgPort(tester).rfGainDb = vsgLevel;
+    Require(tester.SetTxRx());
+    Require(RuvOr_SeqReset(h));
+
+    double gainOffset[kPerPorts] = {0.0, 0.0, 0.0, 0.0};
+    const double triggerLevel[kPerPorts] = {kSweepTriggerLevel, kSweepTriggerLevel,
+                                            kSweepTriggerLevel, kSweepTriggerLevel};
+    const unsigned seq = CreateSequence(h, RUVOR_SEQ_RX);
+    SweepStepIds ids{};
+    for (int i = 0; i < plan.testCount; ++i) {
+        unsigned portEnabled[kPerPorts];
+        double portLevel[kPerPorts];
+        for (int p = 0; p < kPerPorts; ++p) {
+            portEnabled[p] = PortBit(static_cast<unsigned>(r.dutPorts[i]), p) ? 1 : 0;
+            portLevel[p] = kPortOffMark;
+        }
+        const RxStepForm form{seq,
+                              portEnabled,
+                              kStepParamA,
+                              kStepParamB,
+                              static_cast<unsigned>(r.segmentNumber[i]),
+                              WholeMHz(tester.vsgSettings->rfFreqHz),
+                              triggerLevel,
+                              portLevel};
+        for (int k = 0; k < s.perStepCount[i]; ++k) {
+            const double attenuation = vsgLevel - s.perPowerLevel[i][k];
+            s.perVsgAttenuation[i][k] = attenuation;
+            for (int p = 0; p < kPerPorts; ++p) {
+                if (portEnabled[p]) portLevel[p] = PortGain(p, attenuation);
+            }
+            unsigned& id = ids.id[i][k];
+            AddMeasuredRxStep(h, form, static_cast<unsigned>(r.packetCount[i]), &id);
+            for (int p = 0; p < kPerPorts; ++p) {
+                if (portEnabled[p]) {
+                    RuvOr_SeqStepGainOffsetGet(h, seq, id, kSweepPortIds[p], &gainOffset[p]);
+                    s.perPortGainError[i][k][p] = gainOffset[p];
+                } else {
+                    s.perPortGainError[i][k][p] = kPortOffMark;
+                }
+            }
+        }
+    }
+    Require(RuvOr_SeqLoad(h, seq));
+    for (int p = 0; p < kPerPorts; ++p) {
+        Require(RuvOr_SeqTriggerLevelSet(h, seq, kSweepPortIds[p], triggerLevel[p]));
+    }
+    Require(RuvOr_SeqDualHeadTestPortSet(h, seq, RUVOR_PORT_1));
+    Require(RuvOr_SeqEnter(h, seq));
+    Require(RuvOr_SeqStart(h, seq));
+    WaitForTransmission(tester);
+    Require(RuvOr_SeqStop(h, seq));
+    CollectResults(h, seq, ids, plan.testCount, false);
+
+    // Clean-up: no sequence left, VSG output off.
+    RuvOr_SeqDelete(h, seq);
+    VsgPort(tester).port = HXV_PORT_OFF;
+    tester.SetTxRx();
+    RuvOr_SeqReset(h);
+    return HXEXT_SUCCESS;
+}
+
+int RxPer(SweepRequest request) {
+    if (!State().initialised) return HXEXT_ERROR_NOT_INITIALISED;
+    SweepPlan plan;
+    const int rc = PlanSweep(request, AboveMaxPolicy::kRefuse, &plan);
+    if (rc != HXEXT_SUCCESS) return rc;
+    duvedHndl& tester = *State().tester;
+    try {
+        if (plan.continuous) {
+            return RunContinuous(tester, plan, static_cast<unsigned>(request.dutPorts[0]));
+        }
+        return RunSequence(tester, request, plan);
+    } catch (int code) {
+        return code;
+    }
+}
+
+}  // namespace
+}  // namespace dizevizi
+
+extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(
+    const int* segmentNumber, const double* startPowerLevel, const double* stopPowerLevel,
+    double* powerLevelStep, const int* packetCount, const int* dutPortMask, int testCount) {
+    return dizevizi::ExceptionBarrier([&] {
+        return dizevizi::RxPer({segmentNumber, startPowerLevel, stopPowerLevel, powerLevelStep,
+                                packetCount, dutPortMask, testCount});
+    });
+}

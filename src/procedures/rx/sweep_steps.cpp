@@ -1,0 +1,98 @@
+#include "procedures/rx/sweep_steps.h"
+
+#include <cmath>
+#include <limits>
+
+#include "frame/model_limits.h"
+#include "frame/return_codes.h"
+#include "os_clock.h"
+#include "ruvor/ruvor_flat.h"
+
+namespace dizevizi {
+
+const int kSweepPortIds[kPerPorts] = {RuvOr::RUVOR_PORT_1, RuvOr::RUVOR_PORT_2, RuvOr::RUVOR_PORT_3,
+                                      RuvOr::RUVOR_PORT_4};
+
+namespace {
+constexpr int kTxDonePolls = 600;
+constexpr unsigned long kTxDonePollMs = 50;
+}  // namespace
+
+DuvedVsgPort& VsgPort(duvedHndl& tester) {
+    return *tester.vsgSettings->vsgPort;
+}
+
+int WholeMHz(double hz) {
+    const double mhz = std::trunc(hz / 1e6);
+    if (!(std::fabs(mhz) <= std::numeric_limits<int>::max())) return 0;
+    return static_cast<int>(mhz);
+}
+
+double PortGain(int p, double attenuation) {
+    return PerStore().dutPortPowerLevelOffset[p] - attenuation;
+}
+
+double PlanVsgLevel(double maxLevel, double highestOffset) {
+    return VsgLevelForTarget(maxLevel + highestOffset);
+}
+
+double StartContinuousOutput(duvedHndl& tester, double vsgLevel) {
+    DuvedVsgPort& port = VsgPort(tester);
+    if (port.port == HXV_PORT_OFF) Fail(HXEXT_ERROR_VSG_PORT_OFF);
+    if (tester.vsgSettings->vsgMode != 0) tester.vsgSettings->vsgMode = 0;
+    if (port.enabled != 1) port.enabled = 1;
+    port.rfGainDb = vsgLevel;
+    PerResultsStore& s = PerStore();
+    s.perVsgAttenuation[0][0] = vsgLevel - s.perPowerLevel[0][0];
+    return s.perVsgAttenuation[0][0];
+}
+
+unsigned CreateSequence(int handle, unsigned type) {
+    unsigned seq = 0;
+    Require(RuvOr::RuvOr_SeqCreate(handle, &seq, type));
+    if (seq == 0) Fail(RuvOr::RUVOR_ERROR_CREATE_FAILED);
+    return seq;
+}
+
+int AddRxStep(int handle, const RxStepForm& f, unsigned packetCount, unsigned* id) {
+    return RuvOr::RuvOr_SeqStepAddRxMultiPort(handle, f.seq, id, f.portEnabled, 1, packetCount,
+                                              f.paramA, f.paramB, f.segment, f.freqMHz, kStepGapUs,
+                                              f.triggerLevel, f.levels);
+}
+
+void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount, unsigned* id) {
+    if (AddRxStep(handle, form, packetCount, id) != 0 || *id == 0) Fail(HXEXT_ERROR_STEP_ADD);
+}
+
+void WaitForTransmission(duvedHndl& tester) {
+    for (int poll = 0; poll < kTxDonePolls; ++poll) {
+        int status = 0;
+        if (tester.TxDone(&status)) return;
+        OsSleep(kTxDonePollMs);
+    }
+    Fail(HXEXT_ERROR_RX_SEQ_TIMEOUT);
+}
+
+void CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                    bool withPowers) {
+    PerResultsStore& s = PerStore();
+    for (int i = 0; i < testCount; ++i) {
+        for (int k = 0; k < s.perStepCount[i]; ++k) {
+            const unsigned id = ids.id[i][k];
+            // A getter that fails leaves its counter as the store held it.
+            unsigned sent = static_cast<unsigned>(s.perPacketsSent[i][k]);
+            unsigned received = static_cast<unsigned>(s.perPacketsReceived[i][k]);
+            RuvOr::RuvOr_SeqResultSentGet(handle, seq, id, &sent);
+            RuvOr::RuvOr_SeqResultReceivedGet(handle, seq, id, &received);
+            if (withPowers) {
+                RuvOr::RuvOr_SeqResultPowerGet(handle, seq, id, &s.perResultPower1[i][k],
+                                               &s.perResultPower2[i][k]);
+            }
+            s.perPacketsSent[i][k] = static_cast<int32_t>(sent);
+            s.perPacketsReceived[i][k] = static_cast<int32_t>(received);
+            s.perRate[i][k] = PerRate(sent, received);
+        }
+    }
+}
+
+}  // namespace dizevizi

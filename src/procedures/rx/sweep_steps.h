@@ -1,0 +1,91 @@
+// Steps shared by the receiver sweeps. Inside a sweep a failing step throws
+// its int code; the sweep's one handler returns it.
+#pragma once
+
+#include "duved.h"
+#include "procedures/rx/per_results_store.h"
+
+namespace dizevizi {
+
+// Port identifiers of the four positions of a per-port array or port mask.
+extern const int kSweepPortIds[kPerPorts];
+
+constexpr double kSweepTriggerLevel = -25.0;  // trigger level of the generic sweep
+constexpr unsigned kStepParamA = 200;         // paramA and paramB of a completed sequence
+constexpr unsigned kStepParamB = 8;
+constexpr unsigned kStepGapUs = 4;  // gap time-out of every step
+
+// Step identifiers of one run, all zero at its start.
+struct SweepStepIds {
+    unsigned id[kPerMaxTests][kPerMaxSteps];
+};
+
+// Ends the sweep with `code`. Thrown as an int: the codes are enumerators,
+// and an enumerator thrown as it is would pass the sweep's int handler.
+[[noreturn]] inline void Fail(int code) {
+    throw code;
+}
+
+// Ends the sweep with `code` when it is not 0.
+inline void Require(int code) {
+    if (code != 0) Fail(code);
+}
+
+// True when bit p of `mask` is set.
+inline bool PortBit(unsigned mask, int p) {
+    return ((mask >> p) & 1u) != 0;
+}
+
+// The first VSG port record of the tester handle.
+DuvedVsgPort& VsgPort(duvedHndl& tester);
+
+// A frequency in Hz as whole MHz, cut toward zero; 0 for a value that does
+// not fit.
+int WholeMHz(double hz);
+
+// Gain for position p so that its DUT sees the target level plus the port's
+// offset, with the VSG `attenuation` dB above the target.
+double PortGain(int p, double attenuation);
+
+// Readies the VSG for continuous output of the one planned step: ends the
+// sweep with 12 when its port is off, sets the output level chosen for the
+// plan and stores the step's attenuation, which it returns.
+double StartContinuousOutput(duvedHndl& tester, double vsgLevel);
+
+// VSG level of a plan whose highest level is `maxLevel`, with the highest
+// port offset on top.
+double PlanVsgLevel(double maxLevel, double highestOffset);
+
+// Creates a sequence of `type` and returns its value; ends the sweep with the
+// switch's code, or with -104 when the switch reports success but no sequence.
+unsigned CreateSequence(int handle, unsigned type);
+
+// The arguments of one receive step add apart from its packet count.
+struct RxStepForm {
+    unsigned seq;
+    const unsigned* portEnabled;  // [4]
+    unsigned paramA;
+    unsigned paramB;
+    unsigned segment;
+    int freqMHz;
+    const double* triggerLevel;  // [4]
+    const double* levels;        // [4]
+};
+
+// Adds a step and returns the switch's result.
+int AddRxStep(int handle, const RxStepForm& form, unsigned packetCount, unsigned* id);
+
+// Adds a measured step; ends the sweep with 14 when it fails or gets no
+// identifier.
+void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount, unsigned* id);
+
+// Polls the end of the transmission up to 600 times, 50 ms apart; ends the
+// sweep with 1115 when it does not come.
+void WaitForTransmission(duvedHndl& tester);
+
+// Reads sent and received counts (and with `withPowers` the two result
+// powers) of every planned step and computes its PER.
+void CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                    bool withPowers);
+
+}  // namespace dizevizi

@@ -1,0 +1,23 @@
+// Scripts a ScriptedTester like the switch hardware of each model, so that
+// detection and the driver's connect succeed on it.
+#pragma once
+
+#include <string>
+
+#include "ScriptedTester.h"
+
+// The PB switch: named in the tester's version text; no attenuator box.
+inline void ScriptAsPbSwitch(ScriptedTester& t) {
+    t.Version("HXV 3.1.0 SN: HXP10423 FW 1.7");
+    t.On("AB_DEV_SHOW_ALL", "-1");
+}
+
+// Hardware with a Z21 attenuator box and power detector (ET, MIMO, Zelb):
+// both device lists carry `serial`, each behind an entry of another device.
+inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
+    t.Version("HXV 3.1.0 FW 1.7");
+    t.Serial(serial);
+    t.On("AB_DEV_SHOW_ALL",
+         "2,9,4,OTHER01,1,2,Z21,spare box,3,v1,4,7," + serial + ",1,2,Z21,attenuator box,3,v2,4");
+    t.On("PD_DEV_SHOW_ALL", "2,4,5,OTHER01,1,x,8," + serial + ",1,y");
+}

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "frame/exception_barrier.h"
+
+using dizevizi::ExceptionBarrier;
+using dizevizi::ExceptionBarrierOr;
+
+TEST(ExceptionBarrier, ReturnsTheBodysCodeOrWhatWasThrown) {
+    EXPECT_EQ(ExceptionBarrier([] { return 17; }), 17);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw -107; }), -107);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 1115; }), 1115);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::bad_alloc(); }),
+              dizevizi::HXEXT_ERROR_INTERNAL);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::runtime_error("x"); }),
+              dizevizi::HXEXT_ERROR_INTERNAL);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 2.5; }), dizevizi::HXEXT_ERROR_INTERNAL);
+}
+
+TEST(ExceptionBarrier, ValueVariantReturnsTheFallbackOnAnyThrow) {
+    static char fallback[] = "";
+    static char text[] = "value";
+    EXPECT_EQ(ExceptionBarrierOr<char*>(fallback, [] { return text; }), text);
+    EXPECT_EQ(ExceptionBarrierOr<char*>(fallback, []() -> char* { throw 3; }), fallback);
+}
