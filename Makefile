@@ -1,5 +1,5 @@
 # Shortcuts; each target runs one script of scripts/, which work without make.
-.PHONY: test asan demo deps
+.PHONY: test asan demo deps windows
 
 test:
 	scripts/test.sh
@@ -12,3 +12,6 @@ demo:
 
 deps:
 	scripts/install-deps.sh
+
+windows:
+	scripts/windows-test.sh

@@ -6,28 +6,29 @@
 
 #include <cstdint>
 
+#include "ruvor/channel/step_record.h"
+
 namespace RuvOr {
 
-constexpr int PB_STEP_RECORD_BYTES = 16;
 constexpr int PB_MAX_STEPS = 128;
 
 // Transmit step: byte 0 txParamA, byte 1 txLevelCode, byte 2 captureCount,
 // bits 0-9 of the word at byte 3 captureLengthUs, byte 5 pwrTableCode.
 struct PB_SequenceStructure_Tx {
-    uint8_t bytes[PB_STEP_RECORD_BYTES];
+    StepRecord bytes;
 };
 
 // Receive step: bits 0-14 of the word at byte 0 packetCount, bit 15 enable,
 // byte 2 rxParamA, bits 0-10 of the word at byte 3 rxParamB and bits 11-15
 // segmentNumber, byte 5 pwrTableCode, words at bytes 6 and 8 pwrTableWordA/B.
 struct PB_SequenceStructure_Rx {
-    uint8_t bytes[PB_STEP_RECORD_BYTES];
+    StepRecord bytes;
 };
 
 // Result read back after a receive sequence: 16-bit words sent, received,
 // level1 and level2 at bytes 0, 2, 4 and 6 (levels in units of 0.0125).
 struct PB_StepResult {
-    uint8_t bytes[PB_STEP_RECORD_BYTES];
+    StepRecord bytes;
 };
 
 static_assert(sizeof(PB_SequenceStructure_Tx) == 16, "transmit step record is 16 bytes");

@@ -2,17 +2,10 @@
 
 #include <vector>
 
+#include "pb_fixture.h"
 #include "ruvor/pb/pb_step_records.h"
 
 using namespace RuvOr;
-
-namespace {
-
-std::vector<int> Bytes(const uint8_t* b) {
-    return std::vector<int>(b, b + 16);
-}
-
-}  // namespace
 
 TEST(PbStepRecords, ReceiveStepPacksWordsAtOddOffset) {
     PbRxStepFields f;

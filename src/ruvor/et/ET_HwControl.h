@@ -1,0 +1,125 @@
+// Hardware-control record of the ET and MIMO drivers: the command channel,
+// the sequence tables, the power-regulation data and the calibration store,
+// with the attenuator-box ("AB_...") and power-detector ("PD_...", "L1_PD_...")
+// routines that act on them. Both drivers own one and run the shared
+// operations of et_driver_ops.h / et_sequence_ops.h on it.
+#pragma once
+
+#include <cstdint>
+
+#include "ruvor/channel/CommandChannel.h"
+#include "ruvor/et/PrtPwrRegTbl.h"
+#include "ruvor/et/et_step_records.h"
+#include "ruvor/et/z21_calibration.h"
+#include "ruvor/ruvor_errors.h"
+
+namespace RuvOr {
+
+// Sequence types as kept in seqType.
+enum : int {
+    kEtSeqNone = 0,
+    kEtSeqTx = 1,
+    kEtSeqRx = 2,
+};
+
+// Power-detector register 0 values of the sequence modes.
+constexpr unsigned kPdArmed = 0x40000081;
+constexpr unsigned kPdRunning = 0xC0000081;
+constexpr unsigned kPdOff = 0x00000000;
+
+struct ET_HwControl {
+    ET_HwControl();
+    ET_HwControl(const ET_HwControl&) = delete;  // pwrReg keeps a view into itself
+    ET_HwControl& operator=(const ET_HwControl&) = delete;
+
+    // Device lists.
+    bool AbPresent();
+    bool DeviceFind(const char* serial);
+
+    // Attenuator box; the single-channel routines give -100 for ch > 3.
+    int AbFreqSet(unsigned ch, double freqMHz);
+    int AbFreqSetAll(double freqMHz);
+    int AbFreqGet(unsigned ch, double* freqMHz);
+    int AbGainSet(unsigned ch, double gainDb);
+    int AbGainGet(unsigned ch, double* gainDb);
+    int AbGainErrorGet(unsigned ch, double* errorDb);
+    // All four channels in one "AB_MLT_SETUP"; a gain of -999.0 leaves a
+    // channel out. Returns the command status; fields missing from the reply
+    // keep index 0x40 and error 0.0.
+    int AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
+                     unsigned char indices[kEtChannels], double errors[kEtChannels]);
+    // The same gain on all four channels; index and error of channel `ch`.
+    int AbUniformSetup(unsigned ch, unsigned freqMHz, double gain, double* attnIndexOut,
+                       double* gainErrorOut);
+
+    // Power detector.
+    void PdRegSet(unsigned char reg, unsigned value);
+    int PdRegGet(unsigned char reg);
+    void PdDacSet(unsigned ch, double volts);
+    // Trigger gap time-out into bits 20..31 of detector register 1, written
+    // once per driver life; -100 outside 0..40.95 us.
+    int GapTimeoutSet(double us);
+
+    // VSA trigger delay of a sequence, 80 ticks per microsecond.
+    int VsaDelaySet(unsigned delayUs);
+    int VsaDelayClear();
+
+    // Instrument mode commands of the sequence types (statuses ignored).
+    void TxModeEnter();
+    void RxModeEnter();
+    void RxSideModeOff();
+    void TxSideModeOff();
+
+    // Clears the sequence under construction (tables, type, frequency).
+    void SeqStateReset();
+    // The first usable step frequency fixes the sequence frequency and tunes
+    // all four attenuator channels to it.
+    void SeqFreqSet(int freqMHz);
+    unsigned SeqFreqMHz() const;
+    // Detector armed again and, for a receive sequence, results read back.
+    void SeqStopCommands();
+    // Instrument side of a sequence reset: trigger free-running, detector
+    // armed, results read back, both sides' modes off, detector off, state
+    // cleared, trigger type 6.
+    void ResetCommands();
+
+    // Power regulation of the ET: start level, one attenuator setting per
+    // step, merge of the indices into the steps. 0, -109 or -113.
+    int PrtPwrRegTblEvaluate(int* invalidStep);
+
+    // Downloads the 256 step records; reads the 256 result records back.
+    int StepTableDownload();
+    void StepResultsRead();
+
+    // Formats into `channel.command` and sends it; returns the status.
+    int CommandSend(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
+    CommandChannel channel;
+    Z21_SequenceStructure steps[kEtStepCount];
+    ET_StepResult results[kEtStepCount];
+    SeqStepGainOffsetTable_4ch gainOffsets;
+    int refChannel = 0;
+    double seqFreqHz = 0.0;
+    int seqRunning = 0;
+    int seqEntered = 0;
+    int loopbackEnabled = 0;
+    int stepCount = 0;
+    int seqType = kEtSeqNone;
+    int portMaskInSteps = 1;
+    PrtPwrRegTbl pwrReg;
+    double totalCaptureTime = 0.0;
+    uint32_t delayTicks = 0;
+    uint32_t delayUs = 0;
+    double gapTimeoutUs = 0.0;
+    double triggerLevelMin = 1e-9;
+    uint32_t abId = 0;
+    uint32_t pdId = 0;
+    Z21CalStore z21Cal;
+    double triggerCalFactor = 1e-9;
+};
+
+}  // namespace RuvOr

@@ -1,0 +1,102 @@
+// Amplitude operations of the ET and MIMO drivers. The Z21 channel sits
+// between the DUT port and the tester with a fixed -15 dB; its reported gain
+// error is folded into the tester level.
+#include <cmath>
+
+#include "ruvor/et/et_driver_ops.h"
+
+namespace RuvOr {
+
+namespace {
+
+constexpr double kChannelGainDb = -15.0;
+
+// Sets the channel to its fixed gain and reads back gain and error.
+void ChannelFixedGainSet(ET_HwControl& hw, unsigned ch, double* gain, double* err) {
+    hw.AbGainSet(ch, kChannelGainDb);
+    hw.AbGainGet(ch, gain);
+    hw.AbGainErrorGet(ch, err);
+}
+
+void ChannelLog(ET_HwControl& hw, unsigned ch, double gain, double err) {
+    hw.channel.LogPrint("\nZ21 atten%u: %0.2f dB.\n", ch, gain);
+    hw.channel.LogPrint("\nZ21 error%u: %0.2f dB.\n", ch, err);
+}
+
+// The VSA's expected level or the VSG's output level; null when missing.
+double* TesterLevel(duvedHndl* tester, bool analyser) {
+    if (analyser) {
+        DuvedVsaPort* vsa = EtVsaPort(tester);
+        return vsa == nullptr ? nullptr : &vsa->rfAmplDb;
+    }
+    DuvedVsgPort* vsg = EtVsgPort(tester);
+    return vsg == nullptr ? nullptr : &vsg->rfGainDb;
+}
+
+// Level of a DUT port through the channel: seen by the VSA as the DUT level
+// plus the channel gain and its error, produced by the VSG as the DUT level
+// less both.
+int LevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* residualDb,
+             const char* portText, bool analyser) {
+    unsigned ch = 0;
+    if (!EtPortOpStart(drv, port, portText, residualDb, &ch)) return drv.errorCode;
+    duvedHndl* tester = hw.channel.tester;
+    double* level = TesterLevel(tester, analyser);
+    if (level == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    double gain = 0.0, err = 0.0;
+    ChannelFixedGainSet(hw, ch, &gain, &err);
+    const double wanted =
+        analyser ? amplDbm + kChannelGainDb + err : amplDbm - (err + kChannelGainDb);
+    // The VSA takes whole dB: round the level it sees up.
+    *level = analyser ? std::ceil(wanted) : wanted;
+    if (analyser)
+        tester->SetRx();
+    else
+        tester->SetTx();
+    *residualDb = wanted - *level;
+    hw.channel.LogPrint("\nET  rfAmpl: %0.2f dBm.\n", amplDbm);
+    hw.channel.LogPrint("\nET  error : %0.2f dB.\n", *residualDb);
+    hw.channel.LogPrint(analyser ? "\nVSA rfAmpl: %0.2f dBm.\n" : "\nVSG rfAmpl: %0.2f dBm.\n",
+                        *level);
+    ChannelLog(hw, ch, gain, err);
+    return EtRecord(drv, RUVOR_SUCCESS);
+}
+
+int LevelGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const char* portText,
+             bool analyser) {
+    unsigned ch = 0;
+    if (!EtPortOpStart(drv, port, portText, amplDbm, &ch)) return drv.errorCode;
+    const double* level = TesterLevel(hw.channel.tester, analyser);
+    if (level == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    double gain = 0.0, err = 0.0;
+    hw.AbGainGet(ch, &gain);
+    hw.AbGainErrorGet(ch, &err);
+    *amplDbm = analyser ? *level - (err + gain) : err + gain + *level;
+    hw.channel.LogPrint("\nET  rfAmpl: %0.2f dBm.\n", *amplDbm);
+    hw.channel.LogPrint(analyser ? "\nVSA rfAmpl: %0.2f dBm.\n" : "\nVSG rfAmpl: %0.2f dBm.\n",
+                        *level);
+    ChannelLog(hw, ch, gain, err);
+    return EtRecord(drv, RUVOR_SUCCESS);
+}
+
+}  // namespace
+
+int EtVsaAmplSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* residualDb,
+                 const char* portText) {
+    return LevelSet(drv, hw, port, amplDbm, residualDb, portText, true);
+}
+
+int EtVsaAmplGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const char* portText) {
+    return LevelGet(drv, hw, port, amplDbm, portText, true);
+}
+
+int EtVsgAmplSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* residualDb,
+                 const char* portText) {
+    return LevelSet(drv, hw, port, amplDbm, residualDb, portText, false);
+}
+
+int EtVsgAmplGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const char* portText) {
+    return LevelGet(drv, hw, port, amplDbm, portText, false);
+}
+
+}  // namespace RuvOr

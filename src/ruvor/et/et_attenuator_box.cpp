@@ -1,0 +1,153 @@
+// Attenuator-box and power-detector routines of ET_HwControl.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/et/trigger_level.h"
+
+namespace RuvOr {
+
+namespace {
+
+constexpr unsigned kMaxChannel = 3;
+constexpr size_t kMultiSetupBufferSize = 256;
+constexpr double kGapTimeoutMaxUs = 40.95;
+
+double FieldToDouble(const char* field) {
+    return field == nullptr ? 0.0 : std::strtod(field, nullptr);
+}
+
+// Splits `text` in place at runs of commas and blanks; returns the next field
+// or null at the end.
+char* NextToken(char** cursor) {
+    char* p = *cursor;
+    while (*p == ',' || *p == ' ') ++p;
+    if (*p == '\0') {
+        *cursor = p;
+        return nullptr;
+    }
+    char* start = p;
+    while (*p != '\0' && *p != ',' && *p != ' ') ++p;
+    if (*p != '\0') *p++ = '\0';
+    *cursor = p;
+    return start;
+}
+
+}  // namespace
+
+int ET_HwControl::AbFreqSet(unsigned ch, double freqMHz) {
+    if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandSend("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
+    CommandSend("AB_RUN_SETUP:%u", abId);
+    return RUVOR_SUCCESS;
+}
+
+int ET_HwControl::AbFreqSetAll(double freqMHz) {
+    for (unsigned ch = 0; ch <= kMaxChannel; ++ch)
+        CommandSend("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
+    CommandSend("AB_RUN_SETUP:%u", abId);
+    return RUVOR_SUCCESS;
+}
+
+int ET_HwControl::AbGainSet(unsigned ch, double gainDb) {
+    if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandSend("AB_GAIN_SET:%u:%u=%.2f", abId, ch, gainDb);
+    CommandSend("AB_RUN_SETUP:%u", abId);
+    return RUVOR_SUCCESS;
+}
+
+int ET_HwControl::AbFreqGet(unsigned ch, double* freqMHz) {
+    if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandSend("AB_FREQ_GET:%u:%u", abId, ch);
+    *freqMHz = FieldToDouble(channel.NextReplyField());
+    return RUVOR_SUCCESS;
+}
+
+int ET_HwControl::AbGainGet(unsigned ch, double* gainDb) {
+    if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandSend("AB_GAIN_GET:%u:%u", abId, ch);
+    *gainDb = FieldToDouble(channel.NextReplyField());
+    return RUVOR_SUCCESS;
+}
+
+int ET_HwControl::AbGainErrorGet(unsigned ch, double* errorDb) {
+    if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandSend("AB_GAIN_ERR_GET:%u:%u", abId, ch);
+    *errorDb = FieldToDouble(channel.NextReplyField());
+    return RUVOR_SUCCESS;
+}
+
+int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
+                               unsigned char indices[kEtChannels], double errors[kEtChannels]) {
+    for (int k = 0; k < kEtChannels; ++k) {
+        indices[k] = kAttnIndexDefault;
+        errors[k] = 0.0;
+    }
+    const int mhz = static_cast<int>(freqMHz);
+    char command[kMultiSetupBufferSize];
+    std::snprintf(command, sizeof(command), "AB_MLT_SETUP:%d=%.2f,%d,%.2f,%d,%.2f,%d,%.2f,%d",
+                  static_cast<int>(abId), gain[0], mhz, gain[1], mhz, gain[2], mhz, gain[3], mhz);
+    channel.LogPrint("%s\n", command);
+
+    char reply[kMultiSetupBufferSize] = {};
+    const int status = channel.SendCommandReply(command, reply, sizeof(reply));
+    reply[sizeof(reply) - 1] = '\0';
+    channel.LogPrint("%s\n", reply);
+
+    char* cursor = reply;
+    char* field = NextToken(&cursor);
+    for (unsigned k = 1; k <= kEtChannels && field != nullptr; ++k) {
+        indices[k - 1] = static_cast<unsigned char>(CommandChannel::FieldToInt(field));
+        channel.LogPrint("Attn Index %u = %u\n", k, static_cast<unsigned>(indices[k - 1]));
+        field = NextToken(&cursor);
+    }
+    channel.LogPrint("\n");
+    for (unsigned k = 1; k <= kEtChannels && field != nullptr; ++k) {
+        errors[k - 1] = FieldToDouble(field);
+        channel.LogPrint("Attn %u Error = %.2f\n", k, errors[k - 1]);
+        field = NextToken(&cursor);
+    }
+    channel.LogPrint("\n");
+    return status;
+}
+
+int ET_HwControl::AbUniformSetup(unsigned ch, unsigned freqMHz, double gain, double* attnIndexOut,
+                                 double* gainErrorOut) {
+    const double gains[kEtChannels] = {gain, gain, gain, gain};
+    unsigned char indices[kEtChannels];
+    double errors[kEtChannels];
+    const int status = AbMultiSetup(gains, freqMHz, indices, errors);
+    const unsigned k = ch < kEtChannels ? ch : 0;
+    *attnIndexOut = indices[k];
+    *gainErrorOut = errors[k];
+    return status;
+}
+
+void ET_HwControl::PdRegSet(unsigned char reg, unsigned value) {
+    CommandSend("L1_PD_REG_SET:%u=0x%02X,0x%08X", pdId, static_cast<unsigned>(reg), value);
+}
+
+int ET_HwControl::PdRegGet(unsigned char reg) {
+    CommandSend("L1_PD_REG_GET:%u=0x%02X", pdId, static_cast<unsigned>(reg));
+    return channel.NextReplyFieldInt();
+}
+
+void ET_HwControl::PdDacSet(unsigned ch, double volts) {
+    PdDacSend(channel, pdId, ch, volts);
+}
+
+int ET_HwControl::GapTimeoutSet(double us) {
+    if (!(us >= 0.0 && us <= kGapTimeoutMaxUs)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    // Written once in the driver's life; a value below 1 us leaves the next
+    // call free to write again.
+    if (gapTimeoutUs >= 1.0) return RUVOR_SUCCESS;
+    gapTimeoutUs = us;
+    const uint32_t current = static_cast<uint32_t>(PdRegGet(1));
+    const uint32_t units = static_cast<uint32_t>(std::trunc(us * 100.0));
+    PdRegSet(1, (current & 0x000FFFFFu) | (units << 20));
+    return RUVOR_SUCCESS;
+}
+
+}  // namespace RuvOr

@@ -1,0 +1,127 @@
+// Sequence-mode commands and sequence state of ET_HwControl.
+#include <cstring>
+
+#include "ruvor/et/ET_HwControl.h"
+
+namespace RuvOr {
+
+namespace {
+
+// 12.5 ns ticks of the instrument's trigger-delay register.
+constexpr double kDelayTicksPerSecond = 80000000.0;
+constexpr unsigned kSequenceDelayUs = 12;
+constexpr int kTriggerFreeRun = 1;
+constexpr int kTriggerSequence = 2;
+constexpr int kTriggerAfterReset = 6;
+
+// Sets the VSA trigger type and applies it (result not reported).
+void VsaTriggerTypeApply(duvedHndl* tester, int triggerType) {
+    if (tester == nullptr || tester->vsaSettings == nullptr) return;
+    tester->vsaSettings->triggerType = triggerType;
+    tester->SetRx();
+}
+
+}  // namespace
+
+int ET_HwControl::VsaDelaySet(unsigned us) {
+    duvedHndl* tester = channel.tester;
+    if (tester == nullptr || tester->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    // Only the instrument's own delay acts in a sequence.
+    tester->vsaSettings->triggerDelaySec = 0.0;
+    tester->SetRx();
+    delayUs = us;
+    delayTicks = static_cast<uint32_t>(delayUs * kDelayTicksPerSecond * 0.000001);
+    channel.VsaTriggerDelaySet(delayTicks);
+    channel.SendCommand("L2_RX_MODE_DLY_EN=1");
+    return RUVOR_SUCCESS;
+}
+
+int ET_HwControl::VsaDelayClear() {
+    delayUs = 0;
+    delayTicks = 0;
+    channel.VsaTriggerDelaySet(0);
+    channel.SendCommand("L2_RX_MODE_DLY_EN=0");
+    return RUVOR_SUCCESS;
+}
+
+void ET_HwControl::TxModeEnter() {
+    PdRegSet(0, kPdArmed);
+    VsaDelaySet(kSequenceDelayUs);
+    VsaTriggerTypeApply(channel.tester, kTriggerSequence);
+    channel.SendCommand("L2_RX_MODE_SYNC=2");
+    channel.SendCommand("SYS_RUN_SETUP");
+}
+
+void ET_HwControl::RxModeEnter() {
+    VsaTriggerTypeApply(channel.tester, kTriggerSequence);
+    VsaDelaySet(kSequenceDelayUs);
+    channel.SendCommand("L2_TX_MODE_MP=1");
+    channel.SendCommand("L1_VSG_REG_SET=4,1024");
+    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
+    channel.SendCommand("SYS_RUN_SETUP");
+    PdRegSet(0, kPdArmed);
+}
+
+void ET_HwControl::RxSideModeOff() {
+    VsaDelayClear();
+    channel.SendCommand("L2_RX_MODE_SYNC=0");
+    channel.SendCommand("SYS_RUN_SETUP");
+}
+
+void ET_HwControl::TxSideModeOff() {
+    channel.SendCommand("L2_TX_MODE_MP=0");
+    channel.SendCommand("L1_VSG_REG_SET=4,0");
+    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=0");
+    channel.SendCommand("SYS_RUN_SETUP");
+}
+
+void ET_HwControl::SeqStateReset() {
+    totalCaptureTime = 0.0;
+    seqFreqHz = 0.0;
+    pwrReg.StartPwr = -99.0;
+    pwrReg.resultTable = nullptr;
+    pwrReg.resultRows = 0;
+    pwrReg.resultCols = 0;
+    pwrReg.startStep = 0;
+    seqType = kEtSeqNone;
+    portMaskInSteps = 1;
+    stepCount = 0;
+    refChannel = 0;
+    std::memset(steps, 0, sizeof(steps));
+    std::memset(&gainOffsets, 0, sizeof(gainOffsets));
+}
+
+void ET_HwControl::SeqFreqSet(int freqMHz) {
+    if (seqFreqHz >= 1.0) return;
+    const unsigned mhz = static_cast<unsigned>(freqMHz);
+    if (mhz <= 1) return;
+    seqFreqHz = mhz * 1000000.0;
+    AbFreqSetAll(mhz);
+}
+
+unsigned ET_HwControl::SeqFreqMHz() const {
+    return seqFreqHz > 0.0 ? static_cast<unsigned>(seqFreqHz / 1000000.0) : 0;
+}
+
+void ET_HwControl::SeqStopCommands() {
+    PdRegSet(0, kPdArmed);
+    if (seqType == kEtSeqRx) StepResultsRead();
+    seqRunning = 0;
+}
+
+void ET_HwControl::ResetCommands() {
+    VsaTriggerTypeApply(channel.tester, kTriggerFreeRun);
+    PdRegSet(0, kPdArmed);
+    seqRunning = 0;
+    // Receive stop: the results are read once more whatever the type.
+    PdRegSet(0, kPdArmed);
+    StepResultsRead();
+    seqRunning = 0;
+    RxSideModeOff();
+    TxSideModeOff();
+    PdRegSet(0, kPdOff);
+    SeqStateReset();
+    VsaTriggerTypeApply(channel.tester, kTriggerAfterReset);
+}
+
+}  // namespace RuvOr

@@ -1,0 +1,69 @@
+// Sequence operations of the ET driver, written once for the ET and MIMO
+// drivers (same conventions as et_driver_ops.h). The step adds, SeqLoad and
+// SeqStepGainOffsetGet of the ET are here too; the MIMO driver builds its own
+// step adds from EtStepAddStart, the step encoders and EtSeqDownload.
+#pragma once
+
+#include "ruvor/et/et_driver_ops.h"
+
+namespace RuvOr {
+
+int EtSeqReset(CRuvOr& drv, ET_HwControl& hw);
+int EtSeqCreate(CRuvOr& drv, ET_HwControl& hw, unsigned* created, unsigned seqType);
+int EtSeqDelete(CRuvOr& drv, ET_HwControl& hw);
+
+// Common start of every step add: connected check, sequence frequency from
+// the first usable step, trigger gap time-out (result ignored). False when
+// not connected (recorded).
+bool EtStepAddStart(CRuvOr& drv, ET_HwControl& hw, int freqMHz, unsigned gapUs);
+// Port mask (bit n = channel n) of four 0/1 entries.
+unsigned EtPortMask(const int used[kEtChannels]);
+// The step-add argument d (taken as signed) in -12..243.
+bool EtTxLevelArgValid(unsigned d);
+
+// ET step adds: one of the two instrument ports per step, its level entered
+// into the power-regulation table.
+int EtSeqStepAddTx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port, unsigned a,
+                   unsigned b, unsigned c, unsigned d, int freqMHz, unsigned gapUs,
+                   double levelDbm);
+int EtSeqStepAddTxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
+                            const unsigned portEnable[4], unsigned a, unsigned b, unsigned c,
+                            unsigned d, int freqMHz, unsigned gapUs, const double levelDbm[4]);
+int EtSeqStepAddRx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port, unsigned enable,
+                   unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment,
+                   int freqMHz, unsigned gapUs, double levelDbm);
+int EtSeqStepAddRxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
+                            const unsigned portEnable[4], unsigned enable, unsigned packetCount,
+                            unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
+                            unsigned gapUs, const double levelDbm[4]);
+
+// ET load: regulation, tester start level, download.
+int EtSeqLoad(CRuvOr& drv, ET_HwControl& hw);
+// Load without regulation: connected check and the download of a transmit or
+// receive sequence.
+int EtSeqDownload(CRuvOr& drv, ET_HwControl& hw);
+
+int EtSeqEnter(CRuvOr& drv, ET_HwControl& hw);
+int EtSeqExit(CRuvOr& drv, ET_HwControl& hw);
+int EtSeqEnteredGet(CRuvOr& drv, ET_HwControl& hw);
+int EtSeqDualHeadTestPortSet(CRuvOr& drv, ET_HwControl& hw, int port);
+int EtSeqTriggerLevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double triggerLevelDbm,
+                         const char* portText);
+int EtSeqStart(CRuvOr& drv, ET_HwControl& hw);
+int EtSeqStop(CRuvOr& drv, ET_HwControl& hw);
+int EtSeqRunningGet(CRuvOr& drv, ET_HwControl& hw);
+int EtSeqStepCountGet(CRuvOr& drv, ET_HwControl& hw, unsigned* count);
+int EtSeqTotalCaptureTimeGet(CRuvOr& drv, ET_HwControl& hw, unsigned* totalUs);
+// ET: column 6 of the step's regulation row.
+int EtSeqStepGainOffsetGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, int port,
+                           double* gainOffsetDb);
+
+int EtSeqResultSentGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, unsigned* count);
+int EtSeqResultReceivedGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, unsigned* count);
+int EtSeqResultPowerGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, double* level1,
+                        double* level2);
+int EtSeqResultPortGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, int port, unsigned* value,
+                       const char* portText);
+int EtSeqDataGet(CRuvOr& drv, ET_HwControl& hw, void* buffer, int bufferSize);
+
+}  // namespace RuvOr

@@ -1,0 +1,213 @@
+// Step adds and per-step gain offsets of the ET driver. Each step uses one of
+// the two instrument ports (Z21 channel 0 or 3); its level is entered into the
+// power-regulation table that SeqLoad evaluates.
+#include "ruvor/et/et_sequence_ops.h"
+
+namespace RuvOr {
+
+namespace {
+
+constexpr int kTxLevelArgMin = -12;
+constexpr int kTxLevelArgMax = 243;
+constexpr double kPortOff = -999.0;
+constexpr int kEtChannelA = 0;  // RUVOR_PORT_1
+constexpr int kEtChannelB = 3;  // RUVOR_PORT_2
+
+// Channels taking part in a step and the level of each.
+struct StepPorts {
+    int used[kEtChannels] = {0, 0, 0, 0};
+    double level[kEtChannels] = {kPortOff, kPortOff, kPortOff, kPortOff};
+};
+
+bool SinglePortSelect(CRuvOr& drv, int port, double levelDbm, StepPorts* sel) {
+    unsigned ch = 0;
+    if (!EtPortCheck(drv, port, msg::kInvalidPortTwo, &ch)) return false;
+    sel->used[ch] = 1;
+    sel->level[ch] = levelDbm;
+    return true;
+}
+
+// Instrument port 1 wins over port 2 when both are enabled; ports 3 and 4
+// do not exist on the ET.
+bool MultiPortSelect(CRuvOr& drv, const unsigned portEnable[4], const double levelDbm[4],
+                     StepPorts* sel) {
+    if (portEnable == nullptr || levelDbm == nullptr) {
+        EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+        return false;
+    }
+    if (portEnable[0] != 0)
+        sel->used[kEtChannelA] = 1;
+    else if (portEnable[1] != 0)
+        sel->used[kEtChannelB] = 1;
+    if (portEnable[2] != 0) {
+        drv.ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kEtPort3);
+        return false;
+    }
+    if (portEnable[3] != 0) {
+        drv.ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kEtPort4);
+        return false;
+    }
+    sel->level[kEtChannelA] = levelDbm[0];
+    sel->level[kEtChannelB] = levelDbm[1];
+    return true;
+}
+
+// Exactly one of the two instrument ports must take part.
+int RefChannelSet(ET_HwControl& hw, const StepPorts& sel) {
+    if (sel.used[kEtChannelA] != 0) {
+        if (sel.used[kEtChannelB] != 0) return RUVOR_ERROR_INVALID_ARGUMENT;
+        hw.refChannel = kEtChannelA;
+        return RUVOR_SUCCESS;
+    }
+    if (sel.used[kEtChannelB] == 0) return RUVOR_ERROR_INVALID_ARGUMENT;
+    hw.refChannel = kEtChannelB;
+    return RUVOR_SUCCESS;
+}
+
+// Enters the new step's frequency and reference level into the regulation
+// table.
+int RegulationStepEnter(ET_HwControl& hw, const StepPorts& sel, unsigned step) {
+    if (hw.pwrReg.PrtStepFreqSet(step, hw.seqFreqHz) != RUVOR_SUCCESS)
+        return RUVOR_ERROR_SEQ_FREQUENCY;
+    if (hw.pwrReg.PrtStepLevelSet(step, sel.level[hw.refChannel]) != RUVOR_SUCCESS)
+        return RUVOR_ERROR_STEP_LEVEL;
+    return RUVOR_SUCCESS;
+}
+
+int TxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsigned a, unsigned b,
+              unsigned c, unsigned d) {
+    *stepNumber = 0;
+    int rc = RefChannelSet(hw, sel);
+    if (rc != RUVOR_SUCCESS) return rc;
+    if (hw.seqType != kEtSeqTx) return RUVOR_ERROR_STEP_TYPE;
+    if (hw.seqFreqHz < 1.0) return RUVOR_ERROR_SEQ_FREQUENCY;
+    if (!EtTxLevelArgValid(d)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (hw.stepCount == 0) hw.pwrReg.PrtTableStart(kPrtKindTx);
+    if (hw.stepCount >= kEtStepCount) return RUVOR_ERROR_STEP_TABLE_FULL;
+
+    Z21TxStepFields f{};
+    f.portMask = EtPortMask(sel.used);
+    for (auto& index : f.attnIndex) index = kAttnIndexDefault;
+    f.paramA = a;
+    f.levelCode = static_cast<unsigned>(static_cast<int>(d) - kTxLevelArgMin);
+    f.captureCount = b;
+    f.captureLengthUs = c;
+    Z21StepEncodeTx(hw.steps[hw.stepCount], f);
+    ++hw.stepCount;
+    *stepNumber = static_cast<unsigned>(hw.stepCount);
+    hw.totalCaptureTime += static_cast<unsigned>(b * c);
+    return RegulationStepEnter(hw, sel, *stepNumber);
+}
+
+int RxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsigned enable,
+              unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment) {
+    *stepNumber = 0;
+    int rc = RefChannelSet(hw, sel);
+    if (rc != RUVOR_SUCCESS) return rc;
+    if (hw.seqType != kEtSeqRx) return RUVOR_ERROR_STEP_TYPE;
+    if (hw.seqFreqHz < 1.0) return RUVOR_ERROR_SEQ_FREQUENCY;
+    if (hw.stepCount == 0) hw.pwrReg.PrtTableStart(kPrtKindRx);
+    if (hw.stepCount >= kEtStepCount) return RUVOR_ERROR_STEP_TABLE_FULL;
+
+    Z21RxStepFields f{};
+    f.portMask = hw.portMaskInSteps != 0 ? EtPortMask(sel.used) : 0;
+    for (auto& index : f.attnIndex) index = kAttnIndexDefault;
+    f.enable = enable;
+    f.packetCount = packetCount;
+    f.paramA = paramA;
+    f.paramB = paramB;
+    f.segment = segment;
+    Z21StepEncodeRx(hw.steps[hw.stepCount], f);
+    ++hw.stepCount;
+    *stepNumber = static_cast<unsigned>(hw.stepCount);
+    return RegulationStepEnter(hw, sel, *stepNumber);
+}
+
+}  // namespace
+
+bool EtStepAddStart(CRuvOr& drv, ET_HwControl& hw, int freqMHz, unsigned gapUs) {
+    if (!EtConnectedCheck(drv)) return false;
+    hw.SeqFreqSet(freqMHz);
+    hw.GapTimeoutSet(static_cast<double>(gapUs));
+    return true;
+}
+
+unsigned EtPortMask(const int used[kEtChannels]) {
+    unsigned mask = 0;
+    for (int ch = 0; ch < kEtChannels; ++ch) {
+        if (used[ch] != 0) mask |= 1u << ch;
+    }
+    return mask;
+}
+
+bool EtTxLevelArgValid(unsigned d) {
+    const int value = static_cast<int>(d);
+    return value >= kTxLevelArgMin && value <= kTxLevelArgMax;
+}
+
+int EtSeqStepAddTx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port, unsigned a,
+                   unsigned b, unsigned c, unsigned d, int freqMHz, unsigned gapUs,
+                   double levelDbm) {
+    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!SinglePortSelect(drv, port, levelDbm, &sel)) return drv.errorCode;
+    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
+    return EtRecord(drv, TxStepAdd(hw, sel, stepNumber, a, b, c, d));
+}
+
+int EtSeqStepAddTxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
+                            const unsigned portEnable[4], unsigned a, unsigned b, unsigned c,
+                            unsigned d, int freqMHz, unsigned gapUs, const double levelDbm[4]) {
+    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!MultiPortSelect(drv, portEnable, levelDbm, &sel)) return drv.errorCode;
+    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
+    return EtRecord(drv, TxStepAdd(hw, sel, stepNumber, a, b, c, d));
+}
+
+int EtSeqStepAddRx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port, unsigned enable,
+                   unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment,
+                   int freqMHz, unsigned gapUs, double levelDbm) {
+    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!SinglePortSelect(drv, port, levelDbm, &sel)) return drv.errorCode;
+    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
+    return EtRecord(drv,
+                    RxStepAdd(hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment));
+}
+
+int EtSeqStepAddRxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
+                            const unsigned portEnable[4], unsigned enable, unsigned packetCount,
+                            unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
+                            unsigned gapUs, const double levelDbm[4]) {
+    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!MultiPortSelect(drv, portEnable, levelDbm, &sel)) return drv.errorCode;
+    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
+    return EtRecord(drv,
+                    RxStepAdd(hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment));
+}
+
+int EtSeqStepGainOffsetGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, int port,
+                           double* gainOffsetDb) {
+    unsigned ch = 0;
+    if (!EtPortOpStart(drv, port, msg::kInvalidPortTwo, gainOffsetDb, &ch)) return drv.errorCode;
+    if (hw.seqType != kEtSeqTx && hw.seqType != kEtSeqRx) return EtRecord(drv, RUVOR_SUCCESS);
+    if (step == 0 || step > static_cast<unsigned>(hw.stepCount))
+        return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+    *gainOffsetDb = 0.0;
+    const PrtPwrRegTbl& t = hw.pwrReg;
+    if (t.resultTable == nullptr || t.resultRows < 1 || t.resultCols < kPrtCols)
+        return EtRecord(drv, RUVOR_ERROR_MW_TABLE);
+    const int cols = t.resultCols;
+    for (int r = 0; r < t.resultRows; ++r) {
+        const double* row = t.resultTable + r * cols;
+        if (static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) != step) continue;
+        if (static_cast<int>(row[kPrtColValid]) == 0) return EtRecord(drv, RUVOR_ERROR_MW_TABLE);
+        *gainOffsetDb = row[kPrtColOffset];
+        return EtRecord(drv, RUVOR_SUCCESS);
+    }
+    return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+}
+
+}  // namespace RuvOr

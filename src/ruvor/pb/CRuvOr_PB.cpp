@@ -1,0 +1,218 @@
+// The PB driver outside sequence mode: connection, port rules, amplitudes,
+// waits and the wave-segment operations.
+#include "ruvor/pb/CRuvOr_PB.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "os_clock.h"
+
+namespace RuvOr {
+
+int CRuvOr_PB::PortIndexGet(int port) {
+    return port == RUVOR_PORT_1 || port == RUVOR_PORT_2 ? 0 : RUVOR_PORT_INVALID_INDEX;
+}
+
+int CRuvOr_PB::PortCheck(int port) {
+    if (PortIndexGet(port) == RUVOR_PORT_INVALID_INDEX)
+        return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kInvalidPortTwo);
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::PortAndConnectionCheck(int port) {
+    if (PortCheck(port) != RUVOR_SUCCESS) return errorCode;
+    return ConnectionCheck();
+}
+
+int CRuvOr_PB::Record(int rc) {
+    if (rc == RUVOR_SUCCESS) return Success();
+    if (rc == RUVOR_ERROR_VSG_PORT) return ErrorSet(rc, msg::kVsgPort);
+    return ErrorSet(rc, msg::kHwControl);
+}
+
+int CRuvOr_PB::NotSupported() {
+    return ErrorSet(RUVOR_NOT_SUPPORTED, nullptr);
+}
+
+int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
+    if (connected) return Success();
+    hw.channel.tester = tester;
+    if (tester == nullptr) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kInvalidHandle);
+    hw.channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
+    hw.channel.SendCommand("SYS_RUN_SETUP");
+    // A PB has no attenuator box: the device list answers a negative count.
+    const int status = hw.channel.SendCommand("AB_DEV_SHOW_ALL");
+    if (status != 0 || hw.channel.NextReplyFieldInt() >= 0)
+        return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kNoPbModel);
+    if (serialNumber == nullptr) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kNoSerial);
+    // Longer serial numbers are cut to what the record holds.
+    std::snprintf(hw.serialNumber, sizeof hw.serialNumber, "%s", serialNumber);
+    Success();
+    ModelSet(1, "PB");
+    SerialSet(serialNumber);
+    connected = 1;
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::NoEffect() {
+    return ConnectionCheck();
+}
+int CRuvOr_PB::FreqSet(int, double) {
+    return NoEffect();
+}
+int CRuvOr_PB::ReservedOp(unsigned, unsigned, unsigned) {
+    return NoEffect();
+}
+int CRuvOr_PB::FreqGet(int, double*) {
+    return ConnectionCheck();
+}
+
+int CRuvOr_PB::GainSet(int port, double) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    return NotSupported();
+}
+
+int CRuvOr_PB::GainQuery(int port, double* out) {
+    if (out != nullptr) *out = 0.0;
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    return NotSupported();
+}
+int CRuvOr_PB::GainGet(int port, double* gainDb) {
+    return GainQuery(port, gainDb);
+}
+int CRuvOr_PB::GainErrorGet(int port, double* errorDb) {
+    return GainQuery(port, errorDb);
+}
+
+int CRuvOr_PB::VsaAmplSet(int port, double levelDbm, double* residualDb) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    DuvedVsaPort* vsa = hw.VsaPort();
+    if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    hw.channel.LogPrint("\nSetting PB RF Ampl: %0.2f dBm.\n", levelDbm);
+    // The analyser takes whole dB, rounded up; the caller gets the rest.
+    vsa->rfAmplDb = std::ceil(levelDbm);
+    hw.channel.tester->SetRx();
+    if (residualDb != nullptr) *residualDb = levelDbm - vsa->rfAmplDb;
+    return Success();
+}
+
+int CRuvOr_PB::VsaAmplGet(int port, double* levelDbm) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    DuvedVsaPort* vsa = hw.VsaPort();
+    if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    if (levelDbm != nullptr) *levelDbm = vsa->rfAmplDb;
+    return Success();
+}
+
+int CRuvOr_PB::AmplOffsetQuery(int port, double* out) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    if (out != nullptr) *out = 0.0;
+    return RUVOR_SUCCESS;
+}
+int CRuvOr_PB::VsaAmplOffsetGet(int port, double* offsetDb) {
+    return AmplOffsetQuery(port, offsetDb);
+}
+int CRuvOr_PB::VsgAmplOffsetGet(int port, double* offsetDb) {
+    return AmplOffsetQuery(port, offsetDb);
+}
+
+template <typename Done>
+int CRuvOr_PB::WaitUntil(unsigned pollMs, unsigned timeoutMs, const char* timeoutMessage,
+                         Done done) {
+    const uint64_t start = OsMonotonicMs();
+    while (OsMonotonicMs() - start < timeoutMs) {
+        if (done()) return Success();
+        OsSleep(pollMs);
+    }
+    return ErrorSet(RUVOR_ERROR_TIMEOUT, timeoutMessage);
+}
+
+int CRuvOr_PB::VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    if (hw.channel.tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    // The DAC period counter reads exactly "0" once the capture has ended.
+    return WaitUntil(pollMs, timeoutMs, msg::kCaptureTimeout, [this] {
+        hw.channel.SendCommand("L1_SAMPLING_DAC_PER_NO_DONE");
+        const char* field = hw.channel.NextReplyField();
+        return field != nullptr && std::strcmp(field, "0") == 0;
+    });
+}
+
+int CRuvOr_PB::TriggerLevelMinGet(double* levelDbm) {
+    if (levelDbm != nullptr) *levelDbm = hw.triggerLevelMin;
+    return Success();
+}
+
+int CRuvOr_PB::TriggerCalFactorSet(double) {
+    return Success();
+}
+
+int CRuvOr_PB::TriggerCalFactorGet(double* factor) {
+    if (factor != nullptr) *factor = 0.0;
+    return NotSupported();
+}
+
+int CRuvOr_PB::VsgAmplSet(int port, double levelDbm, double* residualDb) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    DuvedVsgPort* vsg = hw.VsgPort();
+    if (vsg == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    hw.channel.LogPrint("\nSetting PB RF Output: %0.2f dBm.\n", levelDbm);
+    vsg->rfGainDb = levelDbm;
+    hw.channel.tester->SetTx();
+    if (residualDb != nullptr) *residualDb = levelDbm - vsg->rfGainDb;
+    return Success();
+}
+
+int CRuvOr_PB::VsgAmplGet(int port, double* levelDbm) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    DuvedVsgPort* vsg = hw.VsgPort();
+    if (vsg == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    if (levelDbm != nullptr) *levelDbm = vsg->rfGainDb;
+    return Success();
+}
+
+int CRuvOr_PB::VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    duvedHndl* tester = hw.channel.tester;
+    if (tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    return WaitUntil(pollMs, timeoutMs, msg::kTransmitTimeout, [tester] {
+        int status = 0;
+        return tester->TxDone(&status);
+    });
+}
+
+int CRuvOr_PB::VsgWaveLoad(char* waveFileName, const char* commandFileName) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    return Record(hw.WaveLoad(waveFileName, commandFileName));
+}
+
+int CRuvOr_PB::VsgSegmentPlay(unsigned segment, int count) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    return Record(hw.SegmentPlay(segment, count));
+}
+
+int CRuvOr_PB::VsgSegmentStop() {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    return Record(hw.SegmentStop());
+}
+
+int CRuvOr_PB::LogLevelSet(unsigned level) {
+    hw.channel.logLevel = level;
+    return Success();
+}
+
+int CRuvOr_PB::LoopbackEnable() {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.loopbackEnabled = 1;
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::TxMarkerModeSet(unsigned mode) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.channel.SendCommandFormat("L2_TX_MODE_MARKER=%u", mode);
+    hw.channel.SendCommand("SYS_RUN_SETUP");
+    return RUVOR_SUCCESS;
+}
+
+}  // namespace RuvOr

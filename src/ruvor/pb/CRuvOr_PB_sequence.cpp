@@ -1,0 +1,221 @@
+// Sequence operations of the PB driver apart from the step adds: create,
+// load, enter, run, stop and the result getters.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ruvor/pb/CRuvOr_PB.h"
+
+namespace RuvOr {
+
+namespace {
+
+constexpr int kTriggerTypeFree = 1;
+constexpr int kTriggerTypeSequence = 13;
+constexpr double kLowestTriggerLevelDb = -35.0;
+constexpr int kSeqDataMinBytes = 10240;
+// Result levels come in units of 0.0125.
+constexpr double kResultLevelUnit = 12.5 / 1000.0;
+constexpr const char* kPowerTooHigh =
+    "\nWARNING: Tester Output Power too high, output power may not accurate!\n";
+
+}  // namespace
+
+int CRuvOr_PB::SeqReset() {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    duvedHndl* t = hw.channel.tester;
+    if (t == nullptr || t->vsaSettings == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    t->vsaSettings->triggerType = kTriggerTypeFree;
+    t->SetRx();
+    hw.VsaSeqRun(false);
+    hw.VsgSeqRun(false);
+    hw.VsaSeqDisarm();
+    hw.VsgSeqDisarm();
+    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
+    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+    hw.SequenceStateReset();
+    t->vsaSettings->triggerType = kTriggerTypeSequence;
+    t->SetRx();
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqCreate(unsigned* seq, unsigned seqType) {
+    if (seq != nullptr) *seq = 0;
+    if (seqType >= RUVOR_SEQ_TYPE_LIMIT)
+        return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kSeqTypeInvalid);
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.SequenceStateReset();
+    // Type 3 is a receive sequence that differs only in what the callers pass.
+    hw.seqType = seqType == 3 ? PB_SEQ_RX : static_cast<int>(seqType);
+    if (seq != nullptr) *seq = 1;
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqDelete(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.SequenceStateReset();
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqLoad(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    int invalidStep = 0;
+    const int fetched = hw.MwPwrRegTblFetch(&invalidStep);
+    if (fetched != RUVOR_SUCCESS && fetched != RUVOR_ERROR_MW_TABLE) return Record(fetched);
+    if (fetched == RUVOR_ERROR_MW_TABLE) {
+        // Some step cannot be regulated: warn, but play the sequence anyway.
+        std::fputs(kPowerTooHigh, stdout);
+        hw.channel.LogPrint("%s", kPowerTooHigh);
+    }
+    if (hw.seqType == PB_SEQ_TX) {
+        DuvedVsaPort* vsa = hw.VsaPort();
+        if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+        hw.channel.LogPrint("\nSetting VSA to MwPwrRegTbl_VsaStartPwr: %f\n", hw.vsaStartPwr);
+        vsa->rfAmplDb = std::ceil(hw.vsaStartPwr);
+        hw.channel.tester->SetRx();
+    }
+    if (hw.seqType == PB_SEQ_TX || hw.seqType == PB_SEQ_RX) return Record(hw.StepTableDownload());
+    return Record(fetched);
+}
+
+int CRuvOr_PB::SeqEnter(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    if (hw.seqType == PB_SEQ_TX) return Record(hw.VsaSeqArm());
+    if (hw.seqType == PB_SEQ_RX) return Record(hw.VsgSeqArm());
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqExit(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.VsaSeqDisarm();
+    hw.VsgSeqDisarm();
+    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
+    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+    hw.seqEntered = 0;
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqEnteredGet(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return 0;
+    return hw.seqEntered;
+}
+
+int CRuvOr_PB::SeqRunningGet(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return 0;
+    return hw.seqRunning;
+}
+
+int CRuvOr_PB::SeqDualHeadTestPortSet(unsigned, int port) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    return Record(hw.TestPortSelect(port));
+}
+
+int CRuvOr_PB::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDbm) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    duvedHndl* t = hw.channel.tester;
+    DuvedVsaPort* vsa = hw.VsaPort();
+    if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    if (hw.seqFreqHz / 1000000.0 < 1.0) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+
+    // The trigger is relative to the analyser's reference level, with a floor.
+    double relativeDb = triggerLevelDbm - vsa->rfAmplDb;
+    if (relativeDb < kLowestTriggerLevelDb) {
+        hw.channel.LogPrint("\nLowest triggerLevelDb reached, set triggerLevelDb: %0.2f dB",
+                            kLowestTriggerLevelDb);
+        relativeDb = kLowestTriggerLevelDb;
+    }
+    t->vsaSettings->triggerLevelDb = relativeDb;
+    if (t->SetRx() != 0)
+        std::printf("SetRx returned error: %.*s\n", static_cast<int>(sizeof t->lastErrorText),
+                    t->lastErrorText);
+    hw.channel.LogPrint(
+        "\nSet VSA to triggerLevelDb %0.2f dB (for current rfAmplDb %0.2f dB based on "
+        "trigLevel_dBm %0.2f dBm).\n",
+        t->vsaSettings->triggerLevelDb, vsa->rfAmplDb, triggerLevelDbm);
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqStart(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    if (hw.seqType == PB_SEQ_TX) hw.VsaSeqRun(true);
+    if (hw.seqType == PB_SEQ_RX) hw.VsgSeqRun(true);
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqStop(unsigned) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    if (hw.seqType == PB_SEQ_TX) hw.VsaSeqRun(false);
+    if (hw.seqType == PB_SEQ_RX) hw.VsgSeqRun(false);
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqStepCountGet(unsigned, unsigned* count) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    if (count != nullptr) *count = static_cast<unsigned>(hw.stepCount);
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqTotalCaptureTimeGet(unsigned, unsigned* totalUs) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    // The total is a sum of 32-bit products; it is cut to 32 bits as well.
+    if (totalUs != nullptr)
+        *totalUs = static_cast<unsigned>(static_cast<uint64_t>(hw.totalCaptureTime));
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqStepGainOffsetGet(unsigned, unsigned step, int port, double* gainOffsetDb) {
+    if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
+    if (hw.seqType != PB_SEQ_TX && hw.seqType != PB_SEQ_RX) return RUVOR_SUCCESS;
+    if (step == 0 || step > static_cast<unsigned>(hw.stepCount))
+        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    if (gainOffsetDb != nullptr) *gainOffsetDb = 0.0;
+    if (hw.seqType == PB_SEQ_RX) return RUVOR_SUCCESS;
+    return Record(hw.PwrTableGainOffset(step, gainOffsetDb));
+}
+
+int CRuvOr_PB::ResultFields(unsigned step, PbStepResultFields* fields) {
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    if (step < 1 || step > static_cast<unsigned>(PB_MAX_STEPS))
+        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    *fields = PbStepResultDecode(hw.results[step - 1]);
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqResultSentGet(unsigned, unsigned step, unsigned* count) {
+    PbStepResultFields f;
+    if (ResultFields(step, &f) != RUVOR_SUCCESS) return errorCode;
+    if (count != nullptr) *count = f.sent;
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqResultReceivedGet(unsigned, unsigned step, unsigned* count) {
+    PbStepResultFields f;
+    if (ResultFields(step, &f) != RUVOR_SUCCESS) return errorCode;
+    if (count != nullptr) *count = f.received;
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqResultPowerGet(unsigned, unsigned step, double* first, double* second) {
+    PbStepResultFields f;
+    if (ResultFields(step, &f) != RUVOR_SUCCESS) return errorCode;
+    if (first != nullptr) *first = f.level1 * kResultLevelUnit;
+    if (second != nullptr) *second = f.level2 * kResultLevelUnit;
+    return RUVOR_SUCCESS;
+}
+
+int CRuvOr_PB::SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value) {
+    if (PortCheck(port) != RUVOR_SUCCESS) return errorCode;
+    return SeqResultReceivedGet(seq, step, value);
+}
+
+int CRuvOr_PB::SeqDataGet(unsigned, void* buffer, int bufferSize) {
+    if (buffer == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    if (bufferSize < kSeqDataMinBytes) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    std::memset(buffer, 0, static_cast<size_t>(bufferSize));
+    if (hw.seqType == PB_SEQ_TX) std::memcpy(buffer, hw.txSteps, sizeof hw.txSteps);
+    if (hw.seqType == PB_SEQ_RX) std::memcpy(buffer, hw.rxSteps, sizeof hw.rxSteps);
+    return RUVOR_SUCCESS;
+}
+
+}  // namespace RuvOr

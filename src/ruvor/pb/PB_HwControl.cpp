@@ -1,0 +1,185 @@
+#include "ruvor/pb/PB_HwControl.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ruvor/ruvor_errors.h"
+
+namespace RuvOr {
+
+namespace {
+
+// Trigger-delay ticks are 12.5 ns: 80 per microsecond.
+constexpr uint64_t kTicksPerUs = 80;
+constexpr double kMaxGapTimeoutUs = 40.95;
+// Once a gap time-out of at least this much was sent it stays for the driver's life.
+constexpr double kGapTimeoutFixedUs = 1.0;
+constexpr unsigned kSeqDelayUs = 12;
+constexpr int kTriggerTypeSequence = 13;
+
+}  // namespace
+
+PB_HwControl::PB_HwControl() : channel(PbLoggerSwitch()) {
+    std::memset(results, 0, sizeof results);
+    channel.ReadLoggerSwitch();
+    std::memset(txSteps, 0, sizeof txSteps);
+    std::memset(rxSteps, 0, sizeof rxSteps);
+    channel.LogPrint("\n sizeof(PB_SequenceStructure_Tx) = %d.\n",
+                     static_cast<int>(sizeof(PB_SequenceStructure_Tx)));
+    channel.LogPrint("\n sizeof(PB_SequenceStructure_Rx) = %d.\n",
+                     static_cast<int>(sizeof(PB_SequenceStructure_Rx)));
+}
+
+DuvedVsaPort* PB_HwControl::VsaPort() const {
+    duvedHndl* t = channel.tester;
+    if (t == nullptr || t->vsaSettings == nullptr) return nullptr;
+    return t->vsaSettings->vsaPort;
+}
+
+DuvedVsgPort* PB_HwControl::VsgPort() const {
+    duvedHndl* t = channel.tester;
+    if (t == nullptr || t->vsgSettings == nullptr) return nullptr;
+    return t->vsgSettings->vsgPort;
+}
+
+void PB_HwControl::SequenceStateReset() {
+    vsaStartPwr = -99.0;
+    totalCaptureTime = 0.0;
+    seqFreqHz = 0.0;
+    pwrTable = nullptr;
+    pwrTableRows = 0;
+    pwrTableCols = 0;
+    pwrTableDelivered = false;
+    seqType = PB_SEQ_NONE;
+    stepCount = 0;
+    std::memset(txSteps, 0, sizeof txSteps);
+    std::memset(rxSteps, 0, sizeof rxSteps);
+}
+
+int PB_HwControl::DelayEnable(unsigned us) {
+    duvedHndl* t = channel.tester;
+    if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    t->vsaSettings->triggerDelaySec = 0.0;
+    t->SetRx();
+    delayUs = us;
+    delayTicks = static_cast<uint32_t>(static_cast<uint64_t>(us) * kTicksPerUs);
+    channel.VsaTriggerDelaySet(delayTicks);
+    channel.SendCommand("L2_RX_MODE_DLY_EN=1");
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::DelayDisable() {
+    delayUs = 0;
+    delayTicks = 0;
+    channel.VsaTriggerDelaySet(0);
+    channel.SendCommand("L2_RX_MODE_DLY_EN=0");
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::GapTimeoutSet(double gapUs) {
+    if (!(gapUs >= 0.0 && gapUs <= kMaxGapTimeoutUs)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (gapTimeoutUs >= kGapTimeoutFixedUs) return RUVOR_SUCCESS;
+    gapTimeoutUs = gapUs;
+    channel.SendCommandFormat("L1_SAMPLING_TRIG_VSA_GAP_TIMEOUT=%0.6f", gapUs / 1000000.0);
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::VsaSeqArm() {
+    duvedHndl* t = channel.tester;
+    if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    DelayEnable(kSeqDelayUs);
+    t->vsaSettings->triggerType = kTriggerTypeSequence;
+    t->SetRx();
+    channel.SendCommand("L2_RX_MODE_SYNC=3");
+    channel.SendCommand("SYS_RUN_ARM");
+    seqEntered = 1;
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::VsgSeqArm() {
+    duvedHndl* t = channel.tester;
+    if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    t->vsaSettings->triggerType = kTriggerTypeSequence;
+    t->SetRx();
+    DelayEnable(kSeqDelayUs);
+    channel.SendCommand("L2_TX_MODE_TRIGGER=5");
+    channel.SendCommand("L2_TX_MODE_SYNC=3");
+    channel.SendCommand("SYS_RUN_SETUP");
+    channel.VsgRegBitsSet(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
+    channel.SendCommand("SYS_RUN_SETUP");
+    seqEntered = 1;
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::VsaSeqDisarm() {
+    DelayDisable();
+    channel.SendCommand("L2_RX_MODE_TRIGGER=0");
+    channel.SendCommand("L2_RX_MODE_SYNC=0");
+    channel.SendCommand("SYS_RUN_ARM");
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::VsgSeqDisarm() {
+    channel.SendCommand("L2_TX_MODE_TRIGGER=0");
+    channel.SendCommand("L2_TX_MODE_SYNC=0");
+    channel.SendCommand("SYS_RUN_SETUP");
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::VsaSeqRun(bool on) {
+    if (on)
+        channel.VsaRegBitsSet(PB_REG_MODE, PB_REG4_SEQ_RUN);
+    else
+        channel.VsaRegBitsClear(PB_REG_MODE, PB_REG4_SEQ_RUN);
+    seqRunning = on ? 1 : 0;
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::VsgSeqRun(bool on) {
+    if (on) {
+        channel.VsgRegBitsSet(PB_REG_MODE, PB_REG4_SEQ_RUN);
+        seqRunning = 1;
+        return RUVOR_SUCCESS;
+    }
+    channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_SEQ_RUN);
+    StepResultsReadBack();
+    seqRunning = 0;
+    return RUVOR_SUCCESS;
+}
+
+void PB_HwControl::TestPortRoute(int vsaPort, int vsgPort, bool vsgEnabled, bool testPortBit) {
+    DuvedVsaPort* vsa = VsaPort();
+    DuvedVsgPort* vsg = VsgPort();
+    if (vsa == nullptr || vsg == nullptr) return;
+    vsa->port = vsaPort;
+    vsa->enabled = 1;
+    vsg->port = vsgPort;
+    vsg->enabled = vsgEnabled ? 1 : 0;
+    channel.tester->SetTxRx();
+    if (testPortBit)
+        channel.VsgRegBitsSet(PB_REG_MODE, PB_REG4_TEST_PORT);
+    else
+        channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
+}
+
+int PB_HwControl::TestPortSelect(int portId) {
+    if (portId != RUVOR_PORT_1 && portId != RUVOR_PORT_2) return RUVOR_ERROR_INVALID_ARGUMENT;
+    const bool second = portId == RUVOR_PORT_2;
+    if (seqType == PB_SEQ_RX) {
+        // The generator always plays from the left port; bit 6 picks the DUT side.
+        TestPortRoute(HXV_PORT_RIGHT, HXV_PORT_LEFT, true, second);
+    } else if (seqType == PB_SEQ_TX) {
+        // The analyser moves to the chosen port; with loopback the generator
+        // plays into it from the other port, else it is switched off.
+        const int vsaPort = second ? HXV_PORT_RIGHT : HXV_PORT_LEFT;
+        const int otherPort = second ? HXV_PORT_LEFT : HXV_PORT_RIGHT;
+        if (loopbackEnabled)
+            TestPortRoute(vsaPort, otherPort, true, false);
+        else
+            TestPortRoute(vsaPort, HXV_PORT_OFF, false, false);
+    }
+    return RUVOR_SUCCESS;
+}
+
+}  // namespace RuvOr

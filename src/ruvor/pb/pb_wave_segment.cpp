@@ -1,0 +1,71 @@
+// Wave loading and single-segment playback of the PB generator.
+#include <cstdio>
+
+#include "ruvor/pb/PB_HwControl.h"
+#include "ruvor/ruvor_errors.h"
+
+namespace RuvOr {
+
+namespace {
+
+bool IsLeftOrRight(int port) {
+    return port == HXV_PORT_LEFT || port == HXV_PORT_RIGHT;
+}
+
+}  // namespace
+
+int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
+    DuvedVsgPort* vsg = VsgPort();
+    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (waveFile == nullptr || commandFile == nullptr) return RUVOR_ERROR_WAVE_LOAD;
+    int rc = channel.SendCommandFile(commandFile);
+    if (rc != RUVOR_SUCCESS) return rc;
+
+    duvedHndl* t = channel.tester;
+    const int enabled = vsg->enabled;
+    vsg->enabled = 0;
+    t->SetTx();
+    if (t->SetWave(waveFile, true) != 0) return RUVOR_ERROR_WAVE_LOAD;
+    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
+    channel.SendCommand("SYS_RUN_SETUP");
+
+    vsg->enabled = enabled;
+    t->SetTx();
+    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
+    channel.SendCommand("SYS_RUN_SETUP");
+
+    t->vsgSettings->waveLoaded = 1;
+    t->SetTx();
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
+    DuvedVsgPort* vsg = VsgPort();
+    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (segment > PB_MAX_SEGMENT) return RUVOR_ERROR_INVALID_ARGUMENT;
+    savedVsgReg4 = static_cast<uint32_t>(channel.VsgRegGet(PB_REG_MODE));
+    // The segment replaces the whole register; only bit 18 survives.
+    const unsigned value = (segment << PB_REG4_SEGMENT_SHIFT) | PB_REG4_VSG_SEQ_MODE |
+                           (savedVsgReg4 & PB_REG4_KEEP_BIT_18);
+    channel.VsgRegSet(PB_REG_MODE, value);
+    channel.SendCommandFormat("L1_SAMPLING_DAC_PER_NO=%d", periods);
+    channel.SendCommand("SYS_RUN_SETUP");
+    segmentPlaying = true;
+    return RUVOR_SUCCESS;
+}
+
+int PB_HwControl::SegmentStop() {
+    DuvedVsgPort* vsg = VsgPort();
+    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (!segmentPlaying) return RUVOR_SUCCESS;
+    channel.VsgRegSet(PB_REG_MODE, savedVsgReg4);
+    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
+    channel.SendCommand("SYS_RUN_SETUP");
+    segmentPlaying = false;
+    return RUVOR_SUCCESS;
+}
+
+}  // namespace RuvOr

@@ -1,0 +1,169 @@
+// Device lists, attenuator-box and power-detector commands of ET_HwControl.
+#include "EtFixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace et_test {
+namespace {
+
+class EtBoxTest : public EtDriverFixture {
+protected:
+    void SetUp() override {
+        EtDriverFixture::SetUp();
+        hw.channel.tester = &tester;
+        hw.abId = 7;
+        hw.pdId = 5;
+    }
+};
+
+TEST_F(EtBoxTest, DeviceFindComparesTheWholeSerialOfEveryEntry) {
+    struct Case {
+        const char* serial;
+        bool found;
+        unsigned abId;
+    } cases[] = {
+        {"HXEX0001", true, 7},   // first entry, the second does not match
+        {"HXEX0002", true, 9},   // second entry
+        {"HXEX000", false, 0},   // a prefix of a listed serial
+        {"hxex0001", false, 0},  // letter case counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        ScriptedTester t;
+        t.On("AB_DEV_SHOW_ALL", kBoxList)
+            .On("PD_DEV_SHOW_ALL", "2,4,5,HXEX0001,0,PD,6,HXEX0002,0,PD");
+        RuvOr::ET_HwControl h;
+        h.channel.tester = &t;
+        EXPECT_EQ(c.found, h.DeviceFind(c.serial));
+        if (c.found) {
+            EXPECT_EQ(c.abId, h.abId);
+        }
+    }
+}
+
+TEST_F(EtBoxTest, DeviceFindRefusesAnEmptyBoxListWithoutAskingForDetectors) {
+    ScriptedTester t;
+    t.On("AB_DEV_SHOW_ALL", "0,9").On("PD_DEV_SHOW_ALL", kDetectorList);
+    hw.channel.tester = &t;
+    EXPECT_FALSE(hw.DeviceFind(kSerial));
+    EXPECT_EQ(0, t.Count("PD_DEV_SHOW_ALL"));
+}
+
+TEST_F(EtBoxTest, DeviceFindSurvivesListsThatDoNotMatchTheirCounts) {
+    const char* lists[] = {
+        "50,9,7,HXEX0001,1,2,Z21",  // more entries announced than sent
+        "3,-4,7,HXEX0002,9",        // negative field count
+        "2,1000,7,HXEX0002",        // field count beyond the reply
+        "1,9,7",                    // entry without serial
+        ",,,",                      // separators only
+    };
+    for (const char* list : lists) {
+        SCOPED_TRACE(list);
+        ScriptedTester t;
+        t.On("AB_DEV_SHOW_ALL", list).On("PD_DEV_SHOW_ALL", kDetectorList);
+        RuvOr::ET_HwControl h;
+        h.channel.tester = &t;
+        h.DeviceFind(kSerial);  // no crash, no read past the reply
+    }
+    ScriptedTester t;
+    t.On("AB_DEV_SHOW_ALL", lists[0]).On("PD_DEV_SHOW_ALL", kDetectorList);
+    RuvOr::ET_HwControl h;
+    h.channel.tester = &t;
+    EXPECT_TRUE(h.DeviceFind(kSerial));
+    EXPECT_EQ(7u, h.abId);
+    EXPECT_EQ(5u, h.pdId);
+}
+
+TEST_F(EtBoxTest, FrequencyOnAllChannelsEndsWithOneRunSetup) {
+    EXPECT_EQ(0, hw.AbFreqSetAll(2412.0));
+    EXPECT_THAT(Sent(), ElementsAre("AB_FREQ_SET:7:0=2412.00", "AB_FREQ_SET:7:1=2412.00",
+                                    "AB_FREQ_SET:7:2=2412.00", "AB_FREQ_SET:7:3=2412.00",
+                                    "AB_RUN_SETUP:7"));
+}
+
+TEST_F(EtBoxTest, SingleChannelCommandsAndChannelLimit) {
+    tester.On("AB_GAIN_GET:7:3", "-15.25").On("AB_FREQ_GET:7:0", "2412.5,x");
+    double gain = 0, freq = 0, err = 1.0;
+    EXPECT_EQ(0, hw.AbGainSet(3, -15.0));
+    EXPECT_EQ(0, hw.AbGainGet(3, &gain));
+    EXPECT_EQ(0, hw.AbFreqGet(0, &freq));
+    EXPECT_EQ(0, hw.AbGainErrorGet(0, &err));  // empty reply reads as 0
+    EXPECT_DOUBLE_EQ(-15.25, gain);
+    EXPECT_DOUBLE_EQ(2412.5, freq);
+    EXPECT_DOUBLE_EQ(0.0, err);
+    EXPECT_THAT(Sent(), ElementsAre("AB_GAIN_SET:7:3=-15.00", "AB_RUN_SETUP:7", "AB_GAIN_GET:7:3",
+                                    "AB_FREQ_GET:7:0", "AB_GAIN_ERR_GET:7:0"));
+    tester.ClearTranscript();
+    EXPECT_EQ(-100, hw.AbGainSet(4, -15.0));
+    EXPECT_EQ(-100, hw.AbFreqSet(4, 2412.0));
+    EXPECT_EQ(-100, hw.AbGainGet(4, &gain));
+    EXPECT_THAT(Sent(), IsEmpty());
+}
+
+TEST_F(EtBoxTest, MultiSetupCommandTextAndReply) {
+    tester.On("AB_MLT_SETUP:7=-20.00,2412,-999.00,2412,-999.00,2412,-35.00,2412",
+              "300,64,64,30,0.15,0.00,0.00,-0.25");
+    const double gains[4] = {-20.0, -999.0, -999.0, -35.0};
+    unsigned char idx[4];
+    double err[4];
+    EXPECT_EQ(0, hw.AbMultiSetup(gains, 2412, idx, err));
+    EXPECT_THAT(idx, ElementsAre(44, 64, 64, 30));  // 300 cut to 8 bits
+    EXPECT_THAT(err, ElementsAre(0.15, 0.0, 0.0, -0.25));
+}
+
+TEST_F(EtBoxTest, MultiSetupKeepsDefaultsForMissingFieldsAndReportsTheStatus) {
+    struct Case {
+        const char* reply;
+        int status;
+        unsigned char idx[4];
+        double err[4];
+    } cases[] = {
+        {"12 64", 0, {12, 64, 0x40, 0x40}, {0, 0, 0, 0}},
+        {"1, 2,,3 4  0.5", 0, {1, 2, 3, 4}, {0.5, 0, 0, 0}},
+        {"", 3, {0x40, 0x40, 0x40, 0x40}, {0, 0, 0, 0}},
+        {"1,2,3,4,0.1,0.2,0.3,0.4,99,99", 0, {1, 2, 3, 4}, {0.1, 0.2, 0.3, 0.4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        tester.OncePrefix("AB_MLT_SETUP:", c.reply, c.status);
+        const double gains[4] = {-20.0, -20.0, -20.0, -20.0};
+        unsigned char idx[4] = {9, 9, 9, 9};
+        double err[4] = {9, 9, 9, 9};
+        EXPECT_EQ(c.status, hw.AbMultiSetup(gains, 2412, idx, err));
+        EXPECT_THAT(idx, ElementsAre(c.idx[0], c.idx[1], c.idx[2], c.idx[3]));
+        EXPECT_THAT(err, ElementsAre(c.err[0], c.err[1], c.err[2], c.err[3]));
+    }
+}
+
+TEST_F(EtBoxTest, UniformSetupAnswersTheRequestedChannel) {
+    tester.On("AB_MLT_SETUP:7=-12.50,5180,-12.50,5180,-12.50,5180,-12.50,5180",
+              "10,11,12,13,0.1,0.2,0.3,0.4", 2);
+    double idx = 0, err = 0;
+    EXPECT_EQ(2, hw.AbUniformSetup(3, 5180, -12.5, &idx, &err));
+    EXPECT_DOUBLE_EQ(13.0, idx);
+    EXPECT_DOUBLE_EQ(0.4, err);
+}
+
+TEST_F(EtBoxTest, GapTimeoutIsWrittenOncePerLife) {
+    tester.On("L1_PD_REG_GET:5=0x01", "5");
+    EXPECT_EQ(-100, hw.GapTimeoutSet(41.0));
+    EXPECT_EQ(-100, hw.GapTimeoutSet(-0.1));
+    EXPECT_THAT(Sent(), IsEmpty());
+
+    EXPECT_EQ(0, hw.GapTimeoutSet(4.0));
+    EXPECT_EQ(0, hw.GapTimeoutSet(10.0));
+    // 400 units of 10 ns in bits 20..31, the low bits of the register kept.
+    EXPECT_THAT(Sent(), ElementsAre("L1_PD_REG_GET:5=0x01", "L1_PD_REG_SET:5=0x01,0x19000005"));
+}
+
+TEST_F(EtBoxTest, GapTimeoutBelowOneMicrosecondLeavesTheNextCallFree) {
+    tester.On("L1_PD_REG_GET:5=0x01", "4293918720");  // 0xFFF00000
+    EXPECT_EQ(0, hw.GapTimeoutSet(0.5));
+    EXPECT_EQ(0, hw.GapTimeoutSet(40.95));
+    EXPECT_THAT(Sent(), ElementsAre("L1_PD_REG_GET:5=0x01", "L1_PD_REG_SET:5=0x01,0x03200000",
+                                    "L1_PD_REG_GET:5=0x01", "L1_PD_REG_SET:5=0x01,0xFFF00000"));
+}
+
+}  // namespace
+}  // namespace et_test

@@ -1,0 +1,210 @@
+// The PB receiver sweep, against a driver that records the calls.
+#include <gmock/gmock.h>
+
+#include "frame/library_timer.h"
+#include "procedures/rx/rx_sweep_state.h"
+#include "sweep_fixture.h"
+#include "vantor_timer.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using namespace dizevizi;
+
+namespace {
+
+class RxPerPbTest : public SweepTest {
+protected:
+    int Phases(const char* label) { return TIMER_HistoryCount(State().timerId, label); }
+};
+
+TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
+    RecordingDriver& d = Recording(MODEL_PB);
+    d.gainOffset = [](unsigned step, int) { return step * 0.5; };
+    d.sent = [](unsigned) { return 100u; };
+    d.received = [](unsigned step) { return 100u - step; };
+    ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(2.0, 0.0, 0.0, 0.0), 0);
+    Entries e;
+    e.Add(5, -60, -64, 2, 100, RuvOr::RUVOR_PORT_1).Add(6, -70, -66, 2, 50, 99);
+
+    ASSERT_EQ(RxPerPb(e, -30.0), 0);
+
+    const std::string trig = " gap=4 trig=-30.00,-30.00,-30.00,-30.00";
+    std::vector<std::string> expected = {"LogLevelSet 0",
+                                         "SetTxRx",
+                                         "SeqReset",
+                                         "SeqCreate 2",
+                                         "StepAdd 1 ports=1000 en=1 n=1 a=200 b=8 seg=5 f=2412" +
+                                             trig + " lv=-60.00,-999.00,-999.00,-999.00",
+                                         "StepAdd 1 ports=1000 en=1 n=100 a=200 b=8 seg=5 f=2412" +
+                                             trig + " lv=-60.00,-999.00,-999.00,-999.00",
+                                         "GainOffsetGet 1 2 2",
+                                         "StepAdd 1 ports=1000 en=1 n=100 a=200 b=8 seg=5 f=2412" +
+                                             trig + " lv=-62.00,-999.00,-999.00,-999.00",
+                                         "GainOffsetGet 1 3 2",
+                                         "StepAdd 1 ports=1000 en=1 n=100 a=200 b=8 seg=5 f=2412" +
+                                             trig + " lv=-64.00,-999.00,-999.00,-999.00",
+                                         "GainOffsetGet 1 4 2",
+                                         "StepAdd 1 ports=0100 en=1 n=1 a=200 b=8 seg=6 f=2412" +
+                                             trig + " lv=-999.00,-70.00,-999.00,-999.00",
+                                         "StepAdd 1 ports=0100 en=1 n=50 a=200 b=8 seg=6 f=2412" +
+                                             trig + " lv=-999.00,-70.00,-999.00,-999.00",
+                                         "GainOffsetGet 1 6 2",
+                                         "StepAdd 1 ports=0100 en=1 n=50 a=200 b=8 seg=6 f=2412" +
+                                             trig + " lv=-999.00,-68.00,-999.00,-999.00",
+                                         "GainOffsetGet 1 7 2",
+                                         "StepAdd 1 ports=0100 en=1 n=50 a=200 b=8 seg=6 f=2412" +
+                                             trig + " lv=-999.00,-66.00,-999.00,-999.00",
+                                         "GainOffsetGet 1 8 2",
+                                         "SeqLoad 1",
+                                         "TriggerLevelSet 1 2 -30.00",
+                                         "SeqEnter 1",
+                                         "DualHead 1 2",
+                                         "DualHead 1 2",
+                                         "SeqStart 1",
+                                         "TxDone",
+                                         "SeqStop 1"};
+    for (unsigned step : {2, 3, 4, 6, 7, 8}) {
+        for (const char* get : {"SentGet 1 ", "ReceivedGet 1 ", "PowerGet 1 "}) {
+            expected.push_back(get + std::to_string(step));
+        }
+    }
+    for (const char* line : {"SeqDelete 1", "SeqExit 1", "SeqReset"}) expected.push_back(line);
+    EXPECT_THAT(tester.transcript, ElementsAreArray(expected));
+
+    // The VSG stands at the highest level itself: no offset, no model level.
+    EXPECT_EQ(VsgPort().rfGainDb, -60.0);
+    EXPECT_TRUE(RxState().rxSeqEntered);
+    const PerResultsStore& s = Store();
+    EXPECT_EQ(s.perVsgAttenuation[1][2], 0.0);
+    EXPECT_THAT(s.perPortGainError[1][1], ElementsAre(3.5, 3.5, 3.5, 3.5));
+    EXPECT_EQ(s.perResultPower1[1][2], -58.0);
+    EXPECT_EQ(s.perResultPower2[0][0], -62.0);
+    EXPECT_DOUBLE_EQ(s.perRate[1][0], 6.0);
+
+    for (const char* label :
+         {"PowerLevel parsing", "SetTxRx for VSG rfGainDb", "RuvOr_SeqReset", "RuvOr_SeqCreate",
+          "Build Sequence by RuvOr_SeqStepAddRxMultiPort", "RuvOr_SeqLoad RX",
+          "RuvOr_SeqTriggerLevelSet RX", "RuvOr_SeqEnter RX", "RuvOr_SeqStart RX",
+          "RuvOr_SeqStop RX", "RuvOr_SeqResultXXXGet", "RuvOr_SeqDelete RX", "RuvOr_SeqExit RX",
+          "RuvOr_SeqReset RX"}) {
+        EXPECT_EQ(Phases(label), 1) << label;
+    }
+    EXPECT_EQ(Phases("RuvOr_SeqDualHeadTestPortSet"), 2);
+}
+
+TEST_F(RxPerPbTest, FreeRunningFormHasNoLeadSteps) {
+    Recording(MODEL_PB);
+    Entries e;
+    e.Add(1, -60, -64, 2, 10, RuvOr::RUVOR_PORT_2).Add(2, -60, -64, 2, 10, RuvOr::RUVOR_PORT_2);
+    ASSERT_EQ(RxPerPb(e, -30.0, true), 0);
+    EXPECT_EQ(tester.Count("SeqCreate 3"), 1);
+    const auto adds = tester.Lines("StepAdd");
+    ASSERT_EQ(adds.size(), 6u);
+    for (const std::string& add : adds) {
+        EXPECT_NE(add.find("ports=0100 en=1 n=10 a=0 b=0"), std::string::npos) << add;
+    }
+    EXPECT_THAT(tester.Lines("DualHead"), ElementsAre("DualHead 1 2", "DualHead 1 3"));
+}
+
+TEST_F(RxPerPbTest, KeptSequenceModeSkipsResetEnterGainReadsAndExit) {
+    RecordingDriver& d = Recording(MODEL_PB);
+    d.gainOffset = [](unsigned step, int) { return step * 0.25; };
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
+    Entries e;
+    e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
+
+    ASSERT_EQ(RxPerPb(e), 0);
+    EXPECT_EQ(tester.Count("SeqReset"), 1);
+    EXPECT_EQ(tester.Count("SeqEnter 1"), 1);
+    EXPECT_EQ(tester.Lines("GainOffsetGet").size(), 2u);
+    EXPECT_EQ(tester.Count("SeqExit 1"), 0);
+
+    tester.ClearTranscript();
+    ASSERT_EQ(RxPerPb(e), 0);
+    for (const char* skipped : {"SeqReset", "SeqEnter", "GainOffsetGet", "SeqExit"}) {
+        EXPECT_TRUE(tester.Lines(skipped).empty()) << skipped;
+    }
+    EXPECT_EQ(tester.Count("SeqDelete 1"), 1);
+    // The gain errors repeat the last one read: step 3 of the first sweep.
+    EXPECT_THAT(Store().perPortGainError[0][0], ElementsAre(0.75, 0.75, 0.75, 0.75));
+    EXPECT_THAT(Store().perPortGainError[0][1], ElementsAre(0.75, 0.75, 0.75, 0.75));
+
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(0), 0);
+    tester.ClearTranscript();
+    ASSERT_EQ(RxPerPb(e), 0);
+    EXPECT_THAT(tester.Lines("SeqReset"), ElementsAre("SeqReset", "SeqReset"));
+    EXPECT_EQ(tester.Count("SeqExit 1"), 1);
+}
+
+TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacket) {
+    // Two entries of 100 packets: 6 s, whatever the number of steps; each poll
+    // counts 50 ms plus the duration of the start phase.
+    struct Case {
+        unsigned startMs;
+        int polls;
+    } cases[] = {{0, 120}, {25, 80}};
+    for (const Case& c : cases) {
+        Recording(MODEL_PB).startMs = c.startMs;
+        tester.TxDoneNever();
+        tester.ClearTranscript();
+        Entries e;
+        e.Add(0, -60, -70, 2, 100, RuvOr::RUVOR_PORT_1).Add(0, -60, -60, 0, 100, 3);
+        const uint64_t before = OsMonotonicMs();
+        EXPECT_EQ(RxPerPb(e), 0);
+        EXPECT_EQ(tester.Count("TxDone"), c.polls);
+        EXPECT_EQ(OsMonotonicMs() - before, c.startMs + 10u * c.polls);
+        EXPECT_EQ(tester.Count("SeqStop 1"), 1);
+    }
+}
+
+TEST_F(RxPerPbTest, NoPacketsMeansOneEmptyStepAndNoPoll) {
+    Recording(MODEL_PB);
+    Entries e;
+    e.Add(0, -60, -70, 2, 0, RuvOr::RUVOR_PORT_1).Add(0, -60, -70, 2, 100, 2);
+    ASSERT_EQ(RxPerPb(e), 0);
+    EXPECT_EQ(e.step[0], 0.0);
+    EXPECT_EQ(Store().perTestCount, 1);
+    EXPECT_EQ(tester.Lines("StepAdd").size(), 2u);
+    EXPECT_EQ(tester.Count("TxDone"), 0);
+}
+
+TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeBeforeItsTimerStops) {
+    struct Case {
+        const char* operation;
+        const char* phase;
+        int code;
+        int expected;
+        int succeeding = 0;  // calls of the operation that succeed first
+    } cases[] = {
+        {"SeqReset", "RuvOr_SeqReset", -102, -102},
+        {"SeqCreate", "RuvOr_SeqCreate", -100, -100},
+        {"StepAdd", "Build Sequence by RuvOr_SeqStepAddRxMultiPort", -1, 14, 1},
+        {"SeqLoad", "RuvOr_SeqLoad RX", -109, -109},
+        {"TriggerLevelSet", "RuvOr_SeqTriggerLevelSet RX", -100, -100},
+        {"SeqEnter", "RuvOr_SeqEnter RX", -102, -102},
+        {"DualHead", "RuvOr_SeqDualHeadTestPortSet", -100, -100},
+        {"SeqStart", "RuvOr_SeqStart RX", -102, -102},
+        {"SeqStop", "RuvOr_SeqStop RX", -102, -102},
+    };
+    Entries e;
+    e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
+    for (const Case& c : cases) {
+        RxState().rxSeqEntered = false;
+        HXEXT_StopDIzevIziTimer();
+        Recording(MODEL_PB).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
+        tester.ClearTranscript();
+        EXPECT_EQ(RxPerPb(e), c.expected) << c.operation;
+        EXPECT_EQ(Phases(c.phase), 0) << c.operation;
+        EXPECT_EQ(tester.Count("SeqDelete 1"), 0) << c.operation;
+    }
+    // The lead step's result is not looked at.
+    Recording(MODEL_PB).Fail("StepAdd", -1);
+    EXPECT_EQ(RxPerPb(e), 0);
+
+    HXEXT_StopDIzevIziTimer();
+    e.start[0] = 16.0;
+    EXPECT_EQ(RxPerPb(e), 19);
+    EXPECT_EQ(Phases("PowerLevel parsing"), 0);
+}
+
+}  // namespace

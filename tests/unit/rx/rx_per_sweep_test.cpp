@@ -1,0 +1,207 @@
+// The generic receiver sweep, against a driver that records the calls.
+#include <gmock/gmock.h>
+
+#include "per_readout.h"
+#include "ruvor/ruvor_errors.h"
+#include "sweep_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using namespace dizevizi;
+
+namespace {
+
+class RxPerSweepTest : public SweepTest {};
+
+TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
+    RecordingDriver& d = Recording(MODEL_MM).Created(7);
+    d.gainOffset = [](unsigned step, int port) { return step * 0.1 + port * 0.01; };
+    d.sent = [](unsigned) { return 1000u; };
+    d.received = [](unsigned step) { return 1000u - 10u * step; };
+    tester.TxDoneAfter(2);
+    ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(1.0, 0.0, -1.0, 0.0), 0);
+    Entries e;
+    e.Add(3, -50, -56, 3, 100, 0x5).Add(4, -40, -40, 0, 200, 0x2);
+
+    ASSERT_EQ(RxPer(e), 0);
+
+    // Highest level -40 plus the highest offset 1 dB: the model's middle VSG level, 0 dBm.
+    const char* trig = "trig=-25.00,-25.00,-25.00,-25.00";
+    std::vector<std::string> expected = {
+        "LogLevelSet 0",
+        "SetTxRx",
+        "SeqReset",
+        "SeqCreate 2",
+        std::string("StepAdd 7 ports=1010 en=1 n=100 a=200 b=8 seg=3 f=2412 gap=4 ") + trig +
+            " lv=-49.00,-999.00,-51.00,-999.00",
+        "GainOffsetGet 7 1 2",
+        "GainOffsetGet 7 1 6",
+        std::string("StepAdd 7 ports=1010 en=1 n=100 a=200 b=8 seg=3 f=2412 gap=4 ") + trig +
+            " lv=-52.00,-999.00,-54.00,-999.00",
+        "GainOffsetGet 7 2 2",
+        "GainOffsetGet 7 2 6",
+        std::string("StepAdd 7 ports=1010 en=1 n=100 a=200 b=8 seg=3 f=2412 gap=4 ") + trig +
+            " lv=-55.00,-999.00,-57.00,-999.00",
+        "GainOffsetGet 7 3 2",
+        "GainOffsetGet 7 3 6",
+        std::string("StepAdd 7 ports=0100 en=1 n=200 a=200 b=8 seg=4 f=2412 gap=4 ") + trig +
+            " lv=-999.00,-40.00,-999.00,-999.00",
+        "GainOffsetGet 7 4 3",
+        "SeqLoad 7",
+        "TriggerLevelSet 7 2 -25.00",
+        "TriggerLevelSet 7 3 -25.00",
+        "TriggerLevelSet 7 6 -25.00",
+        "TriggerLevelSet 7 7 -25.00",
+        "DualHead 7 2",
+        "SeqEnter 7",
+        "SeqStart 7",
+        "TxDone",
+        "TxDone",
+        "TxDone",
+        "SeqStop 7",
+        "SentGet 7 1",
+        "ReceivedGet 7 1",
+        "SentGet 7 2",
+        "ReceivedGet 7 2",
+        "SentGet 7 3",
+        "ReceivedGet 7 3",
+        "SentGet 7 4",
+        "ReceivedGet 7 4",
+        "SeqDelete 7",
+        "SetTxRx",
+        "SeqReset"};
+    EXPECT_THAT(tester.transcript, ElementsAreArray(expected));
+    EXPECT_EQ(OsMonotonicMs(), 100u);  // two polls of 50 ms
+    EXPECT_EQ(VsgPort().rfGainDb, 0.0);
+    EXPECT_EQ(VsgPort().port, HXV_PORT_OFF);
+
+    const PerResultsStore& s = Store();
+    EXPECT_EQ(s.perTestCount, 2);
+    EXPECT_EQ(s.perVsgAttenuation[0][2], 56.0);
+    EXPECT_EQ(s.perVsgAttenuation[1][0], 40.0);
+    EXPECT_DOUBLE_EQ(s.perPortGainError[0][1][0], 0.22);
+    EXPECT_DOUBLE_EQ(s.perPortGainError[0][1][2], 0.26);
+    EXPECT_EQ(s.perPortGainError[0][1][1], -999.0);
+    EXPECT_DOUBLE_EQ(s.perPortGainError[1][0][1], 0.43);
+    EXPECT_EQ(s.perPacketsReceived[1][0], 960);
+    EXPECT_DOUBLE_EQ(s.perRate[0][2], 3.0);
+
+    const PerReadout r = PerReadout::Read(PerReadout::kGeneric, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.steps, 3);
+    EXPECT_DOUBLE_EQ(r.level[1][0], -53.0 + 0.22 + 1.0);
+    EXPECT_DOUBLE_EQ(r.level[1][2], -53.0 + 0.26 - 1.0);
+    EXPECT_EQ(r.level[1][1], -999.0);
+    EXPECT_EQ(r.sent[2], 1000);
+    EXPECT_DOUBLE_EQ(r.per[0], 1.0);
+}
+
+TEST_F(RxPerSweepTest, ContinuousOutputSetsEveryPortAndTouchesNoResults) {
+    Recording(MODEL_MM).gainError = [](int port) { return port * 0.1; };
+    tester.vsgSettings->vsgMode = 1;
+    Store().perPacketsSent[0][0] = 77;
+    Entries e;
+    e.Add(0, -30, -40, 3, 0, 0x3);
+    for (int i = 0; i < 4; ++i) e.Add(0, -30, -40, 3, 100, 0xF);
+
+    ASSERT_EQ(RxPer(e), 0);
+
+    EXPECT_THAT(tester.transcript,
+                ElementsAre("GainSet 2 -30.00", "GainErrorGet 2", "GainSet 3 -30.00",
+                            "GainErrorGet 3", "GainSet 6 -999.00", "GainErrorGet 6",
+                            "GainSet 7 -999.00", "GainErrorGet 7", "SetTx"));
+    EXPECT_EQ(e.step[0], 0.0);
+    EXPECT_EQ(e.step[1], 3.0);
+    EXPECT_EQ(tester.vsgSettings->vsgMode, 0);
+    EXPECT_EQ(VsgPort().enabled, 1);
+    EXPECT_EQ(VsgPort().rfGainDb, 0.0);
+    const PerResultsStore& s = Store();
+    EXPECT_EQ(s.perTestCount, 1);
+    EXPECT_EQ(s.perStepCount[0], 1);
+    EXPECT_EQ(s.perVsgAttenuation[0][0], 30.0);
+    EXPECT_DOUBLE_EQ(s.perPortGainError[0][0][3], 0.7);
+    EXPECT_EQ(s.perPacketsSent[0][0], 77);
+}
+
+TEST_F(RxPerSweepTest, ContinuousOutputFailures) {
+    Entries e;
+    e.Add(0, -30, -30, 0, 0, 0xF);
+
+    Recording(MODEL_MM);
+    VsgPort().port = HXV_PORT_OFF;
+    EXPECT_EQ(RxPer(e), 12);
+    EXPECT_TRUE(tester.transcript.empty());
+
+    VsgPort().port = HXV_PORT_LEFT;
+    Recording(MODEL_MM).Fail("GainSet", 0).Fail("GainSet", 100);
+    tester.ClearTranscript();
+    EXPECT_EQ(RxPer(e), 21);
+    EXPECT_THAT(tester.transcript,
+                ElementsAre("GainSet 2 -30.00", "GainErrorGet 2", "GainSet 3 -30.00"));
+
+    Recording(MODEL_MM);
+    tester.Result("SetTx", -5);
+    EXPECT_EQ(RxPer(e), -5);
+}
+
+TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAndLeavesTheSequence) {
+    struct Case {
+        const char* operation;
+        int code;
+        int expected;
+    } cases[] = {
+        {"SeqReset", -102, -102}, {"SeqCreate", -100, -100},       {"StepAdd", -1, 14},
+        {"SeqLoad", -113, -113},  {"TriggerLevelSet", -100, -100}, {"DualHead", -106, -106},
+        {"SeqEnter", -102, -102}, {"SeqStart", -102, -102},        {"SeqStop", -107, -107},
+    };
+    Entries e;
+    e.Add(0, -50, -53, 3, 100, 0x1);
+    for (const Case& c : cases) {
+        Recording(MODEL_MM).Fail(c.operation, c.code);
+        tester.ClearTranscript();
+        EXPECT_EQ(RxPer(e), c.expected) << c.operation;
+        EXPECT_EQ(tester.Count("SeqDelete 1"), 0) << c.operation;
+        EXPECT_EQ(VsgPort().port, HXV_PORT_LEFT) << c.operation;
+    }
+
+    Recording(MODEL_MM);
+    tester.Result("SetTxRx", -9);
+    EXPECT_EQ(RxPer(e), -9);
+    tester.Result("SetTxRx", 0);
+
+    Recording(MODEL_MM).Created(0);
+    EXPECT_EQ(RxPer(e), RuvOr::RUVOR_ERROR_CREATE_FAILED);
+
+    Recording(MODEL_MM).nextStep = 0;
+    EXPECT_EQ(RxPer(e), 14);
+}
+
+TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPolls) {
+    Recording(MODEL_MM);
+    tester.TxDoneNever();
+    Entries e;
+    e.Add(0, -50, -50, 0, 100, 0x1);
+    EXPECT_EQ(RxPer(e), 1115);
+    EXPECT_EQ(tester.Count("TxDone"), 600);
+    EXPECT_EQ(OsMonotonicMs(), 30000u);
+    EXPECT_EQ(tester.Count("SeqStop 1"), 0);
+}
+
+TEST_F(RxPerSweepTest, RefusesBeforeTouchingTheSwitch) {
+    Recording(MODEL_MM);
+    Entries e;
+    e.Add(0, -5, -10, 1, 100, 0x1);  // above the model's -9 dBm
+    EXPECT_EQ(RxPer(e), 19);
+    e.start[0] = -10;
+    e.stop[0] = -70;  // 60 dB wider than the 49 dB the model allows
+    EXPECT_EQ(RxPer(e), 20);
+    EXPECT_EQ(HXEXT_MpsRxPer(nullptr, e.start.data(), e.stop.data(), e.step.data(),
+                             e.packets.data(), e.ports.data(), 1),
+              1);
+    EXPECT_TRUE(tester.transcript.empty());
+
+    State().initialised = false;
+    EXPECT_EQ(RxPer(e), 4);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Common set-up of the receiver procedure tests: an initialised library on a
+// scripted tester, the virtual clock, and the switch driver of a test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DIzevIzi.h"
+#include "ScriptedTester.h"
+#include "frame/library_state.h"
+#include "frame/model_limits.h"
+#include "os_clock.h"
+#include "procedures/rx/per_results_store.h"
+#include "recording_driver.h"
+
+class SweepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizevizi::LibraryResetForTests();
+        OsUseVirtualClock(0);
+        ASSERT_EQ(HXEXT_Init(&tester), 0);
+        dizevizi::ModelLimitsSetUp();
+    }
+    void TearDown() override {
+        dizevizi::LibraryResetForTests();
+        OsUseRealClock();
+    }
+
+    // The recording driver on hardware of `modelType`.
+    RecordingDriver& Recording(int modelType) {
+        dizevizi::State().modelType = modelType;
+        return InstallRecordingDriver(tester);
+    }
+
+    // Sweep arguments, one entry per Add.
+    struct Entries {
+        std::vector<int> segment, packets, ports;
+        std::vector<double> start, stop, step;
+        Entries& Add(int seg, double from, double to, double by, int count, int port) {
+            segment.push_back(seg);
+            start.push_back(from);
+            stop.push_back(to);
+            step.push_back(by);
+            packets.push_back(count);
+            ports.push_back(port);
+            return *this;
+        }
+        int Count() const { return static_cast<int>(segment.size()); }
+    };
+
+    int RxPer(Entries& e) {
+        return HXEXT_MpsRxPer(e.segment.data(), e.start.data(), e.stop.data(), e.step.data(),
+                              e.packets.data(), e.ports.data(), e.Count());
+    }
+    int RxPerPb(Entries& e, double trigger = -30.0, bool freeRunning = false) {
+        return HXEXT_MpsRxPer_PB(e.segment.data(), e.start.data(), e.stop.data(), e.step.data(),
+                                 e.packets.data(), e.ports.data(), e.Count(), trigger, freeRunning);
+    }
+    int RxPerEt(Entries& e, double trigger = -30.0, double* triggerMin = nullptr,
+                bool freeRunning = false) {
+        return HXEXT_MpsRxPer_ET(e.segment.data(), e.start.data(), e.stop.data(), e.step.data(),
+                                 e.packets.data(), e.ports.data(), e.Count(), trigger, triggerMin,
+                                 freeRunning);
+    }
+
+    // Transcript lines from the first that starts with `from` on.
+    std::vector<std::string> From(const std::string& from) const {
+        auto it = tester.transcript.begin();
+        while (it != tester.transcript.end() && it->rfind(from, 0) != 0) ++it;
+        return std::vector<std::string>(it, tester.transcript.end());
+    }
+
+    DuvedVsgPort& VsgPort() { return *tester.vsgSettings->vsgPort; }
+    static dizevizi::PerResultsStore& Store() { return dizevizi::PerStore(); }
+
+    ScriptedTester tester;
+};
