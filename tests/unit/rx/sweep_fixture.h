@@ -23,6 +23,8 @@ protected:
         dizevizi::LibraryResetForTests();
         OsUseVirtualClock(0);
         ASSERT_EQ(HXEXT_Init(&tester), 0);
+        // The timer outlives the library state: start with an empty history.
+        ASSERT_EQ(HXEXT_StopDIzevIziTimer(), 0);
         dizevizi::ModelLimitsSetUp();
     }
     void TearDown() override {
