@@ -2,6 +2,9 @@
 #include <new>
 
 #include "ruvor/active_driver.h"
+#include "ruvor/et/CRuvOr_ET.h"
+#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/pb/CRuvOr_PB.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace RuvOr {
@@ -20,11 +23,11 @@ enum : unsigned {
 CRuvOr* NewDriver(unsigned model) {
     switch (model) {
         case DRIVER_MODEL_PB:
-            return new (std::nothrow) CRuvOr;  // TEMPORARY: CRuvOr_PB once its header lands
+            return new (std::nothrow) CRuvOr_PB;
         case DRIVER_MODEL_ET:
-            return new (std::nothrow) CRuvOr;  // TEMPORARY: CRuvOr_ET once its header lands
+            return new (std::nothrow) CRuvOr_ET;
         default:
-            return new (std::nothrow) CRuvOr;  // TEMPORARY: CRuvOr_MIMO once it lands
+            return new (std::nothrow) CRuvOr_MIMO;
     }
 }
 

@@ -43,10 +43,12 @@ int SetVsgCw(double powerLevel) {
     const double vsgLevel = VsgLevelForTarget(powerLevel);
     VsgPort(*st.tester).rfGainDb = vsgLevel;
     s.perVsgAttenuation[0][0] = vsgLevel - powerLevel;
+    // 0.0 - x rather than -x: no attenuation is a gain of 0, not of -0.
+    const double gain = 0.0 - s.perVsgAttenuation[0][0];
     bool refused = false;
     for (int p = 0; p < kPerPorts; ++p) {
         const int port = kSweepPortIds[p];
-        if (RuvOr_GainSet(st.mpsHandle, port, -s.perVsgAttenuation[0][0]) != 0) refused = true;
+        if (RuvOr_GainSet(st.mpsHandle, port, gain) != 0) refused = true;
         RuvOr_GainErrorGet(st.mpsHandle, port, &s.perPortGainError[0][0][p]);
     }
     return refused ? HXEXT_ERROR_PORT_ATTENUATION : HXEXT_SUCCESS;

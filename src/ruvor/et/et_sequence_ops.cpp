@@ -231,7 +231,8 @@ int EtSeqResultReceivedGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, unsigne
 
 int EtSeqResultPowerGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, double* level1,
                         double* level2) {
-    const ET_StepResult* r = ResultOfStep(drv, hw, step, level2 == nullptr ? nullptr : level1);
+    const bool outputs = level1 != nullptr && level2 != nullptr;
+    const ET_StepResult* r = ResultOfStep(drv, hw, step, outputs ? level1 : nullptr);
     if (r == nullptr) return drv.errorCode;
     // Hundredths of a dB.
     *level1 = EtResultLevel1(*r) / 100000000.0 * 1000000.0;

@@ -216,5 +216,23 @@ TEST_F(EtSequenceTest, OperationsOnOtherSequenceTypesDoNothing) {
     EXPECT_EQ(RuvOr::msg::kInvalidPortTwo, ErrorText());
 }
 
+TEST_F(EtSequenceTest, NullOutputsAreRefusedWithoutWriting) {
+    Build(2, 2, {-60.0});
+    double value = 0;
+    unsigned count = 0;
+    EXPECT_EQ(-101, drv->SeqCreate(nullptr, 1));
+    EXPECT_EQ(-101, drv->SeqStepCountGet(1, nullptr));
+    EXPECT_EQ(-101, drv->SeqTotalCaptureTimeGet(1, nullptr));
+    EXPECT_EQ(-101, drv->SeqResultSentGet(1, 1, nullptr));
+    EXPECT_EQ(-101, drv->SeqResultPowerGet(1, 1, &value, nullptr));
+    EXPECT_EQ(-101, drv->SeqResultPortGet(1, 1, 2, nullptr));
+    EXPECT_EQ(-101, drv->SeqStepGainOffsetGet(1, 1, 2, nullptr));
+    EXPECT_EQ(-101, drv->GainGet(2, nullptr));
+    EXPECT_EQ(-101, drv->SeqStepAddRxMultiPort(1, &count, nullptr, 1, 1, 0, 0, 0, 2412, 4, nullptr,
+                                               nullptr));
+    EXPECT_EQ(RuvOr::msg::kHwControl, ErrorText());
+    EXPECT_EQ(1, hw.stepCount);
+}
+
 }  // namespace
 }  // namespace et_test

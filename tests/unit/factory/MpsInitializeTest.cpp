@@ -194,7 +194,8 @@ TEST_F(MpsInitialize, SerialFromTheTesterIsCutToItsThousandTwentyFourCharacters)
         UnterminatedSerialTester t;
         t.serial = std::string(length - 4, 'X') + "ZELB";
         char serial[2000];
-        EXPECT_EQ(Run(t, serial, sizeof serial), length == 1023 ? 0 : 3) << length;
+        // No device list carries such a serial: identified, but not connected.
+        EXPECT_EQ(Run(t, serial, sizeof serial), length == 1023 ? 11 : 3) << length;
         EXPECT_EQ(modelType, length == 1023 ? 3 : 0) << length;
         EXPECT_EQ(std::strlen(State().serialNumber), 1023u);
         EXPECT_EQ(std::strlen(serial), 1023u);

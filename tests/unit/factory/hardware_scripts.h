@@ -20,4 +20,14 @@ inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
     t.On("AB_DEV_SHOW_ALL",
          "2,9,4,OTHER01,1,2,Z21,spare box,3,v1,4,7," + serial + ",1,2,Z21,attenuator box,3,v2,4");
     t.On("PD_DEV_SHOW_ALL", "2,4,5,OTHER01,1,x,8," + serial + ",1,y");
+    // The sequencer accepts every step table download.
+    t.Handler([](const std::string& command, ScriptedReply& reply) {
+        if (command.find("PD_MP_DATA_DL_DONE=") == std::string::npos) return false;
+        reply.text = "0";
+        return true;
+    });
 }
+
+// Device ids the Z21 script gives the matching box and detector.
+constexpr unsigned kScriptAbId = 7;
+constexpr unsigned kScriptPdId = 8;

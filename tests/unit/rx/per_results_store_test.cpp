@@ -8,10 +8,16 @@
 
 #include "DIzevIzi.h"
 #include "frame/library_state.h"
+#include "per_readout.h"
 
 using namespace dizevizi;
 
 namespace {
+
+using Readout = PerReadout;
+constexpr auto kGeneric = PerReadout::kGeneric;
+constexpr auto kPb = PerReadout::kPb;
+constexpr auto kEt = PerReadout::kEt;
 
 class PerResultsStoreTest : public ::testing::Test {
 protected:
@@ -31,61 +37,29 @@ protected:
         s.perResultPower1[0][0] = -61.5;
         s.perResultPower2[0][0] = -62.5;
     }
-
-    struct Readout {
-        int rc = 0;
-        int steps = -1;
-        double level[kPerMaxSteps][4] = {};
-        int sent[kPerMaxSteps] = {};
-        int received[kPerMaxSteps] = {};
-        double power1[kPerMaxSteps] = {};
-        double power2[kPerMaxSteps] = {};
-        double per[kPerMaxSteps] = {};
-    };
-
-    enum Reader { kGeneric, kPb, kEt };
-
-    static Readout Read(Reader reader, int index) {
-        Readout r;
-        switch (reader) {
-            case kGeneric:
-                r.rc =
-                    HXEXT_MpsGetRxPerResults(index, r.level, r.sent, r.received, r.per, &r.steps);
-                break;
-            case kPb:
-                r.rc = HXEXT_MpsGetRxPerResults_PB(index, r.level, r.sent, r.received, r.power1,
-                                                   r.power2, r.per, &r.steps);
-                break;
-            case kEt:
-                r.rc = HXEXT_MpsGetRxPerResults_ET(index, r.level, r.sent, r.received, r.power1,
-                                                   r.power2, r.per, &r.steps);
-                break;
-        }
-        return r;
-    }
 };
 
 TEST_F(PerResultsStoreTest, EveryReaderRefusesIndicesOutsideTheLastPlan) {
-    for (Reader reader : {kGeneric, kPb, kEt}) {
-        Readout r = Read(reader, 0);
+    for (PerReadout::Reader reader : {kGeneric, kPb, kEt}) {
+        Readout r = PerReadout::Read(reader, 0);
         EXPECT_EQ(r.rc, 15) << "before any sweep, reader " << reader;
         EXPECT_EQ(r.steps, -1) << "nothing written";
     }
     PerStore().perTestCount = 3;
     PerStore().perStepCount[2] = 1;
-    for (Reader reader : {kGeneric, kPb, kEt}) {
-        EXPECT_EQ(Read(reader, 2).rc, 0);
-        EXPECT_EQ(Read(reader, 3).rc, 15);
-        EXPECT_EQ(Read(reader, -1).rc, 15);
+    for (PerReadout::Reader reader : {kGeneric, kPb, kEt}) {
+        EXPECT_EQ(PerReadout::Read(reader, 2).rc, 0);
+        EXPECT_EQ(PerReadout::Read(reader, 3).rc, 15);
+        EXPECT_EQ(PerReadout::Read(reader, -1).rc, 15);
     }
 }
 
 TEST_F(PerResultsStoreTest, ReadersReportLevelsAtThePortsByTheirOwnFormula) {
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(1.0, 0.0, 0.0, 0.0), 0);
     StoreOneStep(-60.0, 0.2);
-    Readout generic = Read(kGeneric, 0);
-    Readout et = Read(kEt, 0);
-    Readout pb = Read(kPb, 0);
+    Readout generic = PerReadout::Read(kGeneric, 0);
+    Readout et = PerReadout::Read(kEt, 0);
+    Readout pb = PerReadout::Read(kPb, 0);
     ASSERT_EQ(generic.rc, 0);
     EXPECT_EQ(generic.steps, 1);
     EXPECT_DOUBLE_EQ(generic.level[0][0], -58.8);
@@ -115,9 +89,9 @@ TEST_F(PerResultsStoreTest, PortOffMarkIsComparedWithTolerance) {
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(1.0, 1.0, 1.0, 1.0), 0);
     for (const Case& c : cases) {
         StoreOneStep(-60.0, c.gainError);
-        EXPECT_DOUBLE_EQ(Read(kGeneric, 0).level[0][0], c.generic) << c.gainError;
-        EXPECT_DOUBLE_EQ(Read(kEt, 0).level[0][3], c.generic) << c.gainError;
-        EXPECT_DOUBLE_EQ(Read(kPb, 0).level[0][0], c.pb) << c.gainError;
+        EXPECT_DOUBLE_EQ(PerReadout::Read(kGeneric, 0).level[0][0], c.generic) << c.gainError;
+        EXPECT_DOUBLE_EQ(PerReadout::Read(kEt, 0).level[0][3], c.generic) << c.gainError;
+        EXPECT_DOUBLE_EQ(PerReadout::Read(kPb, 0).level[0][0], c.pb) << c.gainError;
     }
 }
 
@@ -156,7 +130,7 @@ TEST_F(PerResultsStoreTest, ResetClearsPlanAndMeasurementsButKeepsPowersAndOffse
     EXPECT_EQ(HXEXT_MpsResetRxPerResults(), 0);
 
     const PerResultsStore& s = PerStore();
-    EXPECT_EQ(Read(kGeneric, 0).rc, 15);
+    EXPECT_EQ(PerReadout::Read(kGeneric, 0).rc, 15);
     EXPECT_EQ(s.perTestCount, 0);
     EXPECT_EQ(s.perStepCount[0], 0);
     EXPECT_EQ(s.perPowerLevel[0][0], 0.0);

@@ -1,6 +1,7 @@
 // The generic receiver sweep, against a driver that records the calls.
 #include <gmock/gmock.h>
 
+#include "per_readout.h"
 #include "ruvor/ruvor_errors.h"
 #include "sweep_fixture.h"
 
@@ -85,16 +86,14 @@ TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
     EXPECT_EQ(s.perPacketsReceived[1][0], 960);
     EXPECT_DOUBLE_EQ(s.perRate[0][2], 3.0);
 
-    double level[200][4];
-    int sent[200], received[200], steps = 0;
-    double per[200];
-    ASSERT_EQ(HXEXT_MpsGetRxPerResults(0, level, sent, received, per, &steps), 0);
-    EXPECT_EQ(steps, 3);
-    EXPECT_DOUBLE_EQ(level[1][0], -53.0 + 0.22 + 1.0);
-    EXPECT_DOUBLE_EQ(level[1][2], -53.0 + 0.26 - 1.0);
-    EXPECT_EQ(level[1][1], -999.0);
-    EXPECT_EQ(sent[2], 1000);
-    EXPECT_DOUBLE_EQ(per[0], 1.0);
+    const PerReadout r = PerReadout::Read(PerReadout::kGeneric, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.steps, 3);
+    EXPECT_DOUBLE_EQ(r.level[1][0], -53.0 + 0.22 + 1.0);
+    EXPECT_DOUBLE_EQ(r.level[1][2], -53.0 + 0.26 - 1.0);
+    EXPECT_EQ(r.level[1][1], -999.0);
+    EXPECT_EQ(r.sent[2], 1000);
+    EXPECT_DOUBLE_EQ(r.per[0], 1.0);
 }
 
 TEST_F(RxPerSweepTest, ContinuousOutputSetsEveryPortAndTouchesNoResults) {

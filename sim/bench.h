@@ -1,0 +1,127 @@
+// Configuration of the simulated tester: one record says which switch
+// hardware sits behind the tester, what the devices under test are like, how
+// fast the instrument answers and which faults it shows. Presets give a
+// working station in one line:
+//
+//   sim::SimulatedTester tester(sim::Bench::et());
+//
+//   sim::Bench bench = sim::Bench::mimo();
+//   bench.dut[2].sensitivityOffsetDb = 1.5;       // port 3 is a weaker receiver
+//   bench.faults.sequenceNeverFinishes = true;    // the sequencer hangs
+//   sim::SimulatedTester tester(bench);
+//
+// Every field has a usable default; the presets only change what differs
+// between the models.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// The switch hardware behind the tester.
+enum class Model {
+    None,  // no switch: detection finds nothing
+    PB,    // PB switch, identified by the serial in the tester's version text
+    ET,    // ET switch: Z21 attenuator box (channels 0 and 3) and power detector
+    MIMO,  // four-port attenuator box hardware ("HXMM" serial)
+    Zelb,  // Zelb multi-port adapter with its four-port attenuator box
+};
+
+// What the Z21 calibration EEPROM holds.
+enum class EepromContent {
+    Version2,        // per-channel table with a calibration date
+    Version1,        // the older table only
+    Erased,          // all bytes 0xFF
+    UnknownVersion,  // a version word of 3 and no table
+};
+
+// How replies are spoiled by the reply fault.
+enum class ReplyFault {
+    None,
+    Empty,    // the reply text is empty (status unchanged)
+    Garbled,  // the reply text is replaced by characters that are no number
+};
+
+// One waveform segment of the loaded multi-segment wave file: a packet of
+// 1000 octets at one data rate.
+struct WaveSegment {
+    double rateMbps;        // data rate
+    double airtimeUs;       // duration of one packet
+    double gapUs;           // gap after each packet
+    double sensitivityDbm;  // level of 10 % PER of the reference DUT at this rate
+};
+
+// One DUT port: its receiver relative to the segment table and its transmitter.
+struct DutPort {
+    double sensitivityOffsetDb = 0.0;  // added to the segment's sensitivity
+    double waterfallDb = 2.0;          // level span from 90 % PER down to 1 % PER
+    double txPowerDbm = 15.0;          // transmitter output power
+    double txErrorDb = 0.0;            // fixed deviation of the transmitter from txPowerDbm
+};
+
+// Fault injection: each field turns on one misbehaviour of the instrument.
+struct Faults {
+    // Text and middleware commands whose text starts with this prefix fail
+    // with a non-zero status and an error reply ("" = none).
+    std::string failCommandPrefix;
+    // Every step-table download is answered with a checksum failure.
+    bool rejectDownload = false;
+    // Started sequences and segment playback never end.
+    bool sequenceNeverFinishes = false;
+    // Replies of commands that start with replyFaultPrefix ("" = all) are
+    // spoiled as replyFault says.
+    ReplyFault replyFault = ReplyFault::None;
+    std::string replyFaultPrefix;
+    // The power detector of the box is missing from the detector list.
+    bool missingDetector = false;
+};
+
+// The OFDM rates with 1000-octet packets: segment 0 = 6 Mb/s ... segment 7 = 54 Mb/s.
+std::vector<WaveSegment> DefaultSegments();
+
+struct Bench {
+    Model model = Model::None;
+    // Text returned by the tester's version query.
+    std::string versionText = "duved 3.2.1 (sim)\nFirmware: 1.4.2\nSN: IQS00017\n";
+    // Hardware serial answered by ZelbGetSerialNumber; "" = the query fails.
+    std::string serial;
+    // Serial of the attenuator box and power detector in the device lists
+    // (normally the same as `serial`).
+    std::string boxSerial;
+    unsigned boxId = 5;       // device id of the box in "AB_DEV_SHOW_ALL"
+    unsigned detectorId = 6;  // device id of the detector in "PD_DEV_SHOW_ALL"
+    EepromContent eeprom = EepromContent::Version2;
+
+    std::array<DutPort, 4> dut{};
+    std::vector<WaveSegment> segments = DefaultSegments();
+
+    // Scale of the box's deterministic per-channel gain error (0 = ideal box).
+    double boxErrorScale = 1.0;
+    // Deviation of the Zelb adapter's attenuation from the nominal, per port.
+    std::array<double, 4> zelbAttnDeviationDb{{0.4, -0.3, 0.15, -0.5}};
+
+    // Time every command and middleware command takes, ms.
+    unsigned latencyMs = 1;
+    // false: the platform's virtual clock is installed (runs in no time);
+    // true: the real clock, for demonstrations.
+    bool realTime = false;
+    // Sample rate of the capture data.
+    double captureSampleRateHz = 1e6;
+
+    Faults faults;
+    uint64_t seed = 1;
+
+    // Level of 10 % PER of DUT port `port` (0..3) for wave segment `segment`.
+    double SensitivityDbm(int port, unsigned segment) const;
+
+    static Bench none();
+    static Bench pb();
+    static Bench et();
+    static Bench mimo();
+    static Bench zelb();
+};
+
+}  // namespace sim

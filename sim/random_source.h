@@ -1,0 +1,25 @@
+// Small, platform-independent pseudo-random source (splitmix64), so that a
+// seed gives the same packets and samples on every compiler.
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+class RandomSource {
+public:
+    explicit RandomSource(uint64_t seed) : state_(seed) {}
+    uint64_t Next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, 1).
+    double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+private:
+    uint64_t state_;
+};
+
+}  // namespace sim

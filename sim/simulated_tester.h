@@ -1,0 +1,70 @@
+// The simulated tester: a tester handle with an instrument behind it. It
+// answers every command the switch drivers send, keeps state, plays step
+// tables in (virtual) time and refuses what real firmware would refuse
+// (unknown command, malformed number, value out of range, wrong checksum).
+//
+//   sim::SimulatedTester tester(sim::Bench::et());
+//   HXEXT_Init(&tester);
+//   HXEXT_MpsInitialize(&model, serial, sizeof serial);
+//
+// Unless the bench asks for real time, constructing a tester installs the
+// platform's virtual clock, so waits and sequences cost no real time.
+#pragma once
+
+#include <memory>
+
+#include "bench.h"
+#include "capture_store.h"
+#include "duved.h"
+#include "zelb_adapter.h"
+
+namespace sim {
+
+class Firmware;
+
+class SimulatedTester : public duvedHndl {
+public:
+    explicit SimulatedTester(const Bench& bench = Bench::et());
+    ~SimulatedTester() override;
+
+    const Bench& bench() const { return bench_; }
+    // The instrument state, for tests of the simulator itself.
+    Firmware& firmware() { return *firmware_; }
+
+    int GetVersion(char* text, int size) override;
+    int SetRx() override;
+    int SetTx() override;
+    int SetTxRx() override;
+    int SetWave(const char* waveFileName, bool autoPlay) override;
+    int Capture() override;
+    int Capture(HXV_CAPTURE_TYPE_ENUM type) override;
+    int ContCapture(HXV_DC_CONT_ENUM mode, int wait) override;
+    bool TxDone(int* status) override;
+    int MiscReqParm(const char* command, char* reply, int replySize, void* reserved,
+                    int mode) override;
+    int MiscSendCmd(const char* data, int length) override;
+    int MiscMwCmd(const char* name, int step, double value) override;
+    int ZelbEnable() override;
+    int ZelbSetupSwitchCapture(ZELB_TX_TEST* test) override;
+    int ZelbSetAttn(double attenuationDb, double freqHz, double actualDb[4]) override;
+    bool ZelbGetSerialNumber(char* text, int size) override;
+    void ZelbPrintDebug(bool enable) override;
+
+private:
+    // Time one exchange with the instrument takes.
+    void Latency();
+    int Refuse(int status, const char* operation, const char* why);
+    int ApplyAnalyser();
+    int ApplyGenerator();
+    int SingleCapture();
+    // Runs a text command with the faults applied.
+    int Exchange(const std::string& text, std::string& replyText, bool& binary);
+
+    Bench bench_;
+    std::unique_ptr<Firmware> firmware_;
+    CaptureStore capture_;
+    ZelbAdapter zelb_;
+    bool captureArmed_ = false;
+};
+
+}  // namespace sim
