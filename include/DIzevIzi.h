@@ -209,26 +209,29 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int reserved1, int reserved2, d
 
 /* ---- Transmitter capture sequence ------------------------------------- */
 
-/* Describes the steps (up to 128) of the next TX capture: per step the
- * expected level (dBm), capture time (us), gain code, step control and
- * capture count; the VSA port and the trigger level (dBm). Returns 0. */
+/* Describes the steps (up to 128; more are cut, 0 or fewer make an empty
+ * sequence) of the next TX captures: per step the expected level (dBm),
+ * capture time (us), gain code, step control and capture count; the VSA port
+ * and the trigger level (dBm). Nothing is sent to the hardware.
+ * 0; 1 an array is null while steps are given (nothing changes). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsTxSequenceBuild(const double* powerLevelDbm,
                                                         const int* captureTimeUs,
                                                         const int* gainCode, const int* stepControl,
                                                         const int* captureCount, int stepCount,
                                                         int port, double triggerLevelDbm);
 
-/* Loads and starts the TX capture sequence. 0; 23 a capture is already
- * initiated (nothing changes). */
+/* Loads and starts the TX capture sequence. 0; 2 no tester handle;
+ * 23 a capture is already initiated (nothing changes). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
 
 /* Waits for the TX capture to end; the samples are then in the tester
- * handle's capture data. 0; 6 the capture did not complete; 24 none was
- * initiated. */
+ * handle's capture data. 0; 2 no tester handle; 6 the capture did not
+ * complete (the capture is ended all the same); 24 none was initiated. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 
 /* Copies the per-step gain offsets of the last TX capture (at most maxCount
- * values) into gainError. Returns 0. */
+ * values, and no more than the steps of the last build) into gainError.
+ * 0; 1 gainError is null while values are to be copied. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gainError,
                                                                      int maxCount);
 

@@ -2,6 +2,7 @@
 #include "frame/model_limits.h"
 #include "procedures/rx/per_results_store.h"
 #include "procedures/rx/rx_sweep_state.h"
+#include "procedures/tx/tx_state.h"
 #include "ruvor/channel/logger_switch.h"
 #include "ruvor/ruvor_flat.h"
 
@@ -16,6 +17,7 @@ void LibraryResetForTests() {
     RuvOr::LoggerSwitchesReset();
     PerStoreResetForTests();
     RxStateResetForTests();
+    TxStateResetForTests();
 }
 
 }  // namespace dizevizi

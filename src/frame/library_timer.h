@@ -17,4 +17,12 @@ void EnsureTimerAndLogger();
 void PhaseTimerStart(const char* label);
 void PhaseTimerStop(const char* label);
 
+// Runs `phase` between PhaseTimerStart and PhaseTimerStop of `label`.
+template <class Phase>
+void TimedPhase(const char* label, Phase&& phase) {
+    PhaseTimerStart(label);
+    phase();
+    PhaseTimerStop(label);
+}
+
 }  // namespace dizevizi

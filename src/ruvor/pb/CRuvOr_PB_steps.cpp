@@ -38,7 +38,9 @@ int CRuvOr_PB::StepPortMulti(const unsigned portEnable[4], const double levelDbm
 int CRuvOr_PB::StepAddStart(int freqMHz, unsigned gapUs) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     // The first step with a usable frequency fixes it for the whole sequence.
-    if (hw.seqFreqHz < 1.0 && static_cast<unsigned>(freqMHz) > 1u)
+    // A negative one is not usable: it would give a negative or, read as
+    // unsigned, an absurd sequence frequency.
+    if (hw.seqFreqHz < 1.0 && freqMHz > 1)
         hw.seqFreqHz = static_cast<double>(freqMHz) * 1000000.0;
     hw.GapTimeoutSet(static_cast<double>(gapUs));
     return RUVOR_SUCCESS;

@@ -14,6 +14,8 @@
 #include "os_clock.h"
 #include "procedures/rx/per_results_store.h"
 #include "recording_driver.h"
+#include "ruvor/active_driver.h"
+#include "ruvor/ruvor_flat.h"
 
 class SweepTest : public ::testing::Test {
 protected:
@@ -21,6 +23,8 @@ protected:
         dizevizi::LibraryResetForTests();
         OsUseVirtualClock(0);
         ASSERT_EQ(HXEXT_Init(&tester), 0);
+        // The timer outlives the library state: start with an empty history.
+        ASSERT_EQ(HXEXT_StopDIzevIziTimer(), 0);
         dizevizi::ModelLimitsSetUp();
     }
     void TearDown() override {
@@ -32,6 +36,17 @@ protected:
     RecordingDriver& Recording(int modelType) {
         dizevizi::State().modelType = modelType;
         return InstallRecordingDriver(tester);
+    }
+
+    // `driver` as the active driver, connected to the scripted tester, on
+    // hardware of `modelType`.
+    void Install(RuvOr::CRuvOr* driver, int modelType, const char* serial) {
+        RuvOr::RuvOr_Destroy(1);
+        RuvOr::activeDriver = driver;
+        dizevizi::State().mpsHandle = 1;
+        dizevizi::State().modelType = modelType;
+        ASSERT_EQ(RuvOr::RuvOr_Connect(1, serial, &tester), 0);
+        tester.ClearTranscript();
     }
 
     // Sweep arguments, one entry per Add.

@@ -1,0 +1,287 @@
+// TX capture sequence: build, initiation, finish and the gain offsets read
+// back, seen through one transcript of switch calls and tester operations.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DIzevIzi.h"
+#include "ScriptedTester.h"
+#include "frame/library_state.h"
+#include "recording_driver.h"
+#include "vantor_timer.h"
+
+using dizevizi::State;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+class TxCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dizevizi::LibraryResetForTests();
+        ASSERT_EQ(HXEXT_Init(&tester), 0);
+    }
+    void TearDown() override { dizevizi::LibraryResetForTests(); }
+
+    RecordingDriver& Driver(int modelType) {
+        RecordingDriver& d = InstallRecordingDriver(tester, modelType);
+        d.totalCaptureUs = 1500;
+        return d;
+    }
+
+    // Two steps on the left port, trigger level -25 dBm.
+    void BuildTwoSteps(int port = HXV_PORT_LEFT) {
+        const double level[] = {-10.0, -12.0};
+        const int time[] = {100, 200};
+        const int gain[] = {5, 0};
+        const int control[] = {1, 2};
+        const int count[] = {3, 4};
+        ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, time, gain, control, count, 2, port, -25.0), 0);
+    }
+
+    ScriptedTester tester;
+};
+
+TEST_F(TxCapture, InitiationAndFinishRunTheirStepsInOrder) {
+    Driver(dizevizi::MODEL_PB);
+    BuildTwoSteps();
+    const DuvedVsgPort vsgBefore = *tester.vsgSettings->vsgPort;
+
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_THAT(
+        tester.transcript,
+        ElementsAre("RuvOr_SeqCreate 1", "RuvOr_SeqStepAddTx 7 2 1 3 100 -5 2412 4 -25 -10",
+                    "RuvOr_SeqStepAddTx 7 2 2 4 200 0 2412 4 -25 -12",
+                    "RuvOr_SeqTotalCaptureTimeGet 7", "RuvOr_SeqStepCountGet 7", "SetTxRx",
+                    "RuvOr_SeqLoad 7", "RuvOr_SeqStepGainOffsetGet 7 100 2",
+                    "RuvOr_SeqStepGainOffsetGet 7 101 2", "RuvOr_SeqTriggerLevelSet 7 2 -25",
+                    "RuvOr_SeqEnter 7", "ContCapture 33", "L2_RX_MODE_SYNC=3", "SYS_RUN_ARM",
+                    "RuvOr_SeqStart 7"));
+    EXPECT_TRUE(State().txCaptureActive);
+    EXPECT_TRUE(State().txSeqEntered);
+    EXPECT_EQ(tester.vsaSettings->vsaPort->port, HXV_PORT_LEFT);
+    EXPECT_DOUBLE_EQ(tester.vsaSettings->samplingTimeSec, 0.0015);
+    // The VSG is left alone outside the ET model.
+    EXPECT_EQ(tester.vsgSettings->vsgPort->port, vsgBefore.port);
+    EXPECT_EQ(tester.vsgSettings->vsgPort->rfGainDb, vsgBefore.rfGainDb);
+    EXPECT_EQ(tester.vsgSettings->vsgPort->enabled, vsgBefore.enabled);
+
+    tester.ClearTranscript();
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    EXPECT_THAT(tester.transcript, ElementsAre("ContCapture 34", "L2_RX_MODE_SYNC=0", "SYS_RUN_ARM",
+                                               "RuvOr_SeqStop 1", "RuvOr_SeqReset"));
+    EXPECT_FALSE(State().txCaptureActive);
+}
+
+TEST_F(TxCapture, EtModelMovesTheVsgToTheOtherPortFirst) {
+    Driver(dizevizi::MODEL_ET);
+    for (int txPort : {HXV_PORT_RIGHT, HXV_PORT_LEFT}) {
+        if (State().txCaptureActive) {
+            ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+        }
+        BuildTwoSteps(txPort);
+        tester.ClearTranscript();
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        const int vsgPort = txPort == HXV_PORT_LEFT ? HXV_PORT_RIGHT : HXV_PORT_LEFT;
+        EXPECT_EQ(tester.vsgSettings->vsgPort->port, vsgPort);
+        EXPECT_DOUBLE_EQ(tester.vsgSettings->vsgPort->rfGainDb, -30.0);
+        EXPECT_EQ(tester.vsgSettings->vsgPort->enabled, 1);
+        EXPECT_EQ(tester.vsaSettings->triggerType, 2);
+        ASSERT_GE(tester.transcript.size(), 3u);
+        EXPECT_EQ(tester.transcript[0], "SetTxRx");
+        EXPECT_EQ(tester.transcript[1], "RuvOr_SeqCreate 1");
+        EXPECT_THAT(tester.transcript[2],
+                    ::testing::MatchesRegex("RuvOr_SeqDualHeadTestPortSet [0-9]+ " +
+                                            std::to_string(txPort)));
+    }
+}
+
+TEST_F(TxCapture, StateErrorsChangeNothing) {
+    Driver(dizevizi::MODEL_PB);
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 24);
+    EXPECT_TRUE(tester.transcript.empty());
+
+    BuildTwoSteps();
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    tester.ClearTranscript();
+    const double samplingBefore = tester.vsaSettings->samplingTimeSec;
+    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 23);
+    EXPECT_TRUE(tester.transcript.empty());
+    EXPECT_TRUE(State().txCaptureActive);
+    EXPECT_EQ(tester.vsaSettings->samplingTimeSec, samplingBefore);
+}
+
+TEST_F(TxCapture, FailedCaptureReturns6AndStillEndsTheCapture) {
+    Driver(dizevizi::MODEL_PB);
+    BuildTwoSteps();
+    tester.Result("ContCapture", 1);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    tester.ClearTranscript();
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 6);
+    EXPECT_FALSE(State().txCaptureActive);
+    EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 1);  // the rest of the finish still runs
+    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
+}
+
+TEST_F(TxCapture, KeptSequenceModeEntersOnceAndNeverResets) {
+    Driver(dizevizi::MODEL_PB);
+    BuildTwoSteps();
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
+    for (int capture = 0; capture < 2; ++capture) {
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    }
+    EXPECT_EQ(tester.Count("RuvOr_SeqEnter 7"), 1);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqReset").size(), 0u);
+
+    // Turning it off again makes every capture enter and reset.
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(0), 0);
+    tester.ClearTranscript();
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqEnter").size(), 1u);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqReset").size(), 1u);
+}
+
+TEST_F(TxCapture, CaptureInsideTheReceiveSequenceRecreatesTheSequences) {
+    Driver(dizevizi::MODEL_PB);
+    BuildTwoSteps();
+    ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
+    ASSERT_EQ(HXEXT_DBG_EnableLoopbackTest(), 0);
+
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_THAT(
+        tester.transcript,
+        ElementsAre("RuvOr_SeqDelete 1", "RuvOr_SeqCreate 1",
+                    "RuvOr_SeqStepAddTx 7 2 1 3 100 -5 2412 4 -25 -10",
+                    "RuvOr_SeqStepAddTx 7 2 2 4 200 0 2412 4 -25 -12",
+                    "RuvOr_SeqTotalCaptureTimeGet 7", "RuvOr_SeqStepCountGet 7", "SetTxRx",
+                    "RuvOr_SeqLoad 7", "RuvOr_SeqStepGainOffsetGet 7 100 2",
+                    "RuvOr_SeqStepGainOffsetGet 7 101 2", "RuvOr_LoopbackEnable",
+                    "RuvOr_SeqEnter 7", "ContCapture 33", "L2_RX_MODE_SYNC=3", "SYS_RUN_ARM",
+                    "RuvOr_SeqStart 7", "RuvOr_SeqDelete 1", "RuvOr_SeqCreate 2"));
+    tester.ClearTranscript();
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    EXPECT_THAT(tester.transcript,
+                ElementsAre("ContCapture 34", "RuvOr_SeqDelete 1", "RuvOr_SeqCreate 1",
+                            "L2_RX_MODE_SYNC=0", "SYS_RUN_ARM", "RuvOr_SeqStop 1", "RuvOr_SeqReset",
+                            "RuvOr_SeqDelete 1", "RuvOr_SeqCreate 2"));
+}
+
+TEST_F(TxCapture, SwitchFailuresDoNotStopTheInitiation) {
+    RecordingDriver& d = Driver(dizevizi::MODEL_PB);
+    for (const char* op : {"RuvOr_SeqCreate", "RuvOr_SeqStepAddTx", "RuvOr_SeqLoad",
+                           "RuvOr_SeqEnter", "RuvOr_SeqStart"}) {
+        d.results[op] = -104;
+    }
+    BuildTwoSteps();
+    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_EQ(tester.Count("RuvOr_SeqStart 7"), 1);
+    EXPECT_TRUE(State().txCaptureActive);
+}
+
+TEST_F(TxCapture, BuildKeepsAtMost128StepsAndNegatesTheGainCode) {
+    Driver(dizevizi::MODEL_PB);
+    std::vector<double> level(200);
+    std::vector<int> time(200, 50), gain(200), control(200, 1), count(200, 1);
+    for (int i = 0; i < 200; ++i) {
+        level[i] = -i;
+        gain[i] = i;
+    }
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level.data(), time.data(), gain.data(), control.data(),
+                                       count.data(), 200, HXV_PORT_RIGHT, -30.0),
+              0);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    const std::vector<std::string> steps = tester.Lines("RuvOr_SeqStepAddTx");
+    ASSERT_EQ(steps.size(), 128u);
+    EXPECT_EQ(steps[127], "RuvOr_SeqStepAddTx 7 3 1 1 50 -127 2412 4 -30 -127");
+}
+
+TEST_F(TxCapture, EmptySequenceIsStillCreatedLoadedAndStarted) {
+    Driver(dizevizi::MODEL_PB).totalCaptureUs = 0;
+    tester.vsaSettings->samplingTimeSec = 0.5;
+    for (int stepCount : {0, -5}) {
+        tester.ClearTranscript();
+        ASSERT_EQ(HXEXT_MpsTxSequenceBuild(nullptr, nullptr, nullptr, nullptr, nullptr, stepCount,
+                                           HXV_PORT_LEFT, -25.0),
+                  0);
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddTx").size(), 0u);
+        EXPECT_EQ(tester.Count("RuvOr_SeqLoad 7") + tester.Count("RuvOr_SeqLoad 8"), 1);
+        EXPECT_EQ(tester.Lines("RuvOr_SeqStart").size(), 1u);
+        EXPECT_EQ(tester.vsaSettings->samplingTimeSec, 0.0);
+        ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    }
+}
+
+TEST_F(TxCapture, BuildWithAMissingArrayIsRefusedAndKeepsTheTables) {
+    BuildTwoSteps();
+    const double level[] = {-1.0};
+    const int one[] = {1};
+    EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, nullptr, one, 1, HXV_PORT_RIGHT, 0.0), 1);
+    Driver(dizevizi::MODEL_PB);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddTx").size(), 2u);
+    EXPECT_EQ(tester.Count("RuvOr_SeqTriggerLevelSet 7 2 -25"), 1);
+}
+
+TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
+    std::vector<double> out(10, 99.0);
+    // Nothing built yet: nothing copied.
+    EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 10), 0);
+    EXPECT_THAT(out, ElementsAreArray(std::vector<double>(10, 99.0)));
+
+    Driver(dizevizi::MODEL_PB);
+    const double level[5] = {};
+    const int zero[5] = {};
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, zero, zero, zero, zero, 3, HXV_PORT_LEFT, 0.0), 0);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);  // reads 1.00, 1.01, 1.02
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, zero, zero, zero, zero, 5, HXV_PORT_LEFT, 0.0), 0);
+
+    EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 10), 0);
+    EXPECT_THAT(out, ElementsAre(1.00, 1.01, 1.02, 0.0, 0.0, 99.0, 99.0, 99.0, 99.0, 99.0));
+    std::vector<double> three(4, 99.0);
+    EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(three.data(), 3), 0);
+    EXPECT_THAT(three, ElementsAre(1.00, 1.01, 1.02, 99.0));
+    EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(nullptr, 3), 1);
+    EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(nullptr, 0), 0);
+}
+
+TEST_F(TxCapture, EveryPhaseIsTimedUnderItsLabel) {
+    Driver(dizevizi::MODEL_ET);
+    ASSERT_EQ(HXEXT_StopDIzevIziTimer(), 0);  // the timer outlives the library's reset
+    BuildTwoSteps();
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    const int id = State().timerId;
+    for (const char* label :
+         {"HXEXT_MpsTxSequenceBuild", "RuvOr_SeqDualHeadTestPortSet", "RuvOr_SeqLoad TX",
+          "RuvOr_SeqStepGainOffsetGet TX", "RuvOr_SeqTriggerLevelSet TX", "RuvOr_SeqEnter TX",
+          "ContCapture HXV_DC_NON_BLOCKING", "L2_RX_MODE_SYNC=3", "RuvOr_SeqStart TX",
+          "ContCapture HXV_DC_WAIT_FOR_TRIGGER", "L2_RX_MODE_SYNC=0", "RuvOr_SeqStop TX",
+          "RuvOr_SeqReset TX"}) {
+        EXPECT_EQ(TIMER_HistoryCount(id, label), 1) << label;
+    }
+}
+
+TEST_F(TxCapture, WithoutATesterHandleNothingIsTouched) {
+    dizevizi::LibraryResetForTests();  // no HXEXT_Init
+    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 2);
+    EXPECT_FALSE(State().txCaptureActive);
+    State().txCaptureActive = true;
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 2);
+}
+
+TEST_F(TxCapture, WithoutADriverTheTesterPartStillRuns) {
+    BuildTwoSteps();
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_THAT(tester.transcript,
+                ElementsAre("SetTxRx", "ContCapture 33", "L2_RX_MODE_SYNC=3", "SYS_RUN_ARM"));
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 0);
+}
+
+}  // namespace
