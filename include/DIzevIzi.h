@@ -238,15 +238,19 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
 /* ---- Single capture and VSG playback ---------------------------------- */
 
 /* One VSA capture at the expected level (dBm), capture length (s), trigger
- * type, capture parameter and capture type; on the ET model corrected for
- * the attenuator box. 0; 6 the capture failed or gave no data. */
+ * type, capture parameter and capture type (1: the data is not checked); on
+ * the ET model corrected for the attenuator box on the port of the last
+ * HXEXT_MpsTxSequenceBuild. On the aux port (4) the level goes to the aux
+ * settings. The settings are applied only when one changed.
+ * 0; 2 no tester handle; 6 the capture failed or gave no data, or the
+ * capture length is not a number (nothing is touched). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDbm, double samplingTimeSec,
                                                       int triggerType, double captureParam,
                                                       int captureType);
 
 /* Loads a multi-segment waveform into the VSG through the switch, after
- * sending the command file line by line. 0; 4 not initialised; 12 VSG port
- * off; 13 the switch refused. */
+ * sending the command file line by line. 0; 1 waveFileName is null;
+ * 4 not initialised; 12 VSG port off; 13 the switch refused. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_LoadMultiSegmentWaveFile(char* waveFileName,
                                                               char* commandFileName);
 

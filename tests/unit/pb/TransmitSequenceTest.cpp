@@ -227,3 +227,34 @@ TEST_F(PbTest, ConnectedDriverWithoutTesterRefusesAndDoesNotCrash) {
     }
     EXPECT_THAT(t.transcript, IsEmpty());
 }
+
+TEST_F(PbTest, TableFetchDumpsEveryRowAtLogLevelOne) {
+    TempWorkDir dir;
+    PbLoggerSwitch().on = true;
+    pb.hw.channel.tester = &t;
+    pb.hw.channel.logLevel = 1;
+    pb.hw.stepCount = 1;
+    t.vsaSettings->vsaPort->rfAmplDb = -3.0;
+    t.SetVsaTable(1, 10, {1, 0, 0, 4, -1.5, 0, 0, 0, 0, 1});
+    t.SetVsgTable(1, 10, {1, 0, 0, 4, 2, 3, 0, 0, 0, 0});
+    struct Case {
+        int seqType;
+        int result;
+        const char* log;
+    } cases[] = {
+        {PB_SEQ_TX, 0,
+         "Vsa Table\n   1    0    0    4  -1.50    0    0    0    0    1 "
+         "\nMwPwrRegTbl_VsaStartPwr: -3.000000\n"},
+        {PB_SEQ_RX, -113,
+         "Vsg Table\n1.000000  0.000000  0.000000  4.000000  2.000000  3.000000  0.000000  "
+         "0.000000  0.000000  0.000000  \nStep 1 invalid\n"},
+    };
+    for (const Case& c : cases) {
+        pb.hw.seqType = c.seqType;
+        int invalid = -5;
+        const std::string out =
+            Console([&] { EXPECT_EQ(pb.hw.MwPwrRegTblFetch(&invalid), c.result); });
+        EXPECT_EQ(out, c.log);
+        EXPECT_EQ(invalid, c.result == 0 ? 0 : 1);
+    }
+}
