@@ -116,7 +116,9 @@ TEST_F(EtStepAddTest, NoPortEnabledFailsAfterFrequencyAndGapWereApplied) {
 
 TEST_F(EtStepAddTest, FirstUsableFrequencyFixesTheSequence) {
     Create(2);
-    EXPECT_EQ(-110, AddRx(2, 1, 10, 0, 0, 0, 1));  // 1 MHz is not usable
+    EXPECT_EQ(-110, AddRx(2, 1, 10, 0, 0, 0, 1));   // 1 MHz is not usable
+    EXPECT_EQ(-110, AddRx(2, 1, 10, 0, 0, 0, -5));  // nor a negative one
+    EXPECT_LT(hw.seqFreqHz, 1.0);
     EXPECT_EQ(0, AddRx(2, 1, 10, 0, 0, 0, 2412));
     EXPECT_EQ(0, AddRx(2, 1, 10, 0, 0, 0, 2400));
     EXPECT_DOUBLE_EQ(2412e6, hw.seqFreqHz);
