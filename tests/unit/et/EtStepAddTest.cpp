@@ -48,6 +48,17 @@ TEST_F(EtStepAddTest, TransmitStepBytes) {
     EXPECT_EQ(3, hw.refChannel);
 }
 
+TEST_F(EtStepAddTest, TotalCaptureTimeBeyondThirtyTwoBitsIsHeldAtTheTop) {
+    Create(1);
+    ASSERT_EQ(0, AddTx(2, 0, 0xFFFF, 0xFFFF, 0));
+    unsigned total = 0;
+    EXPECT_EQ(0, drv->SeqTotalCaptureTimeGet(1, &total));
+    EXPECT_EQ(0xFFFE0001u, total);
+    ASSERT_EQ(0, AddTx(2, 0, 0xFFFF, 0xFFFF, 0));
+    EXPECT_EQ(0, drv->SeqTotalCaptureTimeGet(1, &total));
+    EXPECT_EQ(0xFFFFFFFFu, total);
+}
+
 TEST_F(EtStepAddTest, TransmitLevelArgumentRange) {
     Create(1);
     EXPECT_EQ(-100, AddTx(2, 0, 1, 1, -13));
