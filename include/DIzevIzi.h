@@ -238,15 +238,19 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
 /* ---- Single capture and VSG playback ---------------------------------- */
 
 /* One VSA capture at the expected level (dBm), capture length (s), trigger
- * type, capture parameter and capture type; on the ET model corrected for
- * the attenuator box. 0; 6 the capture failed or gave no data. */
+ * type, capture parameter and capture type (1: the data is not checked); on
+ * the ET model corrected for the attenuator box on the port of the last
+ * HXEXT_MpsTxSequenceBuild. On the aux port (4) the level goes to the aux
+ * settings. The settings are applied only when one changed.
+ * 0; 2 no tester handle; 6 the capture failed or gave no data, or the
+ * capture length is not a number (nothing is touched). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDbm, double samplingTimeSec,
                                                       int triggerType, double captureParam,
                                                       int captureType);
 
 /* Loads a multi-segment waveform into the VSG through the switch, after
- * sending the command file line by line. 0; 4 not initialised; 12 VSG port
- * off; 13 the switch refused. */
+ * sending the command file line by line. 0; 1 waveFileName is null;
+ * 4 not initialised; 12 VSG port off; 13 the switch refused. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_LoadMultiSegmentWaveFile(char* waveFileName,
                                                               char* commandFileName);
 
@@ -259,20 +263,26 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
 
 /* ---- Zelb multi-port test adapter ------------------------------------- */
 
-/* Captures over the ports of portList (portCount entries) through the Zelb
- * adapter, captureTimeSec per port, corrected by the adapter's attenuation
- * when it needs it. 0; 4 not initialised; 5 tester settings failed;
- * 6 capture failed; 8 adapter not enabled; 9 switch capture not set up. */
+/* Captures over the ports of portList (portCount entries, at most 256)
+ * through the Zelb adapter, captureTimeSec per port, corrected by the
+ * adapter's attenuation when it needs it: the samples of the first four port
+ * segments by their port's attenuation error, later segments not at all.
+ * 0; 1 portList is null while ports are given; 4 not initialised; 5 tester
+ * settings failed, or captureTimeSec is not a number; 6 capture failed;
+ * 8 adapter not enabled; 9 switch capture not set up, or more than 256
+ * ports (nothing is done). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetupSwitchCapture(int testParam, double captureTimeSec,
                                                             const int* portList, int portCount);
 
-/* Writes the adapter's serial number into buffer (at most bufferSize bytes).
- * 0; 4 not initialised; 10 not a Zelb adapter. */
+/* Writes the adapter's serial number into buffer (at most bufferSize bytes
+ * including the terminating zero). 0; 1 buffer null or bufferSize 0 or
+ * less, or the buffer too small (it then holds the serial cut and
+ * terminated); 4 not initialised; 10 not a Zelb adapter. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbGetSerialNumber(char* buffer, int bufferSize);
 
 /* Sets the attenuation (dB) of one adapter port and reads its gain error
- * (dB) into *gainErrorDb. 0; 4 not initialised; 10 not a Zelb adapter or
- * refused. */
+ * (dB) into *gainErrorDb. 0; 1 gainErrorDb is null; 4 not initialised;
+ * 10 not a Zelb adapter or refused. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetAtta(int port, double attenuationDb,
                                                  double* gainErrorDb);
 

@@ -24,15 +24,6 @@ constexpr int64_t kBudgetMsPerPacket = 30;
 constexpr int64_t kBudgetMsPerPoll = 50;
 constexpr unsigned long kBudgetSleepMs = 10;
 
-// Runs `phase` between the timer's start and stop of `label`; a phase that
-// fails ends the sweep before its stop.
-template <class Phase>
-void Timed(const char* label, Phase phase) {
-    PhaseTimerStart(label);
-    phase();
-    PhaseTimerStop(label);
-}
-
 // The sequence mode stays entered: the reset, enter, gain-offset reads, exit
 // and reset of a sweep are left out.
 bool Kept() {
@@ -105,21 +96,21 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
         PhaseTimerStop("PowerLevel parsing");
 
         duvedHndl& tester = *st.tester;
-        Timed("SetTxRx for VSG rfGainDb", [&] {
+        TimedPhase("SetTxRx for VSG rfGainDb", [&] {
             VsgPort(tester).rfGainDb = plan.maxLevel;
             Require(tester.SetTxRx());
         });
-        if (!Kept()) Timed("RuvOr_SeqReset", [&] { Require(RuvOr_SeqReset(h)); });
+        if (!Kept()) TimedPhase("RuvOr_SeqReset", [&] { Require(RuvOr_SeqReset(h)); });
         unsigned seq = 0;
-        Timed("RuvOr_SeqCreate",
-              [&] { seq = CreateSequence(h, freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX); });
+        TimedPhase("RuvOr_SeqCreate",
+                   [&] { seq = CreateSequence(h, freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX); });
         PbBuild build{};
-        Timed("Build Sequence by RuvOr_SeqStepAddRxMultiPort", [&] {
+        TimedPhase("Build Sequence by RuvOr_SeqStepAddRxMultiPort", [&] {
             BuildSequence(h, seq, r, plan.testCount, triggerLevelDbm, freeRunning,
                           WholeMHz(tester.vsgSettings->rfFreqHz), build);
         });
-        Timed("RuvOr_SeqLoad RX", [&] { Require(RuvOr_SeqLoad(h, seq)); });
-        Timed("RuvOr_SeqTriggerLevelSet RX", [&] {
+        TimedPhase("RuvOr_SeqLoad RX", [&] { Require(RuvOr_SeqLoad(h, seq)); });
+        TimedPhase("RuvOr_SeqTriggerLevelSet RX", [&] {
             for (int p = 0; p < kPerPorts; ++p) {
                 if (build.portEnabled[p]) {
                     Require(RuvOr_SeqTriggerLevelSet(h, seq, RUVOR_PORT_1, triggerLevelDbm));
@@ -127,24 +118,28 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
             }
         });
         if (!Kept()) {
-            Timed("RuvOr_SeqEnter RX", [&] {
+            TimedPhase("RuvOr_SeqEnter RX", [&] {
                 Require(RuvOr_SeqEnter(h, seq));
                 RxState().rxSeqEntered = true;
             });
         }
-        Timed("RuvOr_SeqDualHeadTestPortSet",
-              [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, VsgPort(tester).port)); });
-        Timed("RuvOr_SeqDualHeadTestPortSet",
-              [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, r.dutPorts[0])); });
-        Timed("RuvOr_SeqStart RX", [&] { Require(RuvOr_SeqStart(h, seq)); });
+        TimedPhase("RuvOr_SeqDualHeadTestPortSet",
+                   [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, VsgPort(tester).port)); });
+        // A TX capture may run inside the receive sequence (debug switch).
+        const bool captureInSequence = st.dbgVsaSeqInVsgSeq != 0;
+        if (captureInSequence) HXEXT_MpsInitiateCapture();
+        TimedPhase("RuvOr_SeqDualHeadTestPortSet",
+                   [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, r.dutPorts[0])); });
+        TimedPhase("RuvOr_SeqStart RX", [&] { Require(RuvOr_SeqStart(h, seq)); });
         WaitWithinBudget(tester, build.totalPackets);
-        Timed("RuvOr_SeqStop RX", [&] { Require(RuvOr_SeqStop(h, seq)); });
-        Timed("RuvOr_SeqResultXXXGet",
-              [&] { CollectResults(h, seq, build.ids, plan.testCount, true); });
-        Timed("RuvOr_SeqDelete RX", [&] { RuvOr_SeqDelete(h, seq); });
+        if (captureInSequence) HXEXT_MpsFinishCapture();
+        TimedPhase("RuvOr_SeqStop RX", [&] { Require(RuvOr_SeqStop(h, seq)); });
+        TimedPhase("RuvOr_SeqResultXXXGet",
+                   [&] { CollectResults(h, seq, build.ids, plan.testCount, true); });
+        TimedPhase("RuvOr_SeqDelete RX", [&] { RuvOr_SeqDelete(h, seq); });
         if (!Kept()) {
-            Timed("RuvOr_SeqExit RX", [&] { RuvOr_SeqExit(h, seq); });
-            Timed("RuvOr_SeqReset RX", [&] { RuvOr_SeqReset(h); });
+            TimedPhase("RuvOr_SeqExit RX", [&] { RuvOr_SeqExit(h, seq); });
+            TimedPhase("RuvOr_SeqReset RX", [&] { RuvOr_SeqReset(h); });
         }
         return HXEXT_SUCCESS;
     } catch (int code) {

@@ -1,6 +1,8 @@
 // The PB receiver sweep, against a driver that records the calls.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "frame/library_timer.h"
 #include "procedures/rx/rx_sweep_state.h"
 #include "sweep_fixture.h"
@@ -205,6 +207,43 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeBeforeItsTimerStops) {
     e.start[0] = 16.0;
     EXPECT_EQ(RxPerPb(e), 19);
     EXPECT_EQ(Phases("PowerLevel parsing"), 0);
+}
+
+TEST_F(RxPerPbTest, CaptureInSequenceRunsBetweenTheDualHeadSettingsAndBeforeTheStop) {
+    Recording(MODEL_PB);
+    ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
+    Entries e;
+    e.Add(0, -60, -60, 0, 10, RuvOr::RUVOR_PORT_2);
+    ASSERT_EQ(RxPerPb(e), 0);
+
+    const auto& lines = tester.transcript;
+    auto at = [&](const std::string& line, size_t from = 0) {
+        return std::find(lines.begin() + static_cast<long>(from), lines.end(), line) -
+               lines.begin();
+    };
+    const auto firstDualHead = at("DualHead 1 2");
+    const auto initiate = at("ContCapture 33");
+    const auto secondDualHead = at("DualHead 1 3");
+    const auto poll = at("TxDone");
+    const auto finish = at("ContCapture 34");
+    const auto stop = at("SeqStop 1", static_cast<size_t>(finish) + 1);
+    EXPECT_LT(firstDualHead, initiate);
+    EXPECT_LT(initiate, secondDualHead);
+    EXPECT_LT(poll, finish);
+    EXPECT_LT(finish, stop);
+    EXPECT_LT(stop, static_cast<long>(lines.size()));
+    EXPECT_FALSE(State().txCaptureActive);
+
+    // A capture that cannot be initiated does not end the sweep.
+    State().txCaptureActive = true;
+    tester.ClearTranscript();
+    EXPECT_EQ(RxPerPb(e), 0);
+    EXPECT_EQ(tester.Count("ContCapture 33"), 0);
+
+    ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(0), 0);
+    tester.ClearTranscript();
+    ASSERT_EQ(RxPerPb(e), 0);
+    EXPECT_TRUE(tester.Lines("ContCapture").empty());
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// One VSA capture with the caller's settings, outside a sequence. On the ET
+// model the attenuator box's gain and gain error on the TX port are folded
+// into the expected level and into the samples. The settings are applied
+// only when one of them changed.
+#include <cmath>
+
+#include "DIzevIzi.h"
+#include "frame/exception_barrier.h"
+#include "frame/library_state.h"
+#include "procedures/tx/capture_scaling.h"
+#include "procedures/tx/tx_state.h"
+#include "ruvor/ruvor_flat.h"
+
+namespace dizevizi {
+namespace {
+
+using namespace RuvOr;
+
+constexpr double kEtBoxGainDb = -15.0;
+constexpr int kPbTriggerFrom = 6;
+constexpr int kPbTriggerTo = 13;
+constexpr int kCaptureVsas = 4;
+// Corrections smaller than this leave the samples as they are.
+constexpr double kMinCorrectionDb = 1e-17;
+
+// The attenuator box's correction on `port`: its gain error minus the gain it
+// reports after being set to -15 dB (a failed read counts as 0.0).
+double EtCorrection(int h, const DuvedVsaSettings& vsa, int port) {
+    RuvOr_FreqSet(h, port, vsa.freqShiftHz / 1e6 + vsa.rfFreqHz / 1e6);
+    RuvOr_GainSet(h, port, kEtBoxGainDb);
+    double gain = 0.0;
+    double gainError = 0.0;
+    if (RuvOr_GainGet(h, port, &gain) != 0) gain = 0.0;
+    if (RuvOr_GainErrorGet(h, port, &gainError) != 0) gainError = 0.0;
+    return gainError - gain;
+}
+
+struct CaptureRequest {
+    double levelDbm;
+    double samplingTimeSec;
+    int triggerType;
+    double captureParam;
+};
+
+// Writes the request into the VSA settings; true when anything changed.
+bool WriteSettings(DuvedVsaSettings& vsa, const CaptureRequest& r) {
+    DuvedVsaPort& port = *vsa.vsaPort;
+    bool changed = false;
+    if (r.samplingTimeSec != vsa.samplingTimeSec) {
+        vsa.samplingTimeSec = r.samplingTimeSec;
+        changed = true;
+    }
+    // The aux port takes its expected level through the aux settings.
+    const bool aux = port.port == HXV_PORT_AUX;
+    if (vsa.vsaMode == 1 && !aux) {
+        vsa.vsaMode = 0;
+        changed = true;
+    } else if (vsa.vsaMode != 1 && aux) {
+        vsa.vsaMode = 1;
+        changed = true;
+    }
+    if (!aux && r.levelDbm != port.rfAmplDb) {
+        port.rfAmplDb = r.levelDbm;
+        changed = true;
+    } else if (aux && (r.levelDbm != port.auxAmplDb || -r.levelDbm != port.auxGainDb)) {
+        port.auxAmplDb = r.levelDbm;
+        port.auxGainDb = -r.levelDbm;
+        changed = true;
+    }
+    if (r.triggerType != vsa.triggerType) {
+        vsa.triggerType = r.triggerType;
+        changed = true;
+    }
+    if (r.captureParam != vsa.singleCaptureParam) {
+        vsa.singleCaptureParam = r.captureParam;
+        changed = true;
+    }
+    return changed;
+}
+
+int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, double captureParam,
+                  int captureType) {
+    LibraryState& st = State();
+    if (st.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
+    // A capture length that is no number cannot be given to the tester.
+    if (!std::isfinite(samplingTimeSec)) return HXEXT_ERROR_CAPTURE;
+    duvedHndl& tester = *st.tester;
+    DuvedVsaSettings& vsa = *tester.vsaSettings;
+
+    double correctionDb = 0.0;
+    if (st.modelType == MODEL_ET) correctionDb = EtCorrection(st.mpsHandle, vsa, TxTables().txPort);
+    const int trigger =
+        st.modelType == MODEL_PB && triggerType == kPbTriggerFrom ? kPbTriggerTo : triggerType;
+    if (WriteSettings(vsa, {rfAmplDbm + correctionDb, samplingTimeSec, trigger, captureParam})) {
+        tester.SetTxRx();
+    }
+
+    const bool noDataCheck = captureType == HXV_CAPTURE_NO_DATA_CHECK;
+    int result = HXEXT_SUCCESS;
+    if ((noDataCheck ? tester.Capture(HXV_CAPTURE_NO_DATA_CHECK) : tester.Capture()) != 0) {
+        result = HXEXT_ERROR_CAPTURE;
+    }
+    if (!noDataCheck && !HasSamples(tester.captureData, 0)) return HXEXT_ERROR_CAPTURE;
+    if (result != HXEXT_SUCCESS) return result;
+
+    if (std::fabs(correctionDb) > kMinCorrectionDb) {
+        const double factor = AmplitudeFactor(correctionDb);
+        for (int j = 0; j < kCaptureVsas; ++j) {
+            if (HasSamples(tester.captureData, j)) {
+                ScaleSamples(*tester.captureData, j, 0, tester.captureData->length[j], factor);
+            }
+        }
+    }
+    return HXEXT_SUCCESS;
+}
+
+}  // namespace
+}  // namespace dizevizi
+
+extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDbm,
+                                                                 double samplingTimeSec,
+                                                                 int triggerType,
+                                                                 double captureParam,
+                                                                 int captureType) {
+    return dizevizi::ExceptionBarrier([&] {
+        return dizevizi::SingleCapture(rfAmplDbm, samplingTimeSec, triggerType, captureParam,
+                                       captureType);
+    });
+}
