@@ -1,6 +1,7 @@
 // Receiver PER sweeps on the simulated DUTs find each port's sensitivity.
 #include <cmath>
 
+#include "firmware.h"
 #include "station.h"
 
 namespace e2e {
@@ -178,6 +179,30 @@ TEST(RxSweepTest, PbFaults) {
     ASSERT_EQ(steps, 10);
     EXPECT_EQ(sent[0], 300);
     EXPECT_EQ(sent[9], 299);
+}
+
+TEST(RxSweepTest, FreeRunningEtSweepPlaysUntilStopped) {
+    Station station(sim::Bench::et());
+    ASSERT_EQ(station.Initialize(), 0);
+    double step = 1.0;
+    int dutPort = kPort1;
+    ASSERT_EQ(HXEXT_MpsRxPer_ET(&kAround6Mbps.segment, &kAround6Mbps.start, &kAround6Mbps.stop,
+                                &step, &kAround6Mbps.packets, &dutPort, 1, -25.0, nullptr, true),
+              0);
+    int status = 0;
+    EXPECT_FALSE(station.tester->TxDone(&status));  // the sequence plays on after the call
+    EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), 0);
+    EXPECT_TRUE(station.tester->TxDone(&status));
+}
+
+TEST(RxSweepTest, EtPortAttenuationReportsTheBoxError) {
+    Station station(sim::Bench::et());
+    ASSERT_EQ(station.Initialize(), 0);
+    double gain = -20.0;
+    ASSERT_EQ(HXEXT_MpsSetAttn(2412.0, kPort2, &gain), 0);
+    const sim::AttenuatorBox& box = station.tester->firmware().box;
+    EXPECT_DOUBLE_EQ(box.channel(3).requestedGainDb, -20.0);
+    EXPECT_NEAR(gain, box.GainErrorDb(3) + 20.0, 0.006);  // error minus the gain read back
 }
 
 }  // namespace
