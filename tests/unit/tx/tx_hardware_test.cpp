@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../factory/hardware_scripts.h"
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
+#include "hardware_scripts.h"
 #include "os_clock.h"
 #include "ruvor/ruvor_flat.h"
 #include "two_step_build.h"
