@@ -139,7 +139,8 @@ std::vector<PlannedStep> TransmitPlan(const Firmware& fw) {
             int port = DutPortOfChannel(fw, ch);
             if (port < 0 || (r.portMask & (1u << ch)) == 0) continue;
             double dutDbm = fw.dut.TransmitPowerDbm(port);
-            double dbm = dutDbm + fw.box.ActualGainDb(ch, fw.box.channel(ch).freqMHz, r.attnIndex[ch]);
+            double dbm =
+                dutDbm + fw.box.ActualGainDb(ch, fw.box.channel(ch).freqMHz, r.attnIndex[ch]);
             s.analyserPowerDbm = SumDbm(s.analyserPowerDbm, dbm);
             s.triggers = s.triggers && BurstTriggers(fw, ch, dutDbm);
         }
