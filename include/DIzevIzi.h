@@ -263,20 +263,26 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
 
 /* ---- Zelb multi-port test adapter ------------------------------------- */
 
-/* Captures over the ports of portList (portCount entries) through the Zelb
- * adapter, captureTimeSec per port, corrected by the adapter's attenuation
- * when it needs it. 0; 4 not initialised; 5 tester settings failed;
- * 6 capture failed; 8 adapter not enabled; 9 switch capture not set up. */
+/* Captures over the ports of portList (portCount entries, at most 256)
+ * through the Zelb adapter, captureTimeSec per port, corrected by the
+ * adapter's attenuation when it needs it: the samples of the first four port
+ * segments by their port's attenuation error, later segments not at all.
+ * 0; 1 portList is null while ports are given; 4 not initialised; 5 tester
+ * settings failed, or captureTimeSec is not a number; 6 capture failed;
+ * 8 adapter not enabled; 9 switch capture not set up, or more than 256
+ * ports (nothing is done). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetupSwitchCapture(int testParam, double captureTimeSec,
                                                             const int* portList, int portCount);
 
-/* Writes the adapter's serial number into buffer (at most bufferSize bytes).
- * 0; 4 not initialised; 10 not a Zelb adapter. */
+/* Writes the adapter's serial number into buffer (at most bufferSize bytes
+ * including the terminating zero). 0; 1 buffer null or bufferSize 0 or
+ * less, or the buffer too small (it then holds the serial cut and
+ * terminated); 4 not initialised; 10 not a Zelb adapter. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbGetSerialNumber(char* buffer, int bufferSize);
 
 /* Sets the attenuation (dB) of one adapter port and reads its gain error
- * (dB) into *gainErrorDb. 0; 4 not initialised; 10 not a Zelb adapter or
- * refused. */
+ * (dB) into *gainErrorDb. 0; 1 gainErrorDb is null; 4 not initialised;
+ * 10 not a Zelb adapter or refused. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetAtta(int port, double attenuationDb,
                                                  double* gainErrorDb);
 

@@ -26,7 +26,8 @@ VANTOR_API int TIMER_StartTimer(int id, const char* label, int flags);
 VANTOR_API int TIMER_StopTimer(int id, const char* label, double* durationMs, int flags);
 // Forgets the history of timer `id`; the timer stays.
 VANTOR_API int TIMER_ClearTimerHistory(int id);
-// Prints the per-label table of timer `id` on standard output.
+// Prints the per-label table (count, total, mean) of every timer on standard
+// output. The reporting window start..end is not consulted (callers pass zeros).
 VANTOR_API int TIMER_ReportTimerDurations(TimerTimeStamp start, TimerTimeStamp end);
 
 // Test and tool access to the history: number of durations recorded under

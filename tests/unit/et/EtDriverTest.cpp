@@ -86,7 +86,11 @@ TEST_F(EtDriverTest, ConnectFailuresKeepTheDriverUnconnected) {
 TEST_F(EtDriverTest, VsaLevelIsRoundedUpAtTheAnalyser) {
     struct Case {
         double ampl, err, rfAmpl, residual;
-    } cases[] = {{-20.3, 0.4, -34.0, -0.9}, {-20.0, 0.0, -35.0, 0.0}};
+    } cases[] = {{-20.3, 0.4, -34.0, -0.9},
+                 {-20.0, 0.0, -35.0, 0.0},
+                 // -17.3 + 0.3 is exactly -17.0; adding -15 first leaves a
+                 // hair above -32 that would round up to -31.
+                 {-17.3, 0.3, -32.0, 0.0}};
     Connect();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ampl);

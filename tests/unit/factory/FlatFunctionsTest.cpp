@@ -9,6 +9,9 @@
 
 #include "frame/library_state.h"
 #include "ruvor/active_driver.h"
+#include "ruvor/et/CRuvOr_ET.h"
+#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/pb/CRuvOr_PB.h"
 #include "ruvor/ruvor_flat.h"
 
 using namespace RuvOr;
@@ -230,12 +233,22 @@ TEST_F(FlatFunctions, CreateRefusesUnknownModelsAndKeepsTheDriverHeld) {
     EXPECT_EQ(RuvOr_ActiveDriver(), held);
 }
 
-TEST_F(FlatFunctions, CreateGivesHandleOneAndAFreshUnconnectedDriverEachTime) {
-    for (unsigned model : {1u, 2u, 3u}) {
+TEST_F(FlatFunctions, CreateGivesHandleOneAndAFreshUnconnectedDriverOfTheModel) {
+    const struct {
+        unsigned model;
+        std::function<bool(CRuvOr*)> isDriver;
+    } cases[] = {
+        {1, [](CRuvOr* d) { return dynamic_cast<CRuvOr_PB*>(d) != nullptr; }},
+        {2, [](CRuvOr* d) { return dynamic_cast<CRuvOr_ET*>(d) != nullptr; }},
+        {3, [](CRuvOr* d) { return dynamic_cast<CRuvOr_MIMO*>(d) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        const unsigned model = c.model;
         int handle = 0;
         ASSERT_EQ(RuvOr_Create(&handle, model), 0) << model;
         EXPECT_EQ(handle, 1);
         ASSERT_NE(RuvOr_ActiveDriver(), nullptr);
+        EXPECT_TRUE(c.isDriver(RuvOr_ActiveDriver())) << model;
         EXPECT_EQ(RuvOr_ActiveDriver()->IsConnected(), 0) << model;
         RuvOr_ActiveDriver()->connected = 1;  // the next Create must not keep this object
     }

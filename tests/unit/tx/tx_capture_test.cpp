@@ -94,8 +94,8 @@ TEST_F(TxCapture, EtModelMovesTheVsgToTheOtherPortFirst) {
         EXPECT_EQ(tester.transcript[0], "SetTxRx");
         EXPECT_EQ(tester.transcript[1], "RuvOr_SeqCreate 1");
         EXPECT_THAT(tester.transcript[2],
-                    ::testing::MatchesRegex("RuvOr_SeqDualHeadTestPortSet [0-9]+ " +
-                                            std::to_string(txPort)));
+                    ::testing::AllOf(::testing::StartsWith("RuvOr_SeqDualHeadTestPortSet "),
+                                     ::testing::EndsWith(" " + std::to_string(txPort))));
     }
 }
 

@@ -1,0 +1,209 @@
+// Receiver PER sweeps on the simulated DUTs find each port's sensitivity.
+#include <cmath>
+
+#include "firmware.h"
+#include "station.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kSegment6Mbps = 0;
+constexpr int kSegment54Mbps = 7;
+
+struct Sweep {
+    int segment;
+    double start, stop, step;
+    int packets;
+};
+
+// A generic sweep with one entry per DUT port in `ports` (bits).
+int GenericSweep(const Sweep& s, unsigned ports) {
+    std::vector<int> segment, packets, mask;
+    std::vector<double> start, stop, step;
+    for (int p = 0; p < 4; ++p) {
+        if ((ports & (1u << p)) == 0) continue;
+        segment.push_back(s.segment);
+        start.push_back(s.start);
+        stop.push_back(s.stop);
+        step.push_back(s.step);
+        packets.push_back(s.packets);
+        mask.push_back(1 << p);
+    }
+    return HXEXT_MpsRxPer(segment.data(), start.data(), stop.data(), step.data(), packets.data(),
+                          mask.data(), static_cast<int>(mask.size()));
+}
+
+int EtSweep(const Sweep& s, int dutPort, double* triggerMin = nullptr) {
+    double step = s.step;
+    return HXEXT_MpsRxPer_ET(&s.segment, &s.start, &s.stop, &step, &s.packets, &dutPort, 1, -25.0,
+                             triggerMin, false);
+}
+
+int PbSweep(const Sweep& s, int dutPort) {
+    double step = s.step;
+    return HXEXT_MpsRxPer_PB(&s.segment, &s.start, &s.stop, &step, &s.packets, &dutPort, 1, -40.0,
+                             false);
+}
+
+const Sweep kAround6Mbps{kSegment6Mbps, -95.0, -86.0, 1.0, 300};
+const Sweep kAround54Mbps{kSegment54Mbps, -77.0, -68.0, 1.0, 300};
+
+TEST(RxSweepTest, GenericSweepFindsEveryPortOfTheFourPortModels) {
+    for (sim::Bench bench : {sim::Bench::mimo(), sim::Bench::zelb()}) {
+        Station station(bench);
+        ASSERT_EQ(station.Initialize(), 0);
+        ASSERT_EQ(GenericSweep(kAround6Mbps, 0xF), 0);
+        for (int p = 0; p < 4; ++p) {
+            double crossing = TenPercentCrossing(ReadCurve(Reader::Generic, p, p));
+            EXPECT_NEAR(crossing, bench.SensitivityDbm(p, kSegment6Mbps), 0.5) << "port " << p;
+        }
+    }
+}
+
+TEST(RxSweepTest, EtSweepFindsBothPorts) {
+    const int ports[] = {kPort1, kPort2};
+    for (int p = 0; p < 2; ++p) {
+        Station station(sim::Bench::et());
+        ASSERT_EQ(station.Initialize(), 0);
+        double triggerMin = 0.0;
+        ASSERT_EQ(EtSweep(kAround6Mbps, ports[p], &triggerMin), 0);
+        EXPECT_LT(triggerMin, -30.0);  // from the calibration's detector floor
+        double crossing = TenPercentCrossing(ReadCurve(Reader::Et, 0, p));
+        EXPECT_NEAR(crossing, station.tester->bench().SensitivityDbm(p, kSegment6Mbps), 0.5);
+    }
+}
+
+TEST(RxSweepTest, PbSweepFindsBothPortsWithinItsBudget) {
+    const int ports[] = {kPort1, kPort2};
+    for (int p = 0; p < 2; ++p) {
+        Station station(sim::Bench::pb());
+        ASSERT_EQ(station.Initialize(), 0);
+        ASSERT_EQ(PbSweep(kAround54Mbps, ports[p]), 0);
+        std::vector<PerPoint> curve = ReadCurve(Reader::Pb, 0, p);
+        double crossing = TenPercentCrossing(curve);
+        EXPECT_NEAR(crossing, station.tester->bench().SensitivityDbm(p, kSegment54Mbps), 0.5);
+    }
+}
+
+// The same sweep with and without a port offset, on identical stations: the
+// reported port levels move by exactly the offset.
+std::vector<PerPoint> CurveWithOffset(const sim::Bench& bench, double offset, bool generic) {
+    Station station(bench);
+    EXPECT_EQ(station.Initialize(), 0);
+    EXPECT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(offset, 0.0, 0.0, 0.0), 0);
+    EXPECT_EQ(generic ? GenericSweep(kAround6Mbps, 0x1) : EtSweep(kAround6Mbps, kPort1), 0);
+    return ReadCurve(generic ? Reader::Generic : Reader::Et, 0, 0);
+}
+
+TEST(RxSweepTest, PortOffsetsMoveTheReportedLevelsByExactlyTheOffset) {
+    const double offset = 2.0;
+    // The generic sweep adds the offset to the port's gain: the DUT really
+    // gets it, so its sensitivity is found where it was. An ideal box keeps
+    // the gain errors of both runs equal.
+    sim::Bench ideal = sim::Bench::mimo();
+    ideal.boxErrorScale = 0.0;
+    std::vector<PerPoint> plain = CurveWithOffset(ideal, 0.0, true);
+    std::vector<PerPoint> moved = CurveWithOffset(ideal, offset, true);
+    ASSERT_EQ(plain.size(), moved.size());
+    for (size_t k = 0; k < plain.size(); ++k)
+        EXPECT_NEAR(moved[k].levelDbm - plain[k].levelDbm, offset, 1e-9);
+    EXPECT_NEAR(TenPercentCrossing(moved), ideal.SensitivityDbm(0, kSegment6Mbps), 0.5);
+
+    // The ET sequence plays the target levels and only the report carries
+    // the offset: the whole measured curve moves.
+    sim::Bench et = sim::Bench::et();
+    plain = CurveWithOffset(et, 0.0, false);
+    moved = CurveWithOffset(et, offset, false);
+    ASSERT_EQ(plain.size(), moved.size());
+    for (size_t k = 0; k < plain.size(); ++k) {
+        EXPECT_NEAR(moved[k].levelDbm - plain[k].levelDbm, offset, 1e-9);
+        EXPECT_EQ(moved[k].perPercent, plain[k].perPercent);
+    }
+    EXPECT_NEAR(TenPercentCrossing(moved) - TenPercentCrossing(plain), offset, 1e-9);
+}
+
+TEST(RxSweepTest, InstrumentFaultsGiveThePromisedCodes) {
+    struct Case {
+        const char* name;
+        sim::Bench bench;
+        int expected;
+        bool generic;
+    };
+    sim::Bench etHang = sim::Bench::et();
+    etHang.faults.sequenceNeverFinishes = true;
+    sim::Bench mimoHang = sim::Bench::mimo();
+    mimoHang.faults.sequenceNeverFinishes = true;
+    sim::Bench etRejects = sim::Bench::et();
+    etRejects.faults.rejectDownload = true;
+    sim::Bench mimoRejects = sim::Bench::mimo();
+    mimoRejects.faults.rejectDownload = true;
+    const Case cases[] = {
+        {"ET sequence never finishes", etHang, 1115, false},
+        {"MIMO sequence never finishes", mimoHang, 1115, true},
+        {"ET download rejected", etRejects, -104, false},
+        {"MIMO download rejected", mimoRejects, -104, true},
+    };
+    for (const Case& c : cases) {
+        Station station(c.bench);
+        ASSERT_EQ(station.Initialize(), 0) << c.name;
+        uint64_t before = OsMonotonicMs();
+        int rc = c.generic ? GenericSweep(kAround6Mbps, 0x1) : EtSweep(kAround6Mbps, kPort1);
+        EXPECT_EQ(rc, c.expected) << c.name;
+        EXPECT_LT(OsMonotonicMs() - before, 40000u) << c.name;
+    }
+}
+
+TEST(RxSweepTest, PbFaults) {
+    sim::Bench rejects = sim::Bench::pb();
+    rejects.faults.rejectDownload = true;
+    Station rejecting(rejects);
+    ASSERT_EQ(rejecting.Initialize(), 0);
+    EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), -104);
+
+    sim::Bench noMiddleware = sim::Bench::pb();
+    noMiddleware.faults.failCommandPrefix = "rare_vsg_init";
+    Station failing(noMiddleware);
+    ASSERT_EQ(failing.Initialize(), 0);
+    EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), 14);
+
+    // The PB sweep has no time-out code: when its budget runs out it
+    // collects what was played.
+    sim::Bench hangs = sim::Bench::pb();
+    hangs.faults.sequenceNeverFinishes = true;
+    Station hanging(hangs);
+    ASSERT_EQ(hanging.Initialize(), 0);
+    EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), 0);
+    int sent[200] = {}, received[200] = {}, steps = 0;
+    double level[200][4], p1[200], p2[200], per[200];
+    ASSERT_EQ(HXEXT_MpsGetRxPerResults_PB(0, level, sent, received, p1, p2, per, &steps), 0);
+    ASSERT_EQ(steps, 10);
+    EXPECT_EQ(sent[0], 300);
+    EXPECT_EQ(sent[9], 299);
+}
+
+TEST(RxSweepTest, FreeRunningEtSweepPlaysUntilStopped) {
+    Station station(sim::Bench::et());
+    ASSERT_EQ(station.Initialize(), 0);
+    double step = 1.0;
+    int dutPort = kPort1;
+    ASSERT_EQ(HXEXT_MpsRxPer_ET(&kAround6Mbps.segment, &kAround6Mbps.start, &kAround6Mbps.stop,
+                                &step, &kAround6Mbps.packets, &dutPort, 1, -25.0, nullptr, true),
+              0);
+    int status = 0;
+    EXPECT_FALSE(station.tester->TxDone(&status));  // the sequence plays on after the call
+    EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), 0);
+    EXPECT_TRUE(station.tester->TxDone(&status));
+}
+
+TEST(RxSweepTest, EtPortAttenuationReportsTheBoxError) {
+    Station station(sim::Bench::et());
+    ASSERT_EQ(station.Initialize(), 0);
+    double gain = -20.0;
+    ASSERT_EQ(HXEXT_MpsSetAttn(2412.0, kPort2, &gain), 0);
+    const sim::AttenuatorBox& box = station.tester->firmware().box;
+    EXPECT_DOUBLE_EQ(box.channel(3).requestedGainDb, -20.0);
+    EXPECT_NEAR(gain, box.GainErrorDb(3) + 20.0, 0.006);  // error minus the gain read back
+}
+
+}  // namespace
+}  // namespace e2e

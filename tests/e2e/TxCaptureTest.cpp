@@ -1,0 +1,81 @@
+// Transmitter captures: sequences through the switch, single captures, the
+// Zelb switch capture, and the generator's segment playback and CW output.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "firmware.h"
+#include "station.h"
+
+namespace e2e {
+namespace {
+
+// Samples per microsecond at the simulator's default capture rate.
+constexpr size_t kSamplesPerUs = 1;
+
+TEST(TxCaptureTest, EtSequenceCapturesEveryStepAtTheDutPowerAfterCorrection) {
+    for (int port : {kPort1, kPort2}) {
+        Station station(sim::Bench::et());
+        ASSERT_EQ(station.Initialize(), 0);
+        const double expected[] = {15.0, 12.0, 9.0, 15.0};
+        const int captureUs[] = {500, 300, 400, 200}, gainCode[] = {0, 0, 0, 0};
+        const int control[] = {0, 0, 0, 0}, count[] = {2, 3, 1, 4};
+        ASSERT_EQ(
+            HXEXT_MpsTxSequenceBuild(expected, captureUs, gainCode, control, count, 4, port, -20.0),
+            0);
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+        double gainOffset[4] = {};
+        ASSERT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(gainOffset, 4), 0);
+
+        const int dutPort = port == kPort1 ? 0 : 1;
+        const double dutPower = station.tester->bench().dut[dutPort].txPowerDbm;
+        size_t from = 0;
+        for (int k = 0; k < 4; ++k) {
+            size_t n = static_cast<size_t>(captureUs[k] * count[k]) * kSamplesPerUs;
+            double atTester = CapturePowerDbm(*station.tester, from, n);
+            EXPECT_NEAR(atTester - gainOffset[k], dutPower, 0.5)
+                << "port " << port << " step " << k;
+            from += n;
+        }
+        EXPECT_EQ(static_cast<size_t>(station.tester->captureData->length[0]), from);
+    }
+}
+
+TEST(TxCaptureTest, CaptureOfASequenceThatNeverFinishesFails) {
+    sim::Bench bench = sim::Bench::et();
+    bench.faults.sequenceNeverFinishes = true;
+    Station station(bench);
+    ASSERT_EQ(station.Initialize(), 0);
+    const double expected[] = {15.0};
+    const int captureUs[] = {500}, zero[] = {0}, count[] = {1};
+    HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 1, kPort1, -20.0);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 6);
+    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);  // a failed finish still ends the capture
+}
+
+TEST(TxCaptureTest, CwOutputReachesEveryPortAtTheReportedLevel) {
+    Station station(sim::Bench::mimo());
+    ASSERT_EQ(station.Initialize(), 0);
+    ASSERT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 0);
+    ASSERT_EQ(station.tester->SetTx(), 0);
+    double level[200][4];
+    int sent[200], received[200], steps = 0;
+    double per[200];
+    ASSERT_EQ(HXEXT_MpsGetRxPerResults(0, level, sent, received, per, &steps), 0);
+    ASSERT_EQ(steps, 1);
+    const sim::Firmware& fw = station.tester->firmware();
+    for (unsigned ch = 0; ch < 4; ++ch) {
+        double atPort = fw.applied.vsgPort.rfGainDb + fw.box.ActualGainDb(ch);
+        EXPECT_NEAR(level[0][ch], atPort, 0.006) << "port " << ch;
+        EXPECT_NEAR(atPort, -30.0, 0.5);
+    }
+
+    Station et(sim::Bench::et());
+    ASSERT_EQ(et.Initialize(), 0);
+    EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 21);  // the ET has two ports only
+}
+
+}  // namespace
+}  // namespace e2e
