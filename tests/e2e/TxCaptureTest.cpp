@@ -62,6 +62,30 @@ TEST(TxCaptureTest, CaptureOfASequenceThatNeverFinishesFails) {
     EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);  // a failed finish still ends the capture
 }
 
+// The PB regulates its transmit steps from the middleware's analyser table.
+TEST(TxCaptureTest, PbSequenceCapturesEveryStepAtTheDutPowerAfterCorrection) {
+    Station station(sim::Bench::pb());
+    ASSERT_EQ(station.Initialize(), 0);
+    station.tester->vsaSettings->vsaPort->enabled = 1;
+    const double expected[] = {15.0, 12.0, 9.0, 15.0};
+    const int captureUs[] = {500, 300, 400, 200}, zero[] = {0, 0, 0, 0}, count[] = {2, 3, 1, 4};
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 4, kPort2, -20.0),
+              0);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    double gainOffset[4] = {};
+    ASSERT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(gainOffset, 4), 0);
+    EXPECT_EQ(gainOffset[0], -6.0);  // attenuated down to the quietest step
+    size_t from = 0;
+    for (int k = 0; k < 4; ++k) {
+        size_t n = static_cast<size_t>(captureUs[k] * count[k]) * kSamplesPerUs;
+        EXPECT_NEAR(CapturePowerDbm(*station.tester, from, n) - gainOffset[k],
+                    station.tester->bench().dut[1].txPowerDbm, 0.5)
+            << "step " << k;
+        from += n;
+    }
+}
+
 // The power detector triggers each step's capture only when the burst
 // reaches the trigger level the library programmed into its DAC.
 TEST(TxCaptureTest, CaptureNeedsBurstsAboveTheTriggerLevel) {
