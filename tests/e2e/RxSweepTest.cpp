@@ -153,6 +153,19 @@ TEST(RxSweepTest, InstrumentFaultsGiveThePromisedCodes) {
     }
 }
 
+// Kept in sequence mode, later sweeps skip reset and enter and still play.
+TEST(RxSweepTest, PbSweepsKeptInSequenceModeKeepMeasuring) {
+    Station station(sim::Bench::pb());
+    ASSERT_EQ(station.Initialize(), 0);
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(PbSweep(kAround54Mbps, kPort1), 0) << "run " << run;
+        EXPECT_NEAR(TenPercentCrossing(ReadCurve(Reader::Pb, 0, 0)),
+                    station.tester->bench().SensitivityDbm(0, kSegment54Mbps), 0.5)
+            << "run " << run;
+    }
+}
+
 TEST(RxSweepTest, PbFaults) {
     sim::Bench rejects = sim::Bench::pb();
     rejects.faults.rejectDownload = true;
