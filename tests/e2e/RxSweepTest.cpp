@@ -1,6 +1,7 @@
 // Receiver PER sweeps on the simulated DUTs find each port's sensitivity.
 #include <cmath>
 
+#include "firmware.h"
 #include "station.h"
 
 namespace e2e {
@@ -152,6 +153,50 @@ TEST(RxSweepTest, InstrumentFaultsGiveThePromisedCodes) {
     }
 }
 
+// Kept in sequence mode, later sweeps skip reset and enter and still play.
+TEST(RxSweepTest, PbSweepsKeptInSequenceModeKeepMeasuring) {
+    Station station(sim::Bench::pb());
+    ASSERT_EQ(station.Initialize(), 0);
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(PbSweep(kAround54Mbps, kPort1), 0) << "run " << run;
+        EXPECT_NEAR(TenPercentCrossing(ReadCurve(Reader::Pb, 0, 0)),
+                    station.tester->bench().SensitivityDbm(0, kSegment54Mbps), 0.5)
+            << "run " << run;
+    }
+}
+
+// Spoiled replies anywhere in a sweep never crash or hang the library: the
+// sweep ends within its wait with a code.
+TEST(RxSweepTest, SpoiledRepliesEndSweepsWithACode) {
+    struct Case {
+        sim::Bench bench;
+        const char* prefix;
+        bool generic;
+    };
+    const Case cases[] = {
+        {sim::Bench::et(), "PD_MP_DATA_GET", false},
+        {sim::Bench::et(), "DBG_AB_EPR", false},
+        {sim::Bench::et(), "AB_MLT_SETUP", false},
+        {sim::Bench::et(), "L1_PD_REG_GET", false},
+        {sim::Bench::mimo(), "AB_MLT_SETUP", true},
+        {sim::Bench::mimo(), "PD_MP_DATA", true},
+        {sim::Bench::et(), "", false},
+    };
+    for (const Case& c : cases)
+        for (sim::ReplyFault fault : {sim::ReplyFault::Empty, sim::ReplyFault::Garbled}) {
+            sim::Bench bench = c.bench;
+            bench.faults.replyFault = fault;
+            bench.faults.replyFaultPrefix = c.prefix;
+            Station station(bench);
+            uint64_t before = OsMonotonicMs();
+            if (station.Initialize() != 0) continue;
+            int rc = c.generic ? GenericSweep(kAround6Mbps, 0x3) : EtSweep(kAround6Mbps, kPort1);
+            EXPECT_LT(OsMonotonicMs() - before, 40000u) << c.prefix;
+            EXPECT_TRUE(rc == 0 || rc == 1115 || rc < 0) << c.prefix << " gave " << rc;
+        }
+}
+
 TEST(RxSweepTest, PbFaults) {
     sim::Bench rejects = sim::Bench::pb();
     rejects.faults.rejectDownload = true;
@@ -178,6 +223,30 @@ TEST(RxSweepTest, PbFaults) {
     ASSERT_EQ(steps, 10);
     EXPECT_EQ(sent[0], 300);
     EXPECT_EQ(sent[9], 299);
+}
+
+TEST(RxSweepTest, FreeRunningEtSweepPlaysUntilStopped) {
+    Station station(sim::Bench::et());
+    ASSERT_EQ(station.Initialize(), 0);
+    double step = 1.0;
+    int dutPort = kPort1;
+    ASSERT_EQ(HXEXT_MpsRxPer_ET(&kAround6Mbps.segment, &kAround6Mbps.start, &kAround6Mbps.stop,
+                                &step, &kAround6Mbps.packets, &dutPort, 1, -25.0, nullptr, true),
+              0);
+    int status = 0;
+    EXPECT_FALSE(station.tester->TxDone(&status));  // the sequence plays on after the call
+    EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), 0);
+    EXPECT_TRUE(station.tester->TxDone(&status));
+}
+
+TEST(RxSweepTest, EtPortAttenuationReportsTheBoxError) {
+    Station station(sim::Bench::et());
+    ASSERT_EQ(station.Initialize(), 0);
+    double gain = -20.0;
+    ASSERT_EQ(HXEXT_MpsSetAttn(2412.0, kPort2, &gain), 0);
+    const sim::AttenuatorBox& box = station.tester->firmware().box;
+    EXPECT_DOUBLE_EQ(box.channel(3).requestedGainDb, -20.0);
+    EXPECT_NEAR(gain, box.GainErrorDb(3) + 20.0, 0.006);  // error minus the gain read back
 }
 
 }  // namespace

@@ -45,15 +45,19 @@ int LevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* re
     if (level == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
     double gain = 0.0, err = 0.0;
     ChannelFixedGainSet(hw, ch, &gain, &err);
-    const double wanted =
-        analyser ? amplDbm + kChannelGainDb + err : amplDbm - (err + kChannelGainDb);
-    // The VSA takes whole dB: round the level it sees up.
-    *level = analyser ? std::ceil(wanted) : wanted;
-    if (analyser)
+    // The VSA takes whole dB: the level it sees is rounded up. The two sums
+    // keep their own order of additions: at a whole-dB boundary a different
+    // order rounds to the neighbouring dB.
+    if (analyser) {
+        *level = std::ceil(amplDbm + err + kChannelGainDb);
         tester->SetRx();
-    else
+        *residualDb = amplDbm + kChannelGainDb + err - *level;
+    } else {
+        const double out = amplDbm - (err + kChannelGainDb);
+        *level = out;
         tester->SetTx();
-    *residualDb = wanted - *level;
+        *residualDb = out - *level;
+    }
     hw.channel.LogPrint("\nET  rfAmpl: %0.2f dBm.\n", amplDbm);
     hw.channel.LogPrint("\nET  error : %0.2f dB.\n", *residualDb);
     hw.channel.LogPrint(analyser ? "\nVSA rfAmpl: %0.2f dBm.\n" : "\nVSG rfAmpl: %0.2f dBm.\n",

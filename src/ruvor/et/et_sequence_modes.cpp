@@ -93,10 +93,11 @@ void ET_HwControl::SeqStateReset() {
 
 void ET_HwControl::SeqFreqSet(int freqMHz) {
     if (seqFreqHz >= 1.0) return;
-    const unsigned mhz = static_cast<unsigned>(freqMHz);
-    if (mhz <= 1) return;
-    seqFreqHz = mhz * 1000000.0;
-    AbFreqSetAll(mhz);
+    if (static_cast<unsigned>(freqMHz) <= 1) return;
+    // A negative frequency passes the unsigned test but leaves seqFreqHz below
+    // 1 Hz, so the step is refused for want of a sequence frequency.
+    seqFreqHz = freqMHz * 1000000.0;
+    AbFreqSetAll(freqMHz);
 }
 
 unsigned ET_HwControl::SeqFreqMHz() const {

@@ -211,7 +211,11 @@ int EtSeqStepCountGet(CRuvOr& drv, ET_HwControl& hw, unsigned* count) {
 int EtSeqTotalCaptureTimeGet(CRuvOr& drv, ET_HwControl& hw, unsigned* totalUs) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
     if (totalUs == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-    *totalUs = static_cast<unsigned>(hw.totalCaptureTime);
+    // The sum of up to 256 32-bit products can pass what the output holds;
+    // converting such a double would be undefined, so it is held at the top.
+    constexpr double kMaxTotalUs = 4294967295.0;
+    *totalUs = hw.totalCaptureTime >= kMaxTotalUs ? 4294967295u
+                                                  : static_cast<unsigned>(hw.totalCaptureTime);
     return EtRecord(drv, RUVOR_SUCCESS);
 }
 

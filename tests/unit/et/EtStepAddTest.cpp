@@ -48,6 +48,17 @@ TEST_F(EtStepAddTest, TransmitStepBytes) {
     EXPECT_EQ(3, hw.refChannel);
 }
 
+TEST_F(EtStepAddTest, TotalCaptureTimeBeyondThirtyTwoBitsIsHeldAtTheTop) {
+    Create(1);
+    ASSERT_EQ(0, AddTx(2, 0, 0xFFFF, 0xFFFF, 0));
+    unsigned total = 0;
+    EXPECT_EQ(0, drv->SeqTotalCaptureTimeGet(1, &total));
+    EXPECT_EQ(0xFFFE0001u, total);
+    ASSERT_EQ(0, AddTx(2, 0, 0xFFFF, 0xFFFF, 0));
+    EXPECT_EQ(0, drv->SeqTotalCaptureTimeGet(1, &total));
+    EXPECT_EQ(0xFFFFFFFFu, total);
+}
+
 TEST_F(EtStepAddTest, TransmitLevelArgumentRange) {
     Create(1);
     EXPECT_EQ(-100, AddTx(2, 0, 1, 1, -13));
@@ -116,7 +127,9 @@ TEST_F(EtStepAddTest, NoPortEnabledFailsAfterFrequencyAndGapWereApplied) {
 
 TEST_F(EtStepAddTest, FirstUsableFrequencyFixesTheSequence) {
     Create(2);
-    EXPECT_EQ(-110, AddRx(2, 1, 10, 0, 0, 0, 1));  // 1 MHz is not usable
+    EXPECT_EQ(-110, AddRx(2, 1, 10, 0, 0, 0, 1));   // 1 MHz is not usable
+    EXPECT_EQ(-110, AddRx(2, 1, 10, 0, 0, 0, -5));  // nor a negative one
+    EXPECT_LT(hw.seqFreqHz, 1.0);
     EXPECT_EQ(0, AddRx(2, 1, 10, 0, 0, 0, 2412));
     EXPECT_EQ(0, AddRx(2, 1, 10, 0, 0, 0, 2400));
     EXPECT_DOUBLE_EQ(2412e6, hw.seqFreqHz);

@@ -105,4 +105,11 @@ TEST_F(RxPerPbHardwareTest, UnfinishedTransmissionIsStoppedWhenTheBudgetRunsOut)
     EXPECT_EQ(tester.Count("MPS_DAT_VSG_GET"), 3);
 }
 
+TEST_F(RxPerPbHardwareTest, CwGainsAreNotSupported) {
+    EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 21);
+    EXPECT_EQ(VsgPort().rfGainDb, -30.0);
+    EXPECT_EQ(Store().perVsgAttenuation[0][0], 0.0);
+    EXPECT_THAT(Store().perPortGainError[0][0], ElementsAre(0.0, 0.0, 0.0, 0.0));
+}
+
 }  // namespace

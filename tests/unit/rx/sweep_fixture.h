@@ -11,6 +11,7 @@
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
+#include "hardware_scripts.h"
 #include "os_clock.h"
 #include "procedures/rx/per_results_store.h"
 #include "recording_driver.h"
@@ -46,6 +47,18 @@ protected:
         dizevizi::State().mpsHandle = 1;
         dizevizi::State().modelType = modelType;
         ASSERT_EQ(RuvOr::RuvOr_Connect(1, serial, &tester), 0);
+        tester.ClearTranscript();
+    }
+
+    // Hardware with the Z21 attenuator box behind the tester, detected as
+    // `modelType` and connected; the box answers every multi-channel setup
+    // with indices 20..23 and gain errors 0.1..0.4 dB.
+    void DetectZ21Hardware(const char* serial, int modelType) {
+        ScriptAsZ21Hardware(tester, serial);
+        tester.OnPrefix("AB_MLT_SETUP", "20,21,22,23,0.10,0.20,0.30,0.40");
+        int model = 0;
+        ASSERT_EQ(HXEXT_MpsInitialize(&model, nullptr, 0), 0);
+        ASSERT_EQ(model, modelType);
         tester.ClearTranscript();
     }
 

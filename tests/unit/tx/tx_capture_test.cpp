@@ -10,6 +10,7 @@
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
 #include "recording_driver.h"
+#include "two_step_build.h"
 #include "vantor_timer.h"
 
 using dizevizi::State;
@@ -32,22 +33,12 @@ protected:
         return d;
     }
 
-    // Two steps on the left port, trigger level -25 dBm.
-    void BuildTwoSteps(int port = HXV_PORT_LEFT) {
-        const double level[] = {-10.0, -12.0};
-        const int time[] = {100, 200};
-        const int gain[] = {5, 0};
-        const int control[] = {1, 2};
-        const int count[] = {3, 4};
-        ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, time, gain, control, count, 2, port, -25.0), 0);
-    }
-
     ScriptedTester tester;
 };
 
 TEST_F(TxCapture, InitiationAndFinishRunTheirStepsInOrder) {
     Driver(dizevizi::MODEL_PB);
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     const DuvedVsgPort vsgBefore = *tester.vsgSettings->vsgPort;
 
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
@@ -94,8 +85,8 @@ TEST_F(TxCapture, EtModelMovesTheVsgToTheOtherPortFirst) {
         EXPECT_EQ(tester.transcript[0], "SetTxRx");
         EXPECT_EQ(tester.transcript[1], "RuvOr_SeqCreate 1");
         EXPECT_THAT(tester.transcript[2],
-                    ::testing::MatchesRegex("RuvOr_SeqDualHeadTestPortSet [0-9]+ " +
-                                            std::to_string(txPort)));
+                    ::testing::AllOf(::testing::StartsWith("RuvOr_SeqDualHeadTestPortSet "),
+                                     ::testing::EndsWith(" " + std::to_string(txPort))));
     }
 }
 
@@ -104,7 +95,7 @@ TEST_F(TxCapture, StateErrorsChangeNothing) {
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 24);
     EXPECT_TRUE(tester.transcript.empty());
 
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     tester.ClearTranscript();
     const double samplingBefore = tester.vsaSettings->samplingTimeSec;
@@ -116,7 +107,7 @@ TEST_F(TxCapture, StateErrorsChangeNothing) {
 
 TEST_F(TxCapture, FailedCaptureReturns6AndStillEndsTheCapture) {
     Driver(dizevizi::MODEL_PB);
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     tester.Result("ContCapture", 1);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     tester.ClearTranscript();
@@ -128,7 +119,7 @@ TEST_F(TxCapture, FailedCaptureReturns6AndStillEndsTheCapture) {
 
 TEST_F(TxCapture, KeptSequenceModeEntersOnceAndNeverResets) {
     Driver(dizevizi::MODEL_PB);
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
     for (int capture = 0; capture < 2; ++capture) {
         ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
@@ -148,7 +139,7 @@ TEST_F(TxCapture, KeptSequenceModeEntersOnceAndNeverResets) {
 
 TEST_F(TxCapture, CaptureInsideTheReceiveSequenceRecreatesTheSequences) {
     Driver(dizevizi::MODEL_PB);
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
     ASSERT_EQ(HXEXT_DBG_EnableLoopbackTest(), 0);
 
@@ -177,7 +168,7 @@ TEST_F(TxCapture, SwitchFailuresDoNotStopTheInitiation) {
                            "RuvOr_SeqEnter", "RuvOr_SeqStart"}) {
         d.results[op] = -104;
     }
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
     EXPECT_EQ(tester.Count("RuvOr_SeqStart 7"), 1);
     EXPECT_TRUE(State().txCaptureActive);
@@ -218,7 +209,7 @@ TEST_F(TxCapture, EmptySequenceIsStillCreatedLoadedAndStarted) {
 }
 
 TEST_F(TxCapture, BuildWithAMissingArrayIsRefusedAndKeepsTheTables) {
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     const double level[] = {-1.0};
     const int one[] = {1};
     EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, nullptr, one, 1, HXV_PORT_RIGHT, 0.0), 1);
@@ -254,7 +245,7 @@ TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
 TEST_F(TxCapture, EveryPhaseIsTimedUnderItsLabel) {
     Driver(dizevizi::MODEL_ET);
     ASSERT_EQ(HXEXT_StopDIzevIziTimer(), 0);  // the timer outlives the library's reset
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
     const int id = State().timerId;
@@ -277,7 +268,7 @@ TEST_F(TxCapture, WithoutATesterHandleNothingIsTouched) {
 }
 
 TEST_F(TxCapture, WithoutADriverTheTesterPartStillRuns) {
-    BuildTwoSteps();
+    BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     EXPECT_THAT(tester.transcript,
                 ElementsAre("SetTxRx", "ContCapture 33", "L2_RX_MODE_SYNC=3", "SYS_RUN_ARM"));
