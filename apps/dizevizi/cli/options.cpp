@@ -166,6 +166,10 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
             << NamedSubcommand(app)->help();
         return kExitUsage;
     }
+    if (o.command == "tx" && o.tx.powerDbm.size() > 128) {
+        err << "dizevizi: --power takes at most 128 steps\n\n" << NamedSubcommand(app)->help();
+        return kExitUsage;
+    }
     if (o.station.dutSensitivity.size() > 4) {
         err << "dizevizi: --dut-sensitivity takes one value, or one per DUT port (at most four)\n\n"
             << NamedSubcommand(app)->help();

@@ -27,6 +27,11 @@ double StretchPowerDbm(const DuvedCaptureData* data, size_t first, size_t count)
     return mean > 0.0 ? 10.0 * std::log10(mean) : -INFINITY;
 }
 
+// The value as the table shows it, without a "-0.00".
+double Shown(double v) {
+    return std::fabs(v) < 0.005 ? 0.0 : v;
+}
+
 int Fail(std::ostream& err, const char* call, int rc) {
     ReportFailure(err, call, rc);
     return kExitFailure;
@@ -70,7 +75,8 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     for (int i = 0; i < n; ++i) {
         double measured = StretchPowerDbm(tester.captureData, perStep * i, perStep);
         out << TextFormat("%4d %10.1f %9d %8d %10.2f %12.2f %10.2f\n", i + 1, t.powerDbm[i],
-                          t.captures, t.lengthUs, measured, offsets[i], measured - offsets[i]);
+                          t.captures, t.lengthUs, Shown(measured), Shown(offsets[i]),
+                          Shown(measured - offsets[i]));
     }
     return kExitOk;
 }

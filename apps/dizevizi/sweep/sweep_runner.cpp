@@ -13,6 +13,8 @@ namespace {
 constexpr int kPortId[4] = {2, 3, 6, 7};
 // The code of an ET plan above the model's maximum level, which still runs.
 constexpr int kLevelTooHigh = 19;
+// Our own: the reader reports another number of steps than the entry planned.
+constexpr int kStepCountMismatch = 1000;
 
 struct ProcedureArgs {
     std::vector<int> segment, packets, port;
@@ -72,8 +74,8 @@ int ReadEntry(SweepKind kind, int index, const PlanChunk& chunk, std::vector<Ste
         rc = HXEXT_MpsGetRxPerResults(index, levels, sent, received, per, &count);
     }
     if (rc != 0) return rc;
-    if (count < 0 || count > 200) count = 0;
-    for (size_t k = 0; k < static_cast<size_t>(count) && k < chunk.levels.size(); ++k) {
+    if (count != static_cast<int>(chunk.levels.size())) return kStepCountMismatch;
+    for (size_t k = 0; k < chunk.levels.size(); ++k) {
         StepResult r;
         r.entry = chunk.entry;
         r.step = chunk.firstStep + k;
@@ -121,6 +123,13 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
         }
         for (size_t t = 0; t < part.chunks.size(); ++t) {
             rc = ReadEntry(kind, static_cast<int>(t), part.chunks[t], results, call);
+            if (rc == kStepCountMismatch) {
+                err << TextFormat(
+                    "dizevizi: %s: entry %zu has another number of steps than "
+                    "planned (%zu)\n",
+                    call, t + 1, part.chunks[t].levels.size());
+                return rc;
+            }
             if (rc != 0) {
                 ReportFailure(err, call, rc);
                 return rc;

@@ -48,8 +48,10 @@ TEST(ErrorTest, StationWithoutHardwareFailsWithCode3AndItsMeaning) {
 }
 
 TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
+    std::string powers129 = "tx --power 10";
+    for (int i = 1; i < 129; ++i) powers129 += ",10";
     const struct {
-        const char* args;
+        std::string args;
         const char* message;
     } cases[] = {
         {"", "A subcommand is required"},
@@ -64,6 +66,7 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         {"sweep --plan missing.json", "missing.json"},
         {"sweep --plan plan.json --from -70", "excludes"},
         {"tx --captures 300", "--captures"},
+        {powers129, "at most 128 steps"},
         {"cw --level", "--level"},
         {"info --dut-sensitivity -90,-90,-90,-90,-90", "--dut-sensitivity"},
     };
