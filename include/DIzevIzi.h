@@ -134,7 +134,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* seri
  * waveform segment, start/stop level (dBm), step (dB, magnitude), packets per
  * step (packetCount[0] = 0: continuous output, then powerLevelStep[0] is set
  * to 0.0) and a mask of DUT ports (bits 0..3). Results: HXEXT_MpsGetRxPerResults.
- * 0; 4, 12, 14, 16..21, 1115, or a negative switch code. */
+ * 0; 1 a null array, 4, 12, 14, 16..21 (17 also for a level or step that is
+ * not a finite number), 1115, or a negative switch code (-104 when the switch
+ * creates no sequence). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(const int* segmentNumber,
                                               const double* startPowerLevel,
                                               const double* stopPowerLevel, double* powerLevelStep,
@@ -145,19 +147,19 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(const int* segmentNumber,
  * the level at each DUT port (portPowerLevel[k][0..3], -999.0 for a port that
  * took no part), packets sent and received and the PER in percent.
  * *stepCount receives the number of steps (arrays hold up to 200).
- * 0; 15 testIndex out of range (nothing written). */
+ * 0; 15 testIndex out of range, 1 a null output (nothing written). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults(int testIndex, double (*portPowerLevel)[4],
                                                         int* packetsSent, int* packetsReceived,
                                                         double* perPercent, int* stepCount);
 
 /* As HXEXT_MpsGetRxPerResults for the PB sweep, with the two result powers of
- * each step; port levels are target level plus gain error. 0; 15. */
+ * each step; port levels are target level plus gain error. 0; 15; 1. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_PB(
     int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
     double* resultPower1, double* resultPower2, double* perPercent, int* stepCount);
 
 /* As HXEXT_MpsGetRxPerResults for the ET sweep, with the two result powers of
- * each step. 0; 15. */
+ * each step. 0; 15; 1. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_ET(
     int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
     double* resultPower1, double* resultPower2, double* perPercent, int* stepCount);
@@ -166,14 +168,15 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_ET(
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsResetRxPerResults(void);
 
 /* Sets the power-level offsets of DUT ports 1..4 (dB, each within +-6.0).
- * 0; 22 an offset out of range (no offset changes). */
+ * 0; 22 an offset out of range or not a number (no offset changes). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetDutPortPowerLevelOffset(double offset1, double offset2,
                                                                    double offset3, double offset4);
 
 /* Receiver PER sweep for the PB switch: one DUT port identifier per entry,
  * the trigger level for the sequence (dBm) and the free-running form.
- * Results: HXEXT_MpsGetRxPerResults_PB. 0; 4, 12, 14, 16..20, 1115, or a
- * negative switch code. */
+ * Results: HXEXT_MpsGetRxPerResults_PB. 0; 1 a null array, 4, 14, 16..20
+ * (as HXEXT_MpsRxPer), or a negative switch code. An unfinished
+ * transmission is stopped after 30 ms per packet without an error. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_PB(const int* segmentNumber,
                                                  const double* startPowerLevel,
                                                  const double* stopPowerLevel,
@@ -184,8 +187,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_PB(const int* segmentNumber,
 /* Receiver PER sweep for the ET switch. triggerLevelMin (may be null)
  * receives the lowest usable trigger level. With freeRunning the call
  * returns once the sequence runs; end it with HXEXT_MpsRxPer_Stop_ET.
- * Results: HXEXT_MpsGetRxPerResults_ET. 0; 4, 12, 14, 16..21, 1115, or a
- * negative switch code. */
+ * Results: HXEXT_MpsGetRxPerResults_ET. 0; 1 a null array, 4, 12, 14,
+ * 16..18 and 20 (as HXEXT_MpsRxPer), 19 the plan exceeded the model's maximum
+ * level but ran, 21, 1115, or a negative switch code. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_ET(
     const int* segmentNumber, const double* startPowerLevel, const double* stopPowerLevel,
     double* powerLevelStep, const int* packetCount, const int* dutPort, int testCount,
@@ -199,12 +203,14 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_Stop_ET(void);
 
 /* ET switch: sets frequency (MHz) and gain of one port (RUVOR_PORT_1 = 2 or
  * RUVOR_PORT_2 = 3); *gain holds the gain to set on entry and the gain error
- * minus the gain read back on return (0.0 on other models). Returns 0. */
+ * minus the gain read back on return (0.0 on other models). Returns 0; 1
+ * when gain is null. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetAttn(double freqMHz, int port, double* gain);
 
 /* Prepares a continuous output at powerLevel (dBm) on all four DUT ports and
  * records it as entry 0, step 0 of the PER results. The two int arguments
- * take no part. 0; 4 not initialised; 21 a port gain could not be set. */
+ * take no part. 0; 4 not initialised; 21 a port gain could not be set, or
+ * powerLevel is not a finite number (nothing set). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int reserved1, int reserved2, double powerLevel);
 
 /* ---- Transmitter capture sequence ------------------------------------- */

@@ -92,7 +92,9 @@ bool Firmware::GeneratorBusy() {
 void Firmware::StartSequence(Sequencer::Kind kind) {
     std::vector<PlannedStep> plan =
         kind == Sequencer::Kind::Receive ? ReceivePlan(*this) : TransmitPlan(*this);
-    sequencer.Start(kind, std::move(plan), NowMs(), bench.faults.sequenceNeverFinishes);
+    bool stalls = bench.faults.sequenceNeverFinishes;
+    for (const PlannedStep& s : plan) stalls = stalls || !s.triggers;
+    sequencer.Start(kind, std::move(plan), NowMs(), stalls);
 }
 
 void Firmware::StopSequence() {

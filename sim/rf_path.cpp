@@ -8,6 +8,8 @@ namespace sim {
 
 namespace {
 
+constexpr double kDetectorVoltsPerCount = 3.3 / 4096.0;
+
 bool GeneratorOn(const Firmware& fw) {
     const DuvedVsgPort& p = fw.applied.vsgPort;
     return p.enabled != 0 && (p.port == 2 || p.port == 3);
@@ -39,6 +41,14 @@ void PlanAnswers(const Firmware& fw, PlannedStep& s, unsigned segment) {
                          : 1.0;
         s.answerChance[p] = 1.0 - per;
     }
+}
+
+// The power detector of channel `ch` triggers when its reading of the burst
+// falls to the threshold on its DAC (the reading falls as the power rises).
+bool BurstTriggers(const Firmware& fw, unsigned ch, double burstDbm) {
+    int freq = static_cast<int>(fw.box.channel(ch).freqMHz);
+    double volts = DetectorModel::Reading(ch, freq, burstDbm) * kDetectorVoltsPerCount;
+    return volts <= fw.detectorDacVolts[ch];
 }
 
 // Records up to the first empty one.
@@ -128,9 +138,11 @@ std::vector<PlannedStep> TransmitPlan(const Firmware& fw) {
         for (unsigned ch = 0; ch < 4 && AnalyserOn(fw); ++ch) {
             int port = DutPortOfChannel(fw, ch);
             if (port < 0 || (r.portMask & (1u << ch)) == 0) continue;
-            double dbm = fw.dut.TransmitPowerDbm(port) +
-                         fw.box.ActualGainDb(ch, fw.box.channel(ch).freqMHz, r.attnIndex[ch]);
+            double dutDbm = fw.dut.TransmitPowerDbm(port);
+            double dbm =
+                dutDbm + fw.box.ActualGainDb(ch, fw.box.channel(ch).freqMHz, r.attnIndex[ch]);
             s.analyserPowerDbm = SumDbm(s.analyserPowerDbm, dbm);
+            s.triggers = s.triggers && BurstTriggers(fw, ch, dutDbm);
         }
         plan.push_back(s);
     }

@@ -25,6 +25,9 @@ struct PlannedStep {
     // Transmit: capture time of the step and the power the analyser sees.
     double captureUs = 0.0;
     double analyserPowerDbm = -999.0;
+    // Transmit: the step's bursts reach the trigger threshold; a step that
+    // never triggers never completes.
+    bool triggers = true;
 };
 
 struct StepCounts {

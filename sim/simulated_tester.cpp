@@ -236,6 +236,7 @@ int SimulatedTester::ZelbSetupSwitchCapture(ZELB_TX_TEST* test) {
         return 0;
     }
     OsSleep(static_cast<unsigned long>(std::ceil(test->captureTimeUs * ports.size() / 1000.0)));
+    zelb_.SetSwitchPorts(ports);
     capture_.Clear();
     for (int p : ports)
         capture_.Append(firmware_->dut.TransmitPowerDbm(p) - zelb_.ActualDb(p), perPort);

@@ -12,7 +12,10 @@ bool ZelbAdapter::Enable() {
 bool ZelbAdapter::SetAttenuation(double db, double actualDb[4]) {
     if (!present() || !(db >= 0.0 && db <= kMaxDb)) return false;
     nominalDb_ = db;
-    for (int p = 0; p < 4; ++p) actualDb[p] = ActualDb(p);
+    for (int j = 0; j < 4; ++j)
+        actualDb[j] = ActualDb(static_cast<size_t>(j) < switchPorts_.size()
+                                   ? switchPorts_[static_cast<size_t>(j)]
+                                   : j);
     if (debug_) std::printf("ZELB: attenuation %.2f dB\n", db);
     return true;
 }

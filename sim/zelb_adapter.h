@@ -20,8 +20,12 @@ public:
     bool present() const { return bench_.model == Model::Zelb; }
     bool Enable();
     bool enabled() const { return enabled_; }
-    // Sets the attenuation; `actualDb` receives the real value per port.
+    // Sets the attenuation; `actualDb[j]` receives the real value of the
+    // j-th port of the last switch capture's list (ports beyond the list in
+    // their own order), so entry j belongs to the j-th stretch of the capture.
     bool SetAttenuation(double db, double actualDb[4]);
+    // Remembers the port list of a switch capture (ports 0..3).
+    void SetSwitchPorts(const std::vector<int>& ports) { switchPorts_ = ports; }
     double ActualDb(int port) const {
         return nominalDb_ + bench_.zelbAttnDeviationDb[static_cast<size_t>(port & 3)];
     }
@@ -35,6 +39,7 @@ private:
     bool enabled_ = false;
     bool debug_ = false;
     double nominalDb_ = kNominalDb;
+    std::vector<int> switchPorts_;
 };
 
 }  // namespace sim

@@ -13,33 +13,40 @@ namespace {
 // Samples per microsecond at the simulator's default capture rate.
 constexpr size_t kSamplesPerUs = 1;
 
+// On both ports, with the trigger levels computed from each calibration
+// content the box may hold.
 TEST(TxCaptureTest, EtSequenceCapturesEveryStepAtTheDutPowerAfterCorrection) {
-    for (int port : {kPort1, kPort2}) {
-        Station station(sim::Bench::et());
-        ASSERT_EQ(station.Initialize(), 0);
-        const double expected[] = {15.0, 12.0, 9.0, 15.0};
-        const int captureUs[] = {500, 300, 400, 200}, gainCode[] = {0, 0, 0, 0};
-        const int control[] = {0, 0, 0, 0}, count[] = {2, 3, 1, 4};
-        ASSERT_EQ(
-            HXEXT_MpsTxSequenceBuild(expected, captureUs, gainCode, control, count, 4, port, -20.0),
-            0);
-        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
-        ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
-        double gainOffset[4] = {};
-        ASSERT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(gainOffset, 4), 0);
+    const sim::EepromContent contents[] = {
+        sim::EepromContent::Version2, sim::EepromContent::Version1, sim::EepromContent::Erased};
+    for (sim::EepromContent content : contents)
+        for (int port : {kPort1, kPort2}) {
+            sim::Bench bench = sim::Bench::et();
+            bench.eeprom = content;
+            Station station(bench);
+            ASSERT_EQ(station.Initialize(), 0);
+            const double expected[] = {15.0, 12.0, 9.0, 15.0};
+            const int captureUs[] = {500, 300, 400, 200}, gainCode[] = {0, 0, 0, 0};
+            const int control[] = {0, 0, 0, 0}, count[] = {2, 3, 1, 4};
+            ASSERT_EQ(HXEXT_MpsTxSequenceBuild(expected, captureUs, gainCode, control, count, 4,
+                                               port, -20.0),
+                      0);
+            ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+            ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+            double gainOffset[4] = {};
+            ASSERT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(gainOffset, 4), 0);
 
-        const int dutPort = port == kPort1 ? 0 : 1;
-        const double dutPower = station.tester->bench().dut[dutPort].txPowerDbm;
-        size_t from = 0;
-        for (int k = 0; k < 4; ++k) {
-            size_t n = static_cast<size_t>(captureUs[k] * count[k]) * kSamplesPerUs;
-            double atTester = CapturePowerDbm(*station.tester, from, n);
-            EXPECT_NEAR(atTester - gainOffset[k], dutPower, 0.5)
-                << "port " << port << " step " << k;
-            from += n;
+            const int dutPort = port == kPort1 ? 0 : 1;
+            const double dutPower = station.tester->bench().dut[dutPort].txPowerDbm;
+            size_t from = 0;
+            for (int k = 0; k < 4; ++k) {
+                size_t n = static_cast<size_t>(captureUs[k] * count[k]) * kSamplesPerUs;
+                double atTester = CapturePowerDbm(*station.tester, from, n);
+                EXPECT_NEAR(atTester - gainOffset[k], dutPower, 0.5)
+                    << "port " << port << " step " << k;
+                from += n;
+            }
+            EXPECT_EQ(static_cast<size_t>(station.tester->captureData->length[0]), from);
         }
-        EXPECT_EQ(static_cast<size_t>(station.tester->captureData->length[0]), from);
-    }
 }
 
 TEST(TxCaptureTest, CaptureOfASequenceThatNeverFinishesFails) {
@@ -53,6 +60,51 @@ TEST(TxCaptureTest, CaptureOfASequenceThatNeverFinishesFails) {
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 6);
     EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);  // a failed finish still ends the capture
+}
+
+// The PB regulates its transmit steps from the middleware's analyser table.
+TEST(TxCaptureTest, PbSequenceCapturesEveryStepAtTheDutPowerAfterCorrection) {
+    Station station(sim::Bench::pb());
+    ASSERT_EQ(station.Initialize(), 0);
+    station.tester->vsaSettings->vsaPort->enabled = 1;
+    const double expected[] = {15.0, 12.0, 9.0, 15.0};
+    const int captureUs[] = {500, 300, 400, 200}, zero[] = {0, 0, 0, 0}, count[] = {2, 3, 1, 4};
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 4, kPort2, -20.0),
+              0);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    double gainOffset[4] = {};
+    ASSERT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(gainOffset, 4), 0);
+    EXPECT_EQ(gainOffset[0], -6.0);  // attenuated down to the quietest step
+    size_t from = 0;
+    for (int k = 0; k < 4; ++k) {
+        size_t n = static_cast<size_t>(captureUs[k] * count[k]) * kSamplesPerUs;
+        EXPECT_NEAR(CapturePowerDbm(*station.tester, from, n) - gainOffset[k],
+                    station.tester->bench().dut[1].txPowerDbm, 0.5)
+            << "step " << k;
+        from += n;
+    }
+}
+
+// The power detector triggers each step's capture only when the burst
+// reaches the trigger level the library programmed into its DAC.
+TEST(TxCaptureTest, CaptureNeedsBurstsAboveTheTriggerLevel) {
+    struct Case {
+        double triggerDbm;
+        int finish;
+    };
+    const Case cases[] = {{-35.0, 0}, {-20.0, 6}};
+    for (const Case& c : cases) {
+        sim::Bench bench = sim::Bench::et();
+        bench.dut[0].txPowerDbm = -30.0;
+        Station station(bench);
+        ASSERT_EQ(station.Initialize(), 0);
+        const double expected[] = {-30.0};
+        const int captureUs[] = {500}, zero[] = {0}, count[] = {1};
+        HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 1, kPort1, c.triggerDbm);
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        EXPECT_EQ(HXEXT_MpsFinishCapture(), c.finish) << c.triggerDbm;
+    }
 }
 
 TEST(TxCaptureTest, CwOutputReachesEveryPortAtTheReportedLevel) {
