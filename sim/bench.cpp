@@ -1,5 +1,6 @@
 #include "bench.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace sim {
@@ -73,6 +74,24 @@ Bench Bench::mimo() {
 }
 Bench Bench::zelb() {
     return WithBox(Model::Zelb, "ZELB0007");
+}
+
+bool Bench::Preset(const std::string& name, Bench& out) {
+    struct Named {
+        const char* name;
+        Bench (*make)();
+    };
+    const Named presets[] = {
+        {"none", none}, {"pb", pb}, {"et", et}, {"mimo", mimo}, {"zelb", zelb}};
+    std::string lower;
+    for (char c : name)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (const Named& p : presets)
+        if (lower == p.name) {
+            out = p.make();
+            return true;
+        }
+    return false;
 }
 
 }  // namespace sim

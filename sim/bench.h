@@ -117,6 +117,10 @@ struct Bench {
     // Level of 10 % PER of DUT port `port` (0..3) for wave segment `segment`.
     double SensitivityDbm(int port, unsigned segment) const;
 
+    // The preset named "none", "pb", "et", "mimo" or "zelb" (any letter
+    // case); false for another name.
+    static bool Preset(const std::string& name, Bench& out);
+
     static Bench none();
     static Bench pb();
     static Bench et();

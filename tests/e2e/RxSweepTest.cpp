@@ -166,6 +166,56 @@ TEST(RxSweepTest, PbSweepsKeptInSequenceModeKeepMeasuring) {
     }
 }
 
+// Spoiled replies anywhere in a sweep never crash or hang the library: the
+// sweep ends within its wait with a code.
+TEST(RxSweepTest, SpoiledRepliesEndSweepsWithACode) {
+    struct Case {
+        sim::Bench bench;
+        const char* prefix;
+        bool generic;
+    };
+    const Case cases[] = {
+        {sim::Bench::et(), "PD_MP_DATA_GET", false},
+        {sim::Bench::et(), "DBG_AB_EPR", false},
+        {sim::Bench::et(), "AB_MLT_SETUP", false},
+        {sim::Bench::et(), "L1_PD_REG_GET", false},
+        {sim::Bench::mimo(), "AB_MLT_SETUP", true},
+        {sim::Bench::mimo(), "PD_MP_DATA", true},
+        {sim::Bench::et(), "", false},
+    };
+    for (const Case& c : cases)
+        for (sim::ReplyFault fault : {sim::ReplyFault::Empty, sim::ReplyFault::Garbled}) {
+            sim::Bench bench = c.bench;
+            bench.faults.replyFault = fault;
+            bench.faults.replyFaultPrefix = c.prefix;
+            Station station(bench);
+            uint64_t before = OsMonotonicMs();
+            if (station.Initialize() != 0) continue;
+            int rc = c.generic ? GenericSweep(kAround6Mbps, 0x3) : EtSweep(kAround6Mbps, kPort1);
+            EXPECT_LT(OsMonotonicMs() - before, 40000u) << c.prefix;
+            EXPECT_TRUE(rc == 0 || rc == 1115 || rc < 0) << c.prefix << " gave " << rc;
+        }
+}
+
+// The PB can run a transmit capture inside its receive sequence: both play.
+TEST(RxSweepTest, PbSweepWithACaptureInsideMeasuresAndCaptures) {
+    Station station(sim::Bench::pb());
+    ASSERT_EQ(station.Initialize(), 0);
+    station.tester->vsaSettings->vsaPort->enabled = 1;
+    const double expected[] = {15.0, 15.0};
+    const int captureUs[] = {100, 200}, zero[] = {0, 0}, count[] = {2, 1};
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 2, kPort1, -20.0),
+              0);
+    ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
+    ASSERT_EQ(PbSweep(kAround54Mbps, kPort1), 0);
+    EXPECT_NEAR(TenPercentCrossing(ReadCurve(Reader::Pb, 0, 0)),
+                station.tester->bench().SensitivityDbm(0, kSegment54Mbps), 0.5);
+    ASSERT_NE(station.tester->captureData, nullptr);
+    ASSERT_EQ(station.tester->captureData->length[0], 400);
+    const sim::DutPort& dut = station.tester->bench().dut[0];
+    EXPECT_NEAR(CapturePowerDbm(*station.tester, 0, 400), dut.txPowerDbm + dut.txErrorDb, 1e-9);
+}
+
 TEST(RxSweepTest, PbFaults) {
     sim::Bench rejects = sim::Bench::pb();
     rejects.faults.rejectDownload = true;

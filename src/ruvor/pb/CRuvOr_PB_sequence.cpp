@@ -14,8 +14,11 @@ constexpr int kTriggerTypeFree = 1;
 constexpr int kTriggerTypeSequence = 13;
 constexpr double kLowestTriggerLevelDb = -35.0;
 constexpr int kSeqDataMinBytes = 10240;
-// Result levels come in units of 0.0125.
-constexpr double kResultLevelUnit = 12.5 / 1000.0;
+// Result levels come in units of 12.5/1000, converted as level * 12.5 / 1000
+// (0.0125 has no exact double; multiplying by it can be off by an ulp).
+double ResultLevelDbm(unsigned raw) {
+    return raw * 12.5 / 1000.0;
+}
 constexpr const char* kPowerTooHigh =
     "\nWARNING: Tester Output Power too high, output power may not accurate!\n";
 
@@ -198,8 +201,8 @@ int CRuvOr_PB::SeqResultReceivedGet(unsigned, unsigned step, unsigned* count) {
 int CRuvOr_PB::SeqResultPowerGet(unsigned, unsigned step, double* first, double* second) {
     PbStepResultFields f;
     if (ResultFields(step, &f) != RUVOR_SUCCESS) return errorCode;
-    if (first != nullptr) *first = f.level1 * kResultLevelUnit;
-    if (second != nullptr) *second = f.level2 * kResultLevelUnit;
+    if (first != nullptr) *first = ResultLevelDbm(f.level1);
+    if (second != nullptr) *second = ResultLevelDbm(f.level2);
     return RUVOR_SUCCESS;
 }
 

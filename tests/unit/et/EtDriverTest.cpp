@@ -4,6 +4,7 @@
 
 #include "EtFixture.h"
 #include "TempWorkDir.h"
+#include "ruvor/channel/logger_switch.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -114,6 +115,27 @@ TEST_F(EtDriverTest, VsgLevelTakesTheGainErrorUnrounded) {
     EXPECT_DOUBLE_EQ(-44.5, tester.vsgSettings->vsgPort->rfGainDb);
     EXPECT_DOUBLE_EQ(0.0, residual);
     EXPECT_EQ("SetTx", tester.transcript.back());
+}
+
+TEST_F(EtDriverTest, LevelOperationsLogTheLevelsOfEveryStage) {
+    TempWorkDir dir;
+    Connect();
+    tester.On("AB_GAIN_GET:7:0", "-15.0").On("AB_GAIN_ERR_GET:7:0", "0.4");
+    tester.On("AB_GAIN_GET:7:3", "-15.0").On("AB_GAIN_ERR_GET:7:3", "-0.5");
+    tester.vsgSettings->vsgPort->rfGainDb = -44.5;
+    RuvOr::EtLoggerSwitch().on = true;
+    ::testing::internal::CaptureStdout();
+    double residual = 0, level = 0;
+    drv->VsaAmplSet(2, -20.3, &residual);
+    drv->VsgAmplGet(3, &level);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    RuvOr::EtLoggerSwitch().on = false;
+    EXPECT_EQ(
+        "\nET  rfAmpl: -20.30 dBm.\n\nET  error : -0.90 dB.\n\nVSA rfAmpl: -34.00 dBm.\n"
+        "\nZ21 atten0: -15.00 dB.\n\nZ21 error0: 0.40 dB.\n"
+        "\nET  rfAmpl: -60.00 dBm.\n\nVSG rfAmpl: -44.50 dBm.\n"
+        "\nZ21 atten3: -15.00 dB.\n\nZ21 error3: -0.50 dB.\n",
+        log);
 }
 
 TEST_F(EtDriverTest, LevelReadBacksAddGainAndError) {

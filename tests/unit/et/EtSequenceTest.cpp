@@ -1,4 +1,6 @@
 // Whole ET sequences: regulation at load, mode commands, start, stop, results.
+#include <cstring>
+
 #include "EtFixture.h"
 #include "TempWorkDir.h"
 #include "ruvor/channel/logger_switch.h"
@@ -172,6 +174,36 @@ TEST_F(EtSequenceTest, UnregulatedStepWarnsMergesNothingAndStillDownloads) {
     EXPECT_EQ(0, rc);
     Offset(3, 2, &rc);
     EXPECT_EQ(-100, rc);
+}
+
+TEST_F(EtSequenceTest, ReceiveLoadLogsTheTableTheStartPowerAndEachInvalidStep) {
+    TempWorkDir dir;
+    Build(2, 2, {-60.0, -70.0});
+    SetupReplies({"5,64,64,64,0,0,0,0", "6,64,64,64,0.7,0,0,0"}, 1);
+    drv->LogLevelSet(1);
+    tester.ClearTranscript();
+    RuvOr::EtLoggerSwitch().on = true;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(0, drv->SeqLoad(1));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    RuvOr::EtLoggerSwitch().on = false;
+    const char* inOrder[] = {
+        "Vsg Table:\n\nVSG start power: -45.00,\n calc from step: 0\n",
+        "\n1.000000  2412000000.000000  -60.000000  -15.000000  5.000000  0.000000  0.000000  "
+        "0.000000  0.000000  0.000000  \n\nStep 1 invalid\n",
+        "\n2.000000  2412000000.000000  -70.000000  -25.000000  6.000000  0.700000  0.700000  "
+        "0.000000  0.000000  1.000000  \n",
+        "WARNING: Tester Output Power too high, output power may not accurate!\n"
+        "\nWARNING: Tester Output Power too high, output power may not accurate!\n",
+        "\nSetting VSG to PrtPwrRegTbl_StartPwr: -50.000000\n",
+        "\nSetting VSG to PrtPwrRegTbl_StartPwr: -45.000000\n",
+    };
+    size_t at = 0;
+    for (const char* part : inOrder) {
+        const size_t found = log.find(part, at);
+        ASSERT_NE(std::string::npos, found) << part;
+        at = found + std::strlen(part);
+    }
 }
 
 TEST_F(EtSequenceTest, LoadWithoutSequenceTypeOrSteps) {

@@ -355,3 +355,23 @@ TEST_F(PbReceiveTest, SeqDataGetCopiesTheRecordsOfTheSequenceType) {
     EXPECT_EQ(std::vector<int>(buf.begin(), buf.begin() + 16), Bytes(pb.hw.rxSteps[0].bytes));
     for (size_t i = 16; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0) << i;
 }
+
+TEST_F(PbTest, ResultLevelsAreTheNearestValueInDbm) {
+    // Levels count in 12.5/1000; the value must be the nearest double to the
+    // exact level, not a multiple of a rounded unit.
+    ConnectPb();
+    struct Case {
+        unsigned raw;
+        double dbm;
+    } cases[] = {{3, 0.0375}, {7, 0.0875}, {12, 0.15}, {800, 10.0}, {65535, 819.1875}};
+    for (const Case& c : cases) {
+        PbStepResultFields f;
+        f.level1 = c.raw;
+        f.level2 = c.raw;
+        PbStepResultEncode(f, &pb.hw.results[4]);
+        double first = 0.0, second = 0.0;
+        EXPECT_EQ(pb.SeqResultPowerGet(1, 5, &first, &second), 0);
+        EXPECT_EQ(first, c.dbm) << c.raw;
+        EXPECT_EQ(second, c.dbm) << c.raw;
+    }
+}

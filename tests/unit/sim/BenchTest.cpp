@@ -33,4 +33,15 @@ TEST(BenchTest, SegmentTableHoldsTheOfdmRates) {
     EXPECT_DOUBLE_EQ(et.SensitivityDbm(1, 7), -72.7);
 }
 
+TEST(BenchTest, PresetsByName) {
+    sim::Bench b;
+    ASSERT_TRUE(sim::Bench::Preset("ET", b));
+    EXPECT_EQ(b.model, sim::Model::ET);
+    EXPECT_EQ(b.serial, "HXEX1234");
+    ASSERT_TRUE(sim::Bench::Preset("zelb", b));
+    EXPECT_EQ(b.model, sim::Model::Zelb);
+    EXPECT_FALSE(sim::Bench::Preset("et2", b));
+    EXPECT_EQ(b.model, sim::Model::Zelb);  // untouched
+}
+
 }  // namespace

@@ -52,7 +52,8 @@ TEST_F(Zelb, SwitchCaptureFillsTheRecordAndKeepsThePortList) {
     EXPECT_EQ(r.mode, 1);
     EXPECT_EQ(r.testParam, 7);
     EXPECT_EQ(r.reserved, 0);
-    EXPECT_EQ(r.portList, State().zelbPortList);
+    const int* const list = r.portList;  // read by value: the packed member is not aligned
+    EXPECT_EQ(list, State().zelbPortList);
     EXPECT_THAT(tester.lastZelbPorts, ElementsAre(3, 1, -1));
     EXPECT_EQ(tester.vsaSettings->samplingTimeSec, 0.002);
     // Without the correction flag the samples stay as captured.
