@@ -43,7 +43,7 @@ Axis LevelAxis(const PlotSpec& spec) {
     const double ticks[] = {0.5, 1, 2, 5, 10, 20, 50};
     double tick = ticks[6];
     for (double t : ticks)
-        if ((hi - lo) / t <= 16.0) {
+        if ((hi - lo) / t <= 14.0) {
             tick = t;
             break;
         }
