@@ -38,7 +38,7 @@ std::string PlotSubtitle(const Station& station, const std::vector<SweepEntry>& 
 
 int WriteOutputs(const SweepOptions& s, const std::vector<StepResult>& results,
                  const std::vector<PortCurve>& curves, const ReportContext& ctx,
-                 const PlotSpec& plot, std::ostream& err) {
+                 const PlotContent& plot, std::ostream& err) {
     std::string why;
     if (!s.csvFile.empty()) {
         std::ostringstream csv;
@@ -112,7 +112,7 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     out << "\n";
     WriteSummary(out, curves, ctx);
 
-    PlotSpec plot;
+    PlotContent plot;
     plot.title = "Receiver PER against level";
     plot.subtitle = PlotSubtitle(station, entries, s);
     plot.limitPercent = s.perLimit;

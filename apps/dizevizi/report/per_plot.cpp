@@ -25,7 +25,7 @@ struct Axis {
     double low, high, tick;
 };
 
-Axis LevelAxis(const PlotSpec& spec) {
+Axis LevelAxis(const PlotContent& content) {
     double lo = 0.0, hi = 0.0;
     bool any = false;
     auto take = [&](double v) {
@@ -34,7 +34,7 @@ Axis LevelAxis(const PlotSpec& spec) {
         hi = any ? std::max(hi, v) : v;
         any = true;
     };
-    for (const PortCurve& c : spec.curves) {
+    for (const PortCurve& c : content.curves) {
         for (const CurvePoint& p : c.points) take(p.levelDbm);
         if (c.sensitivity.kind == Sensitivity::Kind::Found) take(c.sensitivity.levelDbm);
     }
@@ -43,7 +43,7 @@ Axis LevelAxis(const PlotSpec& spec) {
     const double ticks[] = {0.5, 1, 2, 5, 10, 20, 50};
     double tick = ticks[6];
     for (double t : ticks)
-        if ((hi - lo) / t <= 16.0) {
+        if ((hi - lo) / t <= 14.0) {
             tick = t;
             break;
         }
@@ -144,12 +144,12 @@ std::string SensitivityLabel(const Sensitivity& s) {
     return SensitivityKindText(s.kind);
 }
 
-void DrawLegend(Canvas& c, const PlotSpec& spec) {
+void DrawLegend(Canvas& c, const PlotContent& content) {
     double y = kTop + 4;
     c.Text(kLegendX, y + 10, "font-weight=\"bold\"", "Sensitivity");
     y += 30;
     bool anyFloor = false;
-    for (const PortCurve& curve : spec.curves) {
+    for (const PortCurve& curve : content.curves) {
         const char* colour = PortColour(curve.port);
         c.Line(kLegendX, y, kLegendX + 26, y,
                TextFormat("stroke=\"%s\" stroke-width=\"2.2\"", colour).c_str());
@@ -163,7 +163,7 @@ void DrawLegend(Canvas& c, const PlotSpec& spec) {
     y += 6;
     c.Line(kLegendX, y, kLegendX + 26, y,
            "stroke=\"#C00000\" stroke-width=\"1.6\" stroke-dasharray=\"7 4\"");
-    c.Text(kLegendX + 34, y + 5, "", TextFormat("PER limit %g %%", spec.limitPercent));
+    c.Text(kLegendX + 34, y + 5, "", TextFormat("PER limit %g %%", content.limitPercent));
     y += 26;
     c.Add(
         TextFormat("<path d=\"M %.1f %.1f l 7 7 l -7 7 l -7 -7 z\" fill=\"#999\" "
@@ -182,8 +182,8 @@ void DrawLegend(Canvas& c, const PlotSpec& spec) {
 
 }  // namespace
 
-std::string RenderPerPlot(const PlotSpec& spec) {
-    const Axis x = LevelAxis(spec);
+std::string RenderPerPlot(const PlotContent& content) {
+    const Axis x = LevelAxis(content);
     Canvas c(x);
     c.Add(
         TextFormat("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
@@ -191,15 +191,15 @@ std::string RenderPerPlot(const PlotSpec& spec) {
                    "font-size=\"13\">",
                    kWidth, kHeight, kWidth, kHeight));
     c.Add("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>");
-    c.Text(kLeft, 32, "font-size=\"19\" font-weight=\"bold\"", spec.title);
-    c.Text(kLeft, 54, "font-size=\"13\" fill=\"#555\"", spec.subtitle);
+    c.Text(kLeft, 32, "font-size=\"19\" font-weight=\"bold\"", content.title);
+    c.Text(kLeft, 54, "font-size=\"13\" fill=\"#555\"", content.subtitle);
     DrawGridAndAxes(c, x);
-    double limitY = Canvas::Y(spec.limitPercent);
+    double limitY = Canvas::Y(content.limitPercent);
     c.Line(kLeft, limitY, kRight, limitY,
            "stroke=\"#C00000\" stroke-width=\"1.6\" stroke-dasharray=\"7 4\"");
-    for (const PortCurve& curve : spec.curves) DrawCurve(c, curve);
-    for (const PortCurve& curve : spec.curves) DrawSensitivity(c, curve, spec.limitPercent);
-    DrawLegend(c, spec);
+    for (const PortCurve& curve : content.curves) DrawCurve(c, curve);
+    for (const PortCurve& curve : content.curves) DrawSensitivity(c, curve, content.limitPercent);
+    DrawLegend(c, content);
     c.Add("</svg>");
     return c.svg();
 }

@@ -10,7 +10,7 @@
 
 namespace bench_tool {
 
-struct PlotSpec {
+struct PlotContent {
     std::string title;
     std::string subtitle;
     double limitPercent = 10.0;
@@ -18,7 +18,7 @@ struct PlotSpec {
 };
 
 // The SVG text of the plot.
-std::string RenderPerPlot(const PlotSpec& spec);
+std::string RenderPerPlot(const PlotContent& content);
 
 // Lowest PER the plot shows, percent: lower values (0 included) sit on the
 // bottom edge.

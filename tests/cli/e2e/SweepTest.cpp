@@ -149,6 +149,25 @@ TEST(SweepTest, PbPlanSplitSoEveryStepPlaysToItsEnd) {
     EXPECT_NEAR(ParseSummary(run.out).levelDbm.at(2), -92.0, 0.5);
 }
 
+TEST(SweepTest, PortOffsetsMoveTheLevelsButNotTheSensitivity) {
+    // The generic sweep gives each port its offset; the reader reports the
+    // level the DUT received, so the sensitivity stays the DUT's.
+    ToolDir dir;
+    ToolRun run = dir.Run(
+        "sweep --model mimo --offsets 2,-2,1,0 --from -84 --to -96 "
+        "--dut-sensitivity -90.5,-91.7,-89.8,-92.4");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const double offsets[4] = {2, -2, 1, 0};
+    for (const TableRow& r : ParseTable(run.out))
+        for (size_t p = 0; p < 4; ++p)
+            if (!std::isnan(r.portLevel[p])) {
+                EXPECT_NEAR(r.portLevel[p], r.target + offsets[p], 0.5);
+            }
+    const Summary summary = ParseSummary(run.out);
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_NEAR(summary.levelDbm.at(p), kDutSensitivity[p - 1], 0.5) << "port " << p;
+}
+
 TEST(SweepTest, CurvesThatNeverCrossTheLimit) {
     ToolDir dir;
     ToolRun above = dir.Run("sweep --from -70 --to -80 --step 2 --json above.json");
@@ -158,7 +177,8 @@ TEST(SweepTest, CurvesThatNeverCrossTheLimit) {
     EXPECT_EQ(ParseSummary(above.out).words,
               (std::map<int, std::string>{{1, "below range"}, {2, "below range"}}));
     EXPECT_EQ(ParseSummary(below.out).words, (std::map<int, std::string>{{2, "not reached"}}));
-    for (const nlohmann::json& m : nlohmann::json::parse(dir.Read("above.json"))["measurements"])
+    const nlohmann::json doc = nlohmann::json::parse(dir.Read("above.json"));
+    for (const nlohmann::json& m : doc["measurements"])
         if (m["name"] == "sensitivity") {
             EXPECT_TRUE(m["value"].is_null());
             EXPECT_EQ(m["status"], "below range");

@@ -9,10 +9,10 @@
 namespace bench_tool {
 namespace {
 
-PlotSpec TwoPorts() {
-    PlotSpec spec;
-    spec.title = "PER <ports> & limit";
-    spec.limitPercent = 10.0;
+PlotContent TwoPorts() {
+    PlotContent content;
+    content.title = "PER <ports> & limit";
+    content.limitPercent = 10.0;
     PortCurve a;
     a.port = 1;
     a.points = {{-88, 0}, {-90, 10}, {-92, 100}};
@@ -21,8 +21,8 @@ PlotSpec TwoPorts() {
     b.port = 2;
     b.points = {{-88, 1}, {-92, 50}};
     b.sensitivity = FindSensitivity(b.points, 10.0);
-    spec.curves = {a, b};
-    return spec;
+    content.curves = {a, b};
+    return content;
 }
 
 // The points attribute of every polyline, as (x, y) pairs.
@@ -78,10 +78,10 @@ TEST(PerPlotTest, LimitLineSensitivityMarksAndLabels) {
 }
 
 TEST(PerPlotTest, PortsWithoutACrossingSayWhy) {
-    PlotSpec spec = TwoPorts();
-    spec.curves[0].sensitivity.kind = Sensitivity::Kind::NotReached;
-    spec.curves[1].sensitivity.kind = Sensitivity::Kind::BelowRange;
-    const std::string svg = RenderPerPlot(spec);
+    PlotContent content = TwoPorts();
+    content.curves[0].sensitivity.kind = Sensitivity::Kind::NotReached;
+    content.curves[1].sensitivity.kind = Sensitivity::Kind::BelowRange;
+    const std::string svg = RenderPerPlot(content);
     EXPECT_NE(svg.find("Port 1: not reached"), std::string::npos);
     EXPECT_NE(svg.find("Port 2: below range"), std::string::npos);
     EXPECT_EQ(std::regex_search(svg, std::regex("<path d=\"M [0-9.]+ [0-9.]+ l 7 7 l -7 7 l -7 -7 "
