@@ -35,10 +35,9 @@ uint16_t Clamp16(double v) {
 // Per-step results of the last receive sequence.
 std::vector<Record> Results(Firmware& fw, size_t records, Family family) {
     std::vector<Record> table(records);
-    if (fw.sequencer.kind() != Sequencer::Kind::Receive) return table;
-    fw.sequencer.Advance(Firmware::NowMs());
-    const std::vector<StepCounts>& counts = fw.sequencer.counts();
-    const std::vector<PlannedStep>& steps = fw.sequencer.steps();
+    fw.receiver.Advance(Firmware::NowMs());
+    const std::vector<StepCounts>& counts = fw.receiver.counts();
+    const std::vector<PlannedStep>& steps = fw.receiver.steps();
     for (size_t i = 0; i < std::min(records, counts.size()); ++i) {
         const StepCounts& c = counts[i];
         double portLevel = -999.0;

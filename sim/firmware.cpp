@@ -49,7 +49,12 @@ bool AddressNumber(const Command& c, size_t i, uint32_t& out) {
 }
 
 Firmware::Firmware(const Bench& b)
-    : bench(b), dut(b), box(b.boxErrorScale), eeprom(b.eeprom), sequencer(b.seed) {}
+    : bench(b),
+      dut(b),
+      box(b.boxErrorScale),
+      eeprom(b.eeprom),
+      receiver(b.seed),
+      transmitter(b.seed + 1) {}
 
 uint64_t Firmware::NowMs() {
     return OsMonotonicMs();
@@ -79,7 +84,7 @@ void Firmware::Execute(const std::string& text, Reply& reply) {
 
 bool Firmware::GeneratorBusy() {
     uint64_t now = NowMs();
-    if (sequencer.kind() == Sequencer::Kind::Receive && sequencer.Busy(now)) return true;
+    if (receiver.Busy(now)) return true;
     if (dac.playing) {
         if (bench.faults.sequenceNeverFinishes) return true;
         double endMs = static_cast<double>(dac.startMs) + dac.periods * dac.periodUs / 1000.0;
@@ -94,10 +99,11 @@ void Firmware::StartSequence(Sequencer::Kind kind) {
         kind == Sequencer::Kind::Receive ? ReceivePlan(*this) : TransmitPlan(*this);
     bool stalls = bench.faults.sequenceNeverFinishes;
     for (const PlannedStep& s : plan) stalls = stalls || !s.triggers;
+    Sequencer& sequencer = kind == Sequencer::Kind::Receive ? receiver : transmitter;
     sequencer.Start(kind, std::move(plan), NowMs(), stalls);
 }
 
-void Firmware::StopSequence() {
+void Firmware::StopSequence(Sequencer& sequencer) {
     if (sequencer.playing()) sequencer.Stop(NowMs());
 }
 
@@ -108,7 +114,7 @@ void Firmware::WriteVsaRegister(uint32_t reg, uint32_t value) {
     if (!IsPb() || reg != 4) return;
     bool was = (old & kRunBit) != 0, now = (value & kRunBit) != 0;
     if (!was && now && downloads.pbTransmitApplied) StartSequence(Sequencer::Kind::Transmit);
-    if (was && !now && sequencer.kind() == Sequencer::Kind::Transmit) StopSequence();
+    if (was && !now) StopSequence(transmitter);
 }
 
 // PB: bit 7 of register 4 runs the generator's (receive) sequence, which
@@ -120,7 +126,7 @@ void Firmware::WriteVsgRegister(uint32_t reg, uint32_t value) {
     bool was = (old & kRunBit) != 0, now = (value & kRunBit) != 0;
     if (!was && now && (value & 0x400) != 0 && downloads.pbReceiveApplied)
         StartSequence(Sequencer::Kind::Receive);
-    if (was && !now && sequencer.kind() == Sequencer::Kind::Receive) StopSequence();
+    if (was && !now) StopSequence(receiver);
 }
 
 // ET and MIMO: bit 31 of detector register 0 runs the sequence; the
@@ -133,7 +139,10 @@ void Firmware::WriteDetectorRegister(uint32_t reg, uint32_t value) {
     if (!was && now && downloads.z21Applied)
         StartSequence(modes.txMultiPort == 1 ? Sequencer::Kind::Receive
                                              : Sequencer::Kind::Transmit);
-    if (was && !now) StopSequence();
+    if (was && !now) {
+        StopSequence(receiver);
+        StopSequence(transmitter);
+    }
 }
 
 }  // namespace sim

@@ -80,7 +80,10 @@ public:
     DutModel dut;
     AttenuatorBox box;
     Eeprom eeprom;
-    Sequencer sequencer;
+    // The generator plays receive sequences, the analyser captures transmit
+    // sequences; on the PB both can run at once.
+    Sequencer receiver;
+    Sequencer transmitter;
     Middleware middleware;
     AppliedSettings applied;
     ModeSettings modes;
@@ -92,7 +95,7 @@ public:
 
 private:
     void StartSequence(Sequencer::Kind kind);
-    void StopSequence();
+    void StopSequence(Sequencer& sequencer);
 };
 
 }  // namespace sim

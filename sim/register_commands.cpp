@@ -57,7 +57,7 @@ int HandleSamplingCommand(Firmware& fw, const Command& c, Reply& reply) {
         if (c.hasValue) return Fail(reply, kStatusMalformed, "no value expected");
         uint32_t remaining = 0;
         if (fw.GeneratorBusy()) {
-            if (fw.sequencer.playing() && fw.sequencer.kind() == Sequencer::Kind::Receive) {
+            if (fw.receiver.playing()) {
                 remaining = 1;
             } else {
                 double doneUs = (Firmware::NowMs() - fw.dac.startMs) * 1000.0;

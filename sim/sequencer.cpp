@@ -11,6 +11,7 @@ void Sequencer::Start(Kind kind, std::vector<PlannedStep> steps, uint64_t nowMs,
     startMs_ = nowMs;
     neverEnds_ = neverEnds;
     playing_ = true;
+    ++starts_;
 }
 
 void Sequencer::Stop(uint64_t nowMs) {

@@ -58,6 +58,8 @@ public:
     // Time the playback ends (only meaningful when it can end).
     double EndMs() const;
     bool neverEnds() const { return neverEnds_; }
+    // Number of sequences started so far.
+    unsigned starts() const { return starts_; }
     const std::vector<PlannedStep>& steps() const { return steps_; }
     const std::vector<StepCounts>& counts() const { return counts_; }
 
@@ -70,6 +72,7 @@ private:
     bool playing_ = false;
     bool neverEnds_ = false;
     uint64_t startMs_ = 0;
+    unsigned starts_ = 0;
     std::vector<PlannedStep> steps_;
     std::vector<StepCounts> counts_;
 };

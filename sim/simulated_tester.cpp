@@ -129,14 +129,15 @@ int SimulatedTester::ContCapture(HXV_DC_CONT_ENUM mode, int) {
     Firmware& fw = *firmware_;
     if (mode == HXV_DC_NON_BLOCKING) {
         captureArmed_ = true;
+        startsWhenArmed_ = fw.transmitter.starts();
         return 0;
     }
     if (mode != HXV_DC_WAIT_FOR_TRIGGER) return Refuse(2, "ContCapture", "unknown mode");
     if (!captureArmed_) return Refuse(5, "ContCapture", "capture not armed");
     captureArmed_ = false;
-    Sequencer& seq = fw.sequencer;
-    if (seq.kind() != Sequencer::Kind::Transmit || seq.steps().empty())
-        return Refuse(5, "ContCapture", "no transmit sequence ran");
+    Sequencer& seq = fw.transmitter;
+    if (seq.starts() == startsWhenArmed_ || seq.steps().empty())
+        return Refuse(5, "ContCapture", "no transmit sequence ran since arming");
     uint64_t now = Firmware::NowMs();
     if (seq.neverEnds()) {
         OsSleep(kCaptureTimeoutMs);

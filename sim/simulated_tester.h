@@ -65,6 +65,7 @@ private:
     CaptureStore capture_;
     ZelbAdapter zelb_;
     bool captureArmed_ = false;
+    unsigned startsWhenArmed_ = 0;  // transmit sequences started before arming
 };
 
 }  // namespace sim

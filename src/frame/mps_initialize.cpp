@@ -88,6 +88,8 @@ void IdentifyBySerialNumber(LibraryState& s, char* serialBuffer, int serialBuffe
     const bool read = s.tester->ZelbGetSerialNumber(s.serialNumber, kSerialNumberSize);
     s.serialNumber[kSerialNumberSize - 1] = '\0';
     if (!read) {
+        // Whatever a failed read left in the buffer is no serial number; a
+        // later connect must not be handed it.
         s.serialNumber[0] = '\0';
         s.modelType = MODEL_NONE;
         s.zelbAttnCorrection = false;

@@ -197,6 +197,25 @@ TEST(RxSweepTest, SpoiledRepliesEndSweepsWithACode) {
         }
 }
 
+// The PB can run a transmit capture inside its receive sequence: both play.
+TEST(RxSweepTest, PbSweepWithACaptureInsideMeasuresAndCaptures) {
+    Station station(sim::Bench::pb());
+    ASSERT_EQ(station.Initialize(), 0);
+    station.tester->vsaSettings->vsaPort->enabled = 1;
+    const double expected[] = {15.0, 15.0};
+    const int captureUs[] = {100, 200}, zero[] = {0, 0}, count[] = {2, 1};
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 2, kPort1, -20.0),
+              0);
+    ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
+    ASSERT_EQ(PbSweep(kAround54Mbps, kPort1), 0);
+    EXPECT_NEAR(TenPercentCrossing(ReadCurve(Reader::Pb, 0, 0)),
+                station.tester->bench().SensitivityDbm(0, kSegment54Mbps), 0.5);
+    ASSERT_NE(station.tester->captureData, nullptr);
+    ASSERT_EQ(station.tester->captureData->length[0], 400);
+    const sim::DutPort& dut = station.tester->bench().dut[0];
+    EXPECT_NEAR(CapturePowerDbm(*station.tester, 0, 400), dut.txPowerDbm + dut.txErrorDb, 1e-9);
+}
+
 TEST(RxSweepTest, PbFaults) {
     sim::Bench rejects = sim::Bench::pb();
     rejects.faults.rejectDownload = true;

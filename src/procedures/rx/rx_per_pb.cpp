@@ -73,9 +73,14 @@ void BuildSequence(int h, unsigned seq, const SweepRequest& r, int testCount, do
 // running out is no error.
 void WaitWithinBudget(duvedHndl& tester, int64_t totalPackets) {
     const int64_t budgetMs = kBudgetMsPerPacket * totalPackets;
-    const double startMs = State().lastTimerDuration;
-    const int64_t perPollMs =
-        kBudgetMsPerPoll + (startMs >= 0.0 && startMs < 1e9 ? static_cast<int64_t>(startMs) : 0);
+    // Each poll counts 50 ms plus the start phase's duration, cut to whole ms.
+    // A duration beyond the budget ends the wait after one poll as the plain
+    // sum would; one that is not a number, or so negative that a poll would
+    // count nothing, counts as 0 so that the wait still ends.
+    double startMs = State().lastTimerDuration;
+    if (!(startMs > -static_cast<double>(kBudgetMsPerPoll))) startMs = 0.0;
+    if (startMs > static_cast<double>(budgetMs)) startMs = static_cast<double>(budgetMs);
+    const int64_t perPollMs = kBudgetMsPerPoll + static_cast<int64_t>(startMs);
     bool done = false;
     for (int64_t elapsedMs = 0; elapsedMs < budgetMs && !done; elapsedMs += perPollMs) {
         int status = 0;

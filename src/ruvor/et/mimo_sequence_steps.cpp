@@ -40,10 +40,6 @@ bool MultiPortSelect(CRuvOr& drv, const unsigned portEnable[4], const double lev
     return true;
 }
 
-unsigned SeqFreqWholeMHz(const ET_HwControl& hw) {
-    return static_cast<unsigned>(hw.seqFreqHz / 1000000.0);
-}
-
 }  // namespace
 
 int CRuvOr_MIMO::TxStepAdd(unsigned* step, const int used[kEtChannels],
@@ -59,7 +55,7 @@ int CRuvOr_MIMO::TxStepAdd(unsigned* step, const int used[kEtChannels],
     Z21TxStepFields fields{};
     double errors[kEtChannels];
     // The gain errors of a transmit step are not kept: its gain offsets stay 0.0.
-    hw.AbMultiSetup(level, SeqFreqWholeMHz(hw), fields.attnIndex, errors);
+    hw.AbMultiSetup(level, hw.SeqFreqMHz(), fields.attnIndex, errors);
     fields.portMask = EtPortMask(used);
     if (hw.stepCount == kEtStepCount) return EtRecord(*this, RUVOR_ERROR_STEP_TABLE_FULL);
 
@@ -86,7 +82,7 @@ int CRuvOr_MIMO::RxStepAdd(unsigned* step, const int used[kEtChannels],
 
     Z21RxStepFields fields{};
     double errors[kEtChannels];
-    hw.AbMultiSetup(level, SeqFreqWholeMHz(hw), fields.attnIndex, errors);
+    hw.AbMultiSetup(level, hw.SeqFreqMHz(), fields.attnIndex, errors);
     fields.portMask = hw.portMaskInSteps != 0 ? EtPortMask(used) : 0;
     if (hw.stepCount == kEtStepCount) return EtRecord(*this, RUVOR_ERROR_STEP_TABLE_FULL);
 

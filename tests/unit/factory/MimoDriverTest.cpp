@@ -117,6 +117,13 @@ TEST_F(MimoDriver, ReceiveStepOnOnePortProgramsAllFourChannels) {
     EXPECT_EQ(offset, 0.0);
 }
 
+TEST_F(MimoDriver, ReceiveSequenceOfTypeThreeCarriesNoPortMask) {
+    unsigned seq = 0;
+    ASSERT_EQ(drv.SeqCreate(&seq, 3), 0);
+    EXPECT_EQ(RxStep(RUVOR_PORT_3, -30.0), 1u);
+    EXPECT_EQ(drv.hw.steps[0].bytes[0], 0x00);
+}
+
 TEST_F(MimoDriver, MultiPortStepsTakeEveryEntryAsItIs) {
     unsigned seq = 0, step = 0;
     ASSERT_EQ(drv.SeqCreate(&seq, 2), 0);
@@ -156,6 +163,8 @@ TEST_F(MimoDriver, ReceiveStepsCarryTheBoxsGainErrors) {
     EXPECT_EQ(drv.SeqStepAddRx(1, &step, RUVOR_PORT_1, 1, 100, 0, 0, 0, 2412, 4, 0.0, -30.0), -1);
     EXPECT_EQ(step, 0u);
     EXPECT_EQ(drv.hw.stepCount, 256);
+    // The box is programmed before the full table refuses the step.
+    EXPECT_EQ(t.Lines("AB_MLT_SETUP").size(), 257u);
 }
 
 TEST_F(MimoDriver, TransmitStepsKeepNoGainOffset) {

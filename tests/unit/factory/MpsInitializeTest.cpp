@@ -96,6 +96,18 @@ TEST_F(MpsInitialize, SerialNumberRulesLaterMatchOverridesEarlier) {
     }
 }
 
+TEST_F(MpsInitialize, SerialMatchingNoRuleLeavesTheCorrectionFlagAsItWas) {
+    for (bool before : {true, false}) {
+        dizevizi::LibraryResetForTests();
+        ScriptedTester t;
+        ScriptAsZ21Hardware(t, "ABC123");
+        State().zelbAttnCorrection = before;
+        EXPECT_EQ(Run(t), 3) << before;
+        EXPECT_EQ(modelType, 0) << before;
+        EXPECT_EQ(State().zelbAttnCorrection, before);
+    }
+}
+
 TEST_F(MpsInitialize, PbSwitchIsNamedInTheVersionTextWithinTwelveCharactersAfterSN) {
     struct Case {
         const char* version;
@@ -215,7 +227,7 @@ TEST_F(MpsInitialize, SetsUpTheModelLimitsThatChooseTheVsgLevel) {
         {2, -60.0, -40.0},   {2, -59.9, -10.0}, {2, -30.0, -10.0},  {2, -29.9, 4.0},
         {2, NAN, 4.0},       {2, 20.0, 4.0},    {3, -60.0, -40.0},  {3, -29.9, 0.0},
         {4, -20.0, 0.0},     {4, -19.9, 10.0},  {4, -60.01, -40.0}, {1, -35.5, -35.5},
-        {0, -12.25, -12.25},
+        {0, -12.25, -12.25}, {3, -59.9, -10.0}, {3, -30.0, -10.0},  {4, -59.9, 0.0},
     };
     for (const Case& c : cases) {
         State().modelType = c.modelType;

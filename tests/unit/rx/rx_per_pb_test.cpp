@@ -144,7 +144,7 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacket) {
     struct Case {
         unsigned startMs;
         int polls;
-    } cases[] = {{0, 120}, {25, 80}};
+    } cases[] = {{0, 120}, {25, 80}, {2000000000u, 1}};
     for (const Case& c : cases) {
         Recording(MODEL_PB).startMs = c.startMs;
         tester.TxDoneNever();

@@ -44,6 +44,7 @@ TEST_F(SingleCapture, EtBoxCorrectionRaisesTheLevelAndTheSamples) {
     d.gainError = 0.5;
     UsePort(HXV_PORT_RIGHT);
     Vsa().freqShiftHz = 1e6;
+    tester.vsgSettings->rfFreqHz = 900e6;  // only the VSA's frequency counts
     tester.SetCaptureSamples(2, {3.0}, {-1.0});
 
     ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 0);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,88 @@ TEST_F(TxCapture, EveryPhaseIsTimedUnderItsLabel) {
           "RuvOr_SeqReset TX"}) {
         EXPECT_EQ(TIMER_HistoryCount(id, label), 1) << label;
     }
+}
+
+TEST_F(TxCapture, DebugVariantPhasesAreTimedUnderTheirLabels) {
+    Driver(dizevizi::MODEL_PB);
+    ASSERT_EQ(HXEXT_StopDIzevIziTimer(), 0);
+    ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
+    BuildTwoSteps(HXV_PORT_LEFT);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    struct Label {
+        const char* text;
+        int count;
+    };
+    for (const Label& l :
+         {Label{"RuvOr_SeqDelete for recreating TX", 1},
+          Label{"RuvOr_SeqDelete for recreating RX", 2},
+          Label{"RuvOr_SeqCreate for recreating RX", 2}, Label{"RuvOr_SeqTriggerLevelSet TX", 0}}) {
+        EXPECT_EQ(TIMER_HistoryCount(State().timerId, l.text), l.count) << l.text;
+    }
+}
+
+TEST_F(TxCapture, StepsTakeTheVsaFrequencyAndTheWholeSequenceTime) {
+    RecordingDriver& d = Driver(dizevizi::MODEL_PB);
+    tester.vsgSettings->rfFreqHz = 900e6;  // only the VSA's frequency counts
+    struct Case {
+        double vsaHz;
+        unsigned totalUs;
+        const char* stepTail;  // whole MHz cut toward zero
+        double samplingSec;
+    };
+    const Case cases[] = {
+        {2412.9e6, 1500, " -5 2412 4 -25 -10", 0.0015},
+        // A total beyond the int range is still a length, not a negative one.
+        {5179.999999e6, 3000000000u, " -5 5179 4 -25 -10", 3000.0},
+    };
+    BuildTwoSteps(HXV_PORT_LEFT);
+    for (const Case& c : cases) {
+        tester.vsaSettings->rfFreqHz = c.vsaHz;
+        d.totalCaptureUs = c.totalUs;
+        tester.ClearTranscript();
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        const std::vector<std::string> steps = tester.Lines("RuvOr_SeqStepAddTx");
+        ASSERT_EQ(steps.size(), 2u);
+        EXPECT_THAT(steps[0], ::testing::EndsWith(c.stepTail));
+        EXPECT_DOUBLE_EQ(tester.vsaSettings->samplingTimeSec, c.samplingSec);
+        ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    }
+}
+
+// Records the arguments the procedures pass beside the command text, and
+// fills every reply buffer to the size it is given.
+class ArgumentRecordingTester : public ScriptedTester {
+public:
+    std::vector<std::string> calls;
+
+    int MiscReqParm(const char* command, char* reply, int replySize, void* reserved,
+                    int mode) override {
+        calls.push_back(std::string(command) + " " + std::to_string(replySize) +
+                        (reserved == nullptr ? " null " : " set ") + std::to_string(mode));
+        if (reply != nullptr && replySize > 0) std::memset(reply, 'X', replySize);
+        return ScriptedTester::MiscReqParm(command, reply, replySize, reserved, mode);
+    }
+    int ContCapture(HXV_DC_CONT_ENUM mode, int wait) override {
+        calls.push_back("ContCapture " + std::to_string(static_cast<int>(mode)) + " " +
+                        std::to_string(wait));
+        return ScriptedTester::ContCapture(mode, wait);
+    }
+};
+
+TEST(TxCaptureArguments, SyncSendsUseA2048CharacterReplyAndCapturesWait) {
+    dizevizi::LibraryResetForTests();
+    ArgumentRecordingTester tester;
+    ASSERT_EQ(HXEXT_Init(&tester), 0);
+    InstallRecordingDriver(tester, dizevizi::MODEL_PB);
+    BuildTwoSteps(HXV_PORT_LEFT);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+    EXPECT_THAT(tester.calls,
+                ElementsAre("ContCapture 33 1", "L2_RX_MODE_SYNC=3 2048 null 1",
+                            "SYS_RUN_ARM 2048 null 1", "ContCapture 34 1",
+                            "L2_RX_MODE_SYNC=0 2048 null 1", "SYS_RUN_ARM 2048 null 1"));
+    dizevizi::LibraryResetForTests();
 }
 
 TEST_F(TxCapture, WithoutATesterHandleNothingIsTouched) {

@@ -30,6 +30,7 @@ protected:
         ASSERT_EQ(HXEXT_Init(&tester), 0);
         State().modelType = dizevizi::MODEL_ZELB;
         tester.vsaSettings->vsaPort->rfAmplDb = -5.0;
+        tester.vsaSettings->rfFreqHz = 5180e6;  // apart from the VSG's frequency
     }
     void TearDown() override { dizevizi::LibraryResetForTests(); }
 
@@ -46,7 +47,7 @@ TEST_F(Zelb, SwitchCaptureFillsTheRecordAndKeepsThePortList) {
     ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(7, 0.002, ports, 2), 0);
     EXPECT_THAT(tester.transcript, ElementsAre("ZelbEnable", "SetTxRx", "ZelbSetupSwitchCapture"));
     const ZELB_TX_TEST& r = tester.lastZelbTest;
-    EXPECT_EQ(r.rfFreqHz, 2412e6);
+    EXPECT_EQ(r.rfFreqHz, 5180e6);
     EXPECT_DOUBLE_EQ(r.captureTimeUs, 2000.0);
     EXPECT_EQ(r.rfAmplDb, -5.0);
     EXPECT_EQ(r.mode, 1);
@@ -73,7 +74,7 @@ TEST_F(Zelb, CorrectionScalesEachPortSegmentByItsAttenuationError) {
     Samples(1000);
     const int ports[] = {1, 2};
     ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 2), 0);
-    EXPECT_EQ(tester.Count("ZelbSetAttn 17.00 2412000000"), 1);
+    EXPECT_EQ(tester.Count("ZelbSetAttn 17.00 5180000000"), 1);
     const DuvedCaptureData& c = *tester.captureData;
     for (int k : {0, 499}) {
         EXPECT_DOUBLE_EQ(c.real[0][k], Factor(0.5)) << k;

@@ -1,0 +1,181 @@
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <climits>
+
+namespace bench_tool {
+
+namespace {
+
+void AddStationOptions(CLI::App& sub, StationOptions& s) {
+    sub.add_option("--model", s.model, "Switch hardware of the simulated station")
+        ->check(CLI::IsMember(StationModelNames()))
+        ->capture_default_str()
+        ->group("Station");
+    sub.add_option("--seed", s.seed, "Seed of the simulator's random draws")
+        ->capture_default_str()
+        ->group("Station");
+    sub.add_option("--latency-ms", s.latencyMs, "Time each instrument command takes, ms")
+        ->check(CLI::Range(0u, 1000u))
+        ->capture_default_str()
+        ->group("Station");
+    sub.add_option("--dut-sensitivity", s.dutSensitivity,
+                   "DUT sensitivity (10 % PER) at the segment used, dBm; a comma list sets "
+                   "ports 1, 2, ... one by one")
+        ->delimiter(',')
+        ->check(CLI::Range(-150.0, 30.0))
+        ->group("Station");
+    sub.add_flag("--realtime", s.realtime, "Run on the real clock instead of simulated time")
+        ->group("Station");
+}
+
+void AddSweep(CLI::App& app, Options& o) {
+    SweepOptions& s = o.sweep;
+    CLI::App* sub =
+        app.add_subcommand("sweep", "Receiver PER sweep with the detected model's procedure");
+    sub->callback([&o]() { o.command = "sweep"; });
+    auto* from =
+        sub->add_option("--from", s.single.start, "First target level, dBm")->capture_default_str();
+    auto* to =
+        sub->add_option("--to", s.single.stop, "Last target level, dBm")->capture_default_str();
+    auto* step = sub->add_option("--step", s.single.step, "Level step, dB")
+                     ->check(CLI::NonNegativeNumber)
+                     ->capture_default_str();
+    auto* packets = sub->add_option("--packets", s.single.packets, "Packets per step")
+                        ->check(CLI::Range(1, INT_MAX))
+                        ->capture_default_str();
+    auto* segment = sub->add_option("--segment", s.single.segment, "Waveform segment, 0..31")
+                        ->check(CLI::Range(0, 31))
+                        ->capture_default_str();
+    auto* ports = sub->add_option("--ports", s.single.ports, "DUT ports, e.g. 1,2 (default: all)")
+                      ->delimiter(',')
+                      ->check(CLI::Range(1, 4));
+    auto* plan = sub->add_option("--plan", s.planFile, "JSON plan of up to 30 entries")
+                     ->check(CLI::ExistingFile);
+    for (CLI::Option* single : {from, to, step, packets, segment, ports}) plan->excludes(single);
+    sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
+        ->delimiter(',')
+        ->expected(4);
+    sub->add_option("--per-limit", s.perLimit, "PER limit of the sensitivity, percent")
+        ->check(CLI::Range(0.001, 99.999))
+        ->capture_default_str();
+    sub->add_option("--trigger", s.triggerDbm, "Trigger level of the PB and ET sweeps, dBm")
+        ->capture_default_str();
+    sub->add_option("--freq", s.freqMHz, "Generator frequency, MHz")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    sub->add_option("--airtime-us", s.airtimeUs,
+                    "Airtime plus gap of one packet, us, for planning (default: the simulator's)")
+        ->check(CLI::PositiveNumber);
+    sub->add_flag("--progress", s.progress, "One progress line per sweep on stderr");
+    sub->add_option("--csv", s.csvFile, "Write the steps as CSV")->group("Output");
+    sub->add_option("--json", s.jsonFile, "Write the measurements as JSON")->group("Output");
+    sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")->group("Output");
+    AddStationOptions(*sub, o.station);
+}
+
+void AddTx(CLI::App& app, Options& o) {
+    TxOptions& t = o.tx;
+    CLI::App* sub =
+        app.add_subcommand("tx", "TX capture sequence: measured power and gain offset per step");
+    sub->callback([&o]() { o.command = "tx"; });
+    sub->add_option("--power", t.powerDbm, "Expected DUT power per step, dBm (a comma list)")
+        ->delimiter(',')
+        ->check(CLI::Range(-100.0, 40.0))
+        ->capture_default_str();
+    sub->add_option("--captures", t.captures, "Captures per step, 1..255")
+        ->check(CLI::Range(1, 255))
+        ->capture_default_str();
+    sub->add_option("--length", t.lengthUs, "Capture length, us, 1..1023")
+        ->check(CLI::Range(1, 1023))
+        ->capture_default_str();
+    sub->add_option("--gain-code", t.gainCode, "Gain code of every step, -243..12")
+        ->check(CLI::Range(-243, 12))
+        ->capture_default_str();
+    sub->add_option("--step-control", t.stepControl, "Step control word of every step, 0..255")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str();
+    sub->add_option("--port", t.port, "DUT port whose transmitter is captured, 1 or 2")
+        ->check(CLI::Range(1, 2))
+        ->capture_default_str();
+    sub->add_option("--trigger", t.triggerDbm, "Trigger level, dBm")->capture_default_str();
+    sub->add_option("--freq", t.freqMHz, "Analyser frequency, MHz")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    AddStationOptions(*sub, o.station);
+}
+
+void AddCw(CLI::App& app, Options& o) {
+    CLI::App* sub = app.add_subcommand("cw", "Continuous output at a level on all DUT ports");
+    sub->callback([&o]() { o.command = "cw"; });
+    sub->add_option("--level", o.cw.levelDbm, "Target level at the DUT ports, dBm")
+        ->capture_default_str();
+    sub->add_option("--freq", o.cw.freqMHz, "Generator frequency, MHz")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    AddStationOptions(*sub, o.station);
+}
+
+bool IsCommand(const std::string& word) {
+    return word == "info" || word == "sweep" || word == "tx" || word == "cw";
+}
+
+// The subcommand the user named, for its usage text.
+const CLI::App* NamedSubcommand(const CLI::App& app) {
+    for (const CLI::App* sub : app.get_subcommands({}))
+        if (sub->parsed()) return sub;
+    return &app;
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
+                     std::ostream& err) {
+    CLI::App app(
+        "Runs receiver PER sweeps, TX captures and CW output through the multi-port "
+        "switch of a simulated station.",
+        "dizevizi");
+    app.require_subcommand(1, 1);
+    CLI::App* info =
+        app.add_subcommand("info", "Library and switch layer versions, detected model, serial");
+    info->callback([&o]() { o.command = "info"; });
+    AddStationOptions(*info, o.station);
+    AddSweep(app, o);
+    AddTx(app, o);
+    AddCw(app, o);
+    if (argc > 1 && argv[1][0] != '-' && !IsCommand(argv[1])) {
+        err << "dizevizi: unknown command \"" << argv[1] << "\" (the commands are info, sweep, "
+            << "tx and cw)\n\n"
+            << app.help();
+        return kExitUsage;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << NamedSubcommand(app)->help();
+        return kExitOk;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        err << "dizevizi: " << e.what() << "\n\n" << NamedSubcommand(app)->help();
+        return kExitUsage;
+    }
+    if (o.command == "sweep" && !o.sweep.offsets.empty() && o.sweep.offsets.size() != 4) {
+        err << "dizevizi: --offsets takes four values, one per DUT port\n\n"
+            << NamedSubcommand(app)->help();
+        return kExitUsage;
+    }
+    if (o.command == "tx" && o.tx.powerDbm.size() > 128) {
+        err << "dizevizi: --power takes at most 128 steps\n\n" << NamedSubcommand(app)->help();
+        return kExitUsage;
+    }
+    if (o.station.dutSensitivity.size() > 4) {
+        err << "dizevizi: --dut-sensitivity takes one value, or one per DUT port (at most four)\n\n"
+            << NamedSubcommand(app)->help();
+        return kExitUsage;
+    }
+    return -1;
+}
+
+}  // namespace bench_tool

@@ -1,0 +1,60 @@
+// Everything the command line says, parsed into plain records.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "plan/sweep_entry.h"
+#include "station/station.h"
+
+namespace bench_tool {
+
+// Exit statuses of the tool.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // a library call failed
+constexpr int kExitUsage = 2;    // the command line or the plan is wrong
+
+struct SweepOptions {
+    SweepRequest single;          // --from, --to, --step, --packets, --segment, --ports
+    std::string planFile;         // --plan: entries from a JSON file instead
+    std::vector<double> offsets;  // --offsets: four DUT port offsets, dB
+    double perLimit = 10.0;       // percent
+    double triggerDbm = -25.0;
+    double freqMHz = 2412.0;
+    double airtimeUs = 0.0;  // airtime plus gap of one packet; 0: the simulator's
+    bool progress = false;
+    std::string csvFile, jsonFile, plotFile;
+};
+
+struct TxOptions {
+    std::vector<double> powerDbm{15.0};  // expected DUT power, one step per value
+    int captures = 4;                    // captures per step
+    int lengthUs = 200;                  // capture length, us
+    int gainCode = 0;
+    int stepControl = 0;
+    int port = 1;  // DUT port whose transmitter is captured
+    double triggerDbm = -25.0;
+    double freqMHz = 2412.0;
+};
+
+struct CwOptions {
+    double levelDbm = -40.0;
+    double freqMHz = 2412.0;
+};
+
+struct Options {
+    std::string command;  // info, sweep, tx, cw
+    StationOptions station;
+    SweepOptions sweep;
+    TxOptions tx;
+    CwOptions cw;
+};
+
+// Parses the command line into `options`. Returns -1 when a command is to
+// run; otherwise the exit status: kExitOk after --help (printed on out),
+// kExitUsage after a usage error (message and usage printed on err).
+int ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
+                     std::ostream& err);
+
+}  // namespace bench_tool

@@ -1,0 +1,20 @@
+#include "commands/commands.h"
+
+namespace bench_tool {
+
+int OpenStation(const StationOptions& options, int segment, Station& station, std::ostream& err) {
+    if (station.Create(options, segment, err) != 0) return kExitFailure;
+    if (station.Detect(err) != 0) return kExitFailure;
+    return kExitOk;
+}
+
+int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.command == "info") return RunInfo(options, out, err);
+    if (options.command == "sweep") return RunSweep(options, out, err);
+    if (options.command == "tx") return RunTx(options, out, err);
+    if (options.command == "cw") return RunCw(options, out, err);
+    err << "dizevizi: no command given\n";
+    return kExitUsage;
+}
+
+}  // namespace bench_tool

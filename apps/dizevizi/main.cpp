@@ -1,0 +1,21 @@
+// dizevizi: the bench tool. Parses the command line and runs one subcommand;
+// nothing thrown leaves it.
+#include <exception>
+#include <iostream>
+
+#include "cli/options.h"
+#include "commands/commands.h"
+
+int main(int argc, char** argv) {
+    try {
+        bench_tool::Options options;
+        int status = bench_tool::ParseCommandLine(argc, argv, options, std::cout, std::cerr);
+        if (status >= 0) return status;
+        return bench_tool::RunCommand(options, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "dizevizi: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "dizevizi: unexpected failure\n";
+    }
+    return bench_tool::kExitFailure;
+}

@@ -1,0 +1,112 @@
+#include "plan/sweep_entry.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "report/text_format.h"
+
+namespace bench_tool {
+
+namespace {
+
+constexpr double kTiny = 1e-5;
+
+bool SingleLevel(const SweepEntry& e) {
+    return std::fabs(e.step) < kTiny || std::fabs(e.stop - e.start) < kTiny;
+}
+
+}  // namespace
+
+std::vector<double> PlannedLevels(const SweepEntry& e) {
+    if (SingleLevel(e)) return {e.start};
+    const bool descending = e.start >= e.stop;
+    std::vector<double> levels;
+    for (int k = 0; k <= kMaxPlanSteps; ++k) {
+        double level = descending ? e.start - k * e.step : e.start + k * e.step;
+        levels.push_back(level);
+        if (descending ? level <= e.stop : level >= e.stop) break;
+    }
+    return levels;
+}
+
+std::string CheckEntry(const SweepEntry& e, int portCount) {
+    if (e.segment < 0 || e.segment > 31)
+        return TextFormat("segment %d is outside 0..31", e.segment);
+    if (e.packets < 1)
+        return TextFormat("%d packets per step: a sweep needs at least 1", e.packets);
+    if (!std::isfinite(e.start) || !std::isfinite(e.stop) || !std::isfinite(e.step))
+        return "levels and step must be numbers";
+    if (e.step < 0.0)
+        return TextFormat("step %.3f dB: the step is a magnitude, give it positive", e.step);
+    if (e.port < 1 || e.port > portCount)
+        return TextFormat("port %d: this station has DUT ports 1 to %d", e.port, portCount);
+    if (!SingleLevel(e) && std::fabs(e.stop - e.start) / e.step >= kMaxPlanSteps)
+        return TextFormat("%.1f to %.1f dBm in steps of %g dB is more than %d steps", e.start,
+                          e.stop, e.step, kMaxPlanSteps);
+    return std::string();
+}
+
+std::vector<SweepEntry> ExpandRequests(const std::vector<SweepRequest>& requests, int portCount) {
+    std::vector<SweepEntry> entries;
+    for (const SweepRequest& r : requests) {
+        std::vector<int> ports = r.ports;
+        if (ports.empty())
+            for (int p = 1; p <= portCount; ++p) ports.push_back(p);
+        for (int port : ports)
+            entries.push_back({r.segment, r.start, r.stop, r.step, r.packets, port});
+    }
+    return entries;
+}
+
+namespace {
+
+std::string ReadRequest(const nlohmann::json& j, SweepRequest& r) {
+    if (!j.is_object()) return "an entry is not a JSON object";
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        if (key == "from" || key == "to" || key == "step") {
+            if (!v.is_number()) return "\"" + key + "\" must be a number";
+            double d = v.get<double>();
+            (key == "from" ? r.start : key == "to" ? r.stop : r.step) = d;
+        } else if (key == "packets" || key == "segment") {
+            if (!v.is_number_integer()) return "\"" + key + "\" must be a whole number";
+            (key == "packets" ? r.packets : r.segment) = v.get<int>();
+        } else if (key == "ports") {
+            if (!v.is_array()) return "\"ports\" must be a list of port numbers";
+            r.ports.clear();
+            for (const nlohmann::json& p : v) {
+                if (!p.is_number_integer()) return "\"ports\" must be a list of port numbers";
+                r.ports.push_back(p.get<int>());
+            }
+        } else {
+            return "unknown field \"" + key + "\" (known: from, to, step, packets, segment, ports)";
+        }
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string LoadPlanFile(const std::string& path, std::vector<SweepRequest>& requests) {
+    std::ifstream in(path);
+    if (!in) return "cannot open plan file " + path;
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return path + " is not valid JSON";
+    if (doc.is_object() && doc.contains("entries")) doc = doc["entries"];
+    if (!doc.is_array()) return path + ": expected a list of entries";
+    if (doc.empty() || doc.size() > static_cast<size_t>(kMaxSweepEntries))
+        return TextFormat("%s has %zu entries; a plan has 1 to %d", path.c_str(), doc.size(),
+                          kMaxSweepEntries);
+    requests.clear();
+    for (size_t i = 0; i < doc.size(); ++i) {
+        SweepRequest r;
+        std::string why = ReadRequest(doc[i], r);
+        if (!why.empty()) return TextFormat("%s, entry %zu: %s", path.c_str(), i + 1, why.c_str());
+        requests.push_back(r);
+    }
+    return std::string();
+}
+
+}  // namespace bench_tool

@@ -1,0 +1,143 @@
+#include "plan/sweep_split.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "report/text_format.h"
+
+namespace bench_tool {
+
+namespace {
+
+// Polls of the generic and ET wait, and the sleep after each.
+constexpr double kPollCount = 600.0;
+constexpr double kPollSleepMs = 50.0;
+// The PB wait: a budget per packet, counted 50 ms plus the start phase's
+// duration per poll, while each poll really sleeps 10 ms.
+constexpr double kPbBudgetPerPacketMs = 30.0;
+constexpr double kPbCountedPerPollMs = 50.0;
+constexpr double kPbSleepMs = 10.0;
+// Exchanges the start of a sequence takes (its timed duration).
+constexpr double kStartExchanges = 4.0;
+
+double PacketUs(const SweepTiming& t, int segment) {
+    return segment >= 0 && static_cast<size_t>(segment) < t.packetUs.size() ? t.packetUs[segment]
+                                                                            : 0.0;
+}
+
+PlanChunk MakeChunk(size_t entryIndex, const SweepEntry& e, const std::vector<double>& levels,
+                    size_t first, size_t count) {
+    PlanChunk c;
+    c.entry = entryIndex;
+    c.firstStep = first;
+    c.levels.assign(levels.begin() + first, levels.begin() + first + count);
+    c.sub = e;
+    c.sub.start = c.levels.front();
+    if (count == 1) {
+        c.sub.stop = c.sub.start;
+        c.sub.step = 0.0;
+    } else {
+        // Half a step beyond the last level: the procedure ends the chunk
+        // there whatever the rounding of its own level arithmetic.
+        const bool descending = e.start >= e.stop;
+        c.sub.stop = c.levels.back() + (descending ? 0.5 : -0.5) * e.step;
+    }
+    return c;
+}
+
+size_t StepsOf(const std::vector<PlanChunk>& chunks, SweepKind kind) {
+    size_t steps = 0;
+    for (const PlanChunk& c : chunks) steps += c.levels.size() + (HasLeadStep(kind) ? 1 : 0);
+    return steps;
+}
+
+bool Fits(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
+    if (chunks.size() > static_cast<size_t>(kMaxSweepEntries)) return false;
+    size_t levels = 0;
+    for (const PlanChunk& c : chunks) levels += c.levels.size();
+    if (levels > static_cast<size_t>(kMaxSweepSteps)) return false;
+    if (StepsOf(chunks, t.kind) > static_cast<size_t>(kMaxSweepSteps)) return false;
+    return PlaybackMs(chunks, t) <= t.fill * WaitMs(chunks, t);
+}
+
+}  // namespace
+
+bool HasLeadStep(SweepKind kind) {
+    return kind != SweepKind::Generic;
+}
+
+bool OnePortPerSweep(SweepKind kind) {
+    return kind != SweepKind::Generic;
+}
+
+double PlaybackMs(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
+    double us = 0.0;
+    for (const PlanChunk& c : chunks) {
+        double packets = static_cast<double>(c.levels.size()) * c.sub.packets;
+        if (HasLeadStep(t.kind)) packets += 1.0;
+        us += packets * PacketUs(t, c.sub.segment);
+    }
+    return us / 1000.0;
+}
+
+double WaitMs(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
+    if (t.kind != SweepKind::PB) return kPollCount * kPollSleepMs;
+    double packets = 0.0;
+    for (const PlanChunk& c : chunks) packets += c.sub.packets;
+    double counted = kPbCountedPerPollMs + kStartExchanges * t.latencyMs;
+    double polls = std::ceil(kPbBudgetPerPacketMs * packets / counted);
+    // The last poll must already see the end of the playback.
+    return std::max(0.0, polls - 1.0) * kPbSleepMs;
+}
+
+std::string SplitPlan(const std::vector<SweepEntry>& entries, const SweepTiming& t,
+                      std::vector<SweepPart>& parts) {
+    parts.clear();
+    for (const SweepEntry& e : entries)
+        if (PacketUs(t, e.segment) <= 0.0)
+            return TextFormat("no packet airtime is known for segment %d", e.segment);
+
+    std::vector<PlanChunk> current;
+    auto close = [&]() {
+        SweepPart part;
+        part.chunks = current;
+        part.steps = StepsOf(current, t.kind);
+        part.playbackMs = PlaybackMs(current, t);
+        part.waitMs = WaitMs(current, t);
+        parts.push_back(part);
+        current.clear();
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<double> levels = PlannedLevels(entries[i]);
+        if (OnePortPerSweep(t.kind) && !current.empty() &&
+            current.front().sub.port != entries[i].port)
+            close();
+        size_t pos = 0;
+        while (pos < levels.size()) {
+            size_t most = std::min(levels.size() - pos, static_cast<size_t>(kMaxEntrySteps));
+            size_t count = most;
+            for (; count > 0; --count) {
+                current.push_back(MakeChunk(i, entries[i], levels, pos, count));
+                bool fits = Fits(current, t);
+                current.pop_back();
+                if (fits) break;
+            }
+            if (count == 0) {
+                if (current.empty())
+                    return TextFormat(
+                        "a step of %d packets on segment %d plays longer than the sweep waits "
+                        "(%.1f s); use fewer packets per step",
+                        entries[i].packets, entries[i].segment,
+                        WaitMs({MakeChunk(i, entries[i], levels, pos, 1)}, t) / 1000.0);
+                close();
+                continue;
+            }
+            current.push_back(MakeChunk(i, entries[i], levels, pos, count));
+            pos += count;
+        }
+    }
+    if (!current.empty()) close();
+    return std::string();
+}
+
+}  // namespace bench_tool

@@ -1,0 +1,142 @@
+#include "sweep/sweep_runner.h"
+
+#include "DIzevIzi.h"
+#include "duved.h"
+#include "report/text_format.h"
+#include "station/return_codes.h"
+
+namespace bench_tool {
+
+namespace {
+
+// Switch port identifiers of DUT ports 1..4.
+constexpr int kPortId[4] = {2, 3, 6, 7};
+// The code of an ET plan above the model's maximum level, which still runs.
+constexpr int kLevelTooHigh = 19;
+// Our own: the reader reports another number of steps than the entry planned.
+constexpr int kStepCountMismatch = 1000;
+
+struct ProcedureArgs {
+    std::vector<int> segment, packets, port;
+    std::vector<double> start, stop, step;
+};
+
+ProcedureArgs ArgsFor(const SweepPart& part, SweepKind kind) {
+    ProcedureArgs a;
+    for (const PlanChunk& c : part.chunks) {
+        a.segment.push_back(c.sub.segment);
+        a.start.push_back(c.sub.start);
+        a.stop.push_back(c.sub.stop);
+        a.step.push_back(c.sub.step);
+        a.packets.push_back(c.sub.packets);
+        int index = (c.sub.port - 1) & 3;
+        a.port.push_back(kind == SweepKind::Generic ? 1 << index : kPortId[index]);
+    }
+    return a;
+}
+
+int RunProcedure(SweepKind kind, ProcedureArgs& a, double trigger, const char*& call) {
+    const int n = static_cast<int>(a.segment.size());
+    switch (kind) {
+        case SweepKind::PB:
+            call = "HXEXT_MpsRxPer_PB";
+            return HXEXT_MpsRxPer_PB(a.segment.data(), a.start.data(), a.stop.data(), a.step.data(),
+                                     a.packets.data(), a.port.data(), n, trigger, false);
+        case SweepKind::ET:
+            call = "HXEXT_MpsRxPer_ET";
+            return HXEXT_MpsRxPer_ET(a.segment.data(), a.start.data(), a.stop.data(), a.step.data(),
+                                     a.packets.data(), a.port.data(), n, trigger, nullptr, false);
+        case SweepKind::Generic:
+            break;
+    }
+    call = "HXEXT_MpsRxPer";
+    return HXEXT_MpsRxPer(a.segment.data(), a.start.data(), a.stop.data(), a.step.data(),
+                          a.packets.data(), a.port.data(), n);
+}
+
+// Reads entry `index` of the last sweep into `results`.
+int ReadEntry(SweepKind kind, int index, const PlanChunk& chunk, std::vector<StepResult>& results,
+              const char*& call) {
+    double levels[200][4];
+    int sent[200], received[200], count = 0;
+    double power1[200], power2[200], per[200];
+    int rc;
+    if (kind == SweepKind::PB) {
+        call = "HXEXT_MpsGetRxPerResults_PB";
+        rc =
+            HXEXT_MpsGetRxPerResults_PB(index, levels, sent, received, power1, power2, per, &count);
+    } else if (kind == SweepKind::ET) {
+        call = "HXEXT_MpsGetRxPerResults_ET";
+        rc =
+            HXEXT_MpsGetRxPerResults_ET(index, levels, sent, received, power1, power2, per, &count);
+    } else {
+        call = "HXEXT_MpsGetRxPerResults";
+        rc = HXEXT_MpsGetRxPerResults(index, levels, sent, received, per, &count);
+    }
+    if (rc != 0) return rc;
+    if (count != static_cast<int>(chunk.levels.size())) return kStepCountMismatch;
+    for (size_t k = 0; k < chunk.levels.size(); ++k) {
+        StepResult r;
+        r.entry = chunk.entry;
+        r.step = chunk.firstStep + k;
+        r.port = chunk.sub.port;
+        r.segment = chunk.sub.segment;
+        r.targetDbm = chunk.levels[k];
+        for (size_t p = 0; p < 4; ++p) r.portLevelDbm[p] = levels[k][p];
+        // The counters are unsigned on the instrument.
+        r.sent = static_cast<uint32_t>(sent[k]);
+        r.received = static_cast<uint32_t>(received[k]);
+        r.perPercent = per[k];
+        results.push_back(r);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const SweepRun& run,
+              std::vector<StepResult>& results, std::ostream& progress, std::ostream& err) {
+    const SweepKind kind = station.sweepKind();
+    int final = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const SweepPart& part = parts[i];
+        if (run.progress)
+            progress << TextFormat(
+                            "sweep %zu/%zu: %zu entries, %zu steps, playback %.1f s of "
+                            "%.1f s wait\n",
+                            i + 1, parts.size(), part.chunks.size(), part.steps,
+                            part.playbackMs / 1000.0, part.waitMs / 1000.0)
+                     << std::flush;
+        // Every sweep starts with the generator on its port (the generic
+        // sweep switches it off at its end) and an empty results store.
+        duvedHndl& tester = station.tester();
+        tester.vsgSettings->vsgPort->port = HXV_PORT_LEFT;
+        tester.vsgSettings->vsgPort->enabled = 1;
+        HXEXT_MpsResetRxPerResults();
+        ProcedureArgs args = ArgsFor(part, kind);
+        const char* call = "";
+        int rc = RunProcedure(kind, args, run.triggerDbm, call);
+        if (rc != 0) {
+            ReportFailure(err, call, rc);
+            if (!(kind == SweepKind::ET && rc == kLevelTooHigh)) return rc;
+            final = rc;
+        }
+        for (size_t t = 0; t < part.chunks.size(); ++t) {
+            rc = ReadEntry(kind, static_cast<int>(t), part.chunks[t], results, call);
+            if (rc == kStepCountMismatch) {
+                err << TextFormat(
+                    "dizevizi: %s: entry %zu has another number of steps than "
+                    "planned (%zu)\n",
+                    call, t + 1, part.chunks[t].levels.size());
+                return rc;
+            }
+            if (rc != 0) {
+                ReportFailure(err, call, rc);
+                return rc;
+            }
+        }
+    }
+    return final;
+}
+
+}  // namespace bench_tool

@@ -1,0 +1,65 @@
+// The tx and cw commands as processes on every simulated model.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tool_runner.h"
+
+namespace cli_e2e {
+namespace {
+
+// The "DUT power" column of the tx table.
+std::vector<double> DutPowers(const std::string& out) {
+    std::vector<double> powers;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> w = Words(line);
+        if (w.size() == 7 && std::isdigit(static_cast<unsigned char>(w[0][0])))
+            powers.push_back(std::stod(w[6]));
+    }
+    return powers;
+}
+
+TEST(TxTest, MeasuredPowerLessGainOffsetIsTheDutsOnEveryModel) {
+    ToolDir dir;
+    for (const char* model : {"et", "pb", "mimo", "zelb"}) {
+        for (int port : {1, 2}) {
+            ToolRun run = dir.Run(std::string("tx --model ") + model + " --port " +
+                                  std::to_string(port) + " --power 15,10,5 --captures 3");
+            ASSERT_EQ(run.status, 0) << model << run.err;
+            std::vector<double> powers = DutPowers(run.out);
+            ASSERT_EQ(powers.size(), 3u) << run.out;
+            // The simulated DUTs transmit 15 dBm within a few tenths.
+            for (double p : powers) EXPECT_NEAR(p, 15.0, 0.5) << model << " port " << port;
+        }
+    }
+}
+
+TEST(CwTest, LevelsPerPortOrTheRefusalOfTwoPortSwitches) {
+    ToolDir dir;
+    for (const char* model : {"mimo", "zelb"}) {
+        ToolRun run = dir.Run(std::string("cw --model ") + model + " --level -45");
+        EXPECT_EQ(run.status, 0) << model << run.err;
+        for (int p = 1; p <= 4; ++p) {
+            std::string prefix = "port " + std::to_string(p) + ": ";
+            size_t at = run.out.find(prefix);
+            ASSERT_NE(at, std::string::npos) << run.out;
+            EXPECT_NEAR(std::stod(run.out.substr(at + prefix.size())), -45.0, 0.5) << model;
+        }
+        EXPECT_NE(run.out.find("output on"), std::string::npos);
+    }
+    // The PB sets no port gains and the ET has no ports 3 and 4.
+    for (const char* model : {"et", "pb"}) {
+        ToolRun run = dir.Run(std::string("cw --model ") + model + " --level -45");
+        EXPECT_EQ(run.status, 1) << model;
+        EXPECT_NE(run.err.find("HXEXT_MpsSetVsgCW returned 21: a port attenuation could not be "
+                               "set"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("output on"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace cli_e2e
