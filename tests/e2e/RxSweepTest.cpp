@@ -73,6 +73,29 @@ TEST(RxSweepTest, EtSweepFindsBothPorts) {
     }
 }
 
+// One sequence with an entry on each port: every step must be regulated on
+// its own port's attenuator, whichever port the last step used.
+TEST(RxSweepTest, EtSweepWithEntriesOnBothPortsFindsEach) {
+    for (bool port2First : {false, true}) {
+        Station station(sim::Bench::et());
+        ASSERT_EQ(station.Initialize(), 0);
+        const Sweep& s = kAround6Mbps;
+        const int segment[] = {s.segment, s.segment}, packets[] = {s.packets, s.packets};
+        const double start[] = {s.start, s.start}, stop[] = {s.stop, s.stop};
+        double step[] = {s.step, s.step};
+        const int dutPort[] = {port2First ? kPort2 : kPort1, port2First ? kPort1 : kPort2};
+        ASSERT_EQ(HXEXT_MpsRxPer_ET(segment, start, stop, step, packets, dutPort, 2, -25.0, nullptr,
+                                    false),
+                  0);
+        for (int entry = 0; entry < 2; ++entry) {
+            const int p = dutPort[entry] - kPort1;
+            double crossing = TenPercentCrossing(ReadCurve(Reader::Et, entry, p));
+            EXPECT_NEAR(crossing, station.tester->bench().SensitivityDbm(p, kSegment6Mbps), 0.5)
+                << "entry " << entry << ", port " << p;
+        }
+    }
+}
+
 TEST(RxSweepTest, PbSweepFindsBothPortsWithinItsBudget) {
     const int ports[] = {kPort1, kPort2};
     for (int p = 0; p < 2; ++p) {

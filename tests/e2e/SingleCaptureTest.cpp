@@ -10,9 +10,6 @@
 namespace e2e {
 namespace {
 
-// Samples per microsecond at the simulator's default capture rate.
-constexpr size_t kSamplesPerUs = 1;
-
 TEST(SingleCaptureTest, SingleCaptureOnTheEtIsCorrectedForTheBox) {
     // An ideal box: its gain is what it reports, so the corrected capture
     // shows the DUT's own power.

@@ -10,9 +10,6 @@
 namespace e2e {
 namespace {
 
-// Samples per microsecond at the simulator's default capture rate.
-constexpr size_t kSamplesPerUs = 1;
-
 // The same switch capture with and without the adapter's attenuation
 // correction: each port's stretch differs by that port's correction.
 TEST(ZelbCaptureTest, ZelbSwitchCaptureCorrectsEachPortSegment) {

@@ -28,7 +28,10 @@ void FieldsSkip(CommandChannel& channel, int count) {
 bool DeviceListSearch(CommandChannel& channel, const char* serial, int extraFields, uint32_t* id) {
     const int entries = channel.NextReplyFieldInt();
     if (entries <= 0) return false;
+    // Fields after id and serial; a count below two announces none (and the
+    // lowest counts must not overflow).
     const int fieldsPerEntry = channel.NextReplyFieldInt();
+    const int otherFields = fieldsPerEntry > 2 ? fieldsPerEntry - 2 : 0;
     bool found = false;
     for (int e = 0; e < entries; ++e) {
         char* idField = channel.NextReplyField();
@@ -42,7 +45,7 @@ bool DeviceListSearch(CommandChannel& channel, const char* serial, int extraFiel
             found = true;
             FieldsSkip(channel, extraFields);
         } else {
-            FieldsSkip(channel, fieldsPerEntry - 2);
+            FieldsSkip(channel, otherFields);
         }
     }
     return found;

@@ -102,7 +102,10 @@ struct ET_HwControl {
     Z21_SequenceStructure steps[kEtStepCount];
     ET_StepResult results[kEtStepCount];
     SeqStepGainOffsetTable_4ch gainOffsets;
-    int refChannel = 0;
+    int refChannel = 0;  // reference channel of the last step added
+    // Reference channel of each step: the steps of one sequence may address
+    // either instrument port, so each is regulated on its own channel.
+    int stepRefChannel[kEtStepCount] = {};
     double seqFreqHz = 0.0;
     int seqRunning = 0;
     int seqEntered = 0;

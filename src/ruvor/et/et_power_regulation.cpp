@@ -1,6 +1,6 @@
 // Power regulation of the ET: the tester plays the whole sequence at one
-// start level and the Z21 attenuator of the reference channel takes up each
-// step's difference.
+// start level and the Z21 attenuator of each step's reference channel takes
+// up that step's difference.
 #include <cmath>
 
 #include "ruvor/et/ET_HwControl.h"
@@ -47,13 +47,16 @@ int ET_HwControl::PrtPwrRegTblEvaluate(int* invalidStep) {
                          t.startStep + 1);
     }
 
+    // The steps of one sequence may address either instrument port, so row r
+    // is regulated and merged on the channel step r + 1 was added on, not on
+    // the last step's refChannel.
     const unsigned freqMHz = SeqFreqMHz();
-    const unsigned ref = static_cast<unsigned>(refChannel);
     bool anyInvalid = false;
     for (int r = 0; r < rows; ++r) {
         double* row = t.stepTable[r];
         double index = 0.0;
         double error = 0.0;
+        const unsigned ref = static_cast<unsigned>(stepRefChannel[r]);
         const int status = AbUniformSetup(ref, freqMHz, row[kPrtColRelative], &index, &error);
         row[kPrtColAttnIndex] = index;
         row[kPrtColGainError] = error;
@@ -76,7 +79,8 @@ int ET_HwControl::PrtPwrRegTblEvaluate(int* invalidStep) {
 
     for (int i = 0; i < stepCount; ++i) {
         const int index = static_cast<int>(t.stepTable[i][kPrtColAttnIndex]);
-        Z21StepAttnIndexSet(steps[i], ref, static_cast<uint8_t>(index & 0xFF));
+        Z21StepAttnIndexSet(steps[i], static_cast<unsigned>(stepRefChannel[i]),
+                            static_cast<uint8_t>(index & 0xFF));
     }
     return RUVOR_SUCCESS;
 }

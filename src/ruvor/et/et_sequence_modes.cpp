@@ -87,6 +87,7 @@ void ET_HwControl::SeqStateReset() {
     portMaskInSteps = 1;
     stepCount = 0;
     refChannel = 0;
+    std::memset(stepRefChannel, 0, sizeof(stepRefChannel));
     std::memset(steps, 0, sizeof(steps));
     std::memset(&gainOffsets, 0, sizeof(gainOffsets));
 }

@@ -64,6 +64,14 @@ int RefChannelSet(ET_HwControl& hw, const StepPorts& sel) {
     return RUVOR_SUCCESS;
 }
 
+// Counts the step just filled, with the reference channel it was added on;
+// returns its number.
+unsigned StepCommit(ET_HwControl& hw) {
+    hw.stepRefChannel[hw.stepCount] = hw.refChannel;
+    ++hw.stepCount;
+    return static_cast<unsigned>(hw.stepCount);
+}
+
 // Enters the new step's frequency and reference level into the regulation
 // table.
 int RegulationStepEnter(ET_HwControl& hw, const StepPorts& sel, unsigned step) {
@@ -93,8 +101,7 @@ int TxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsi
     f.captureCount = b;
     f.captureLengthUs = c;
     Z21StepEncodeTx(hw.steps[hw.stepCount], f);
-    ++hw.stepCount;
-    *stepNumber = static_cast<unsigned>(hw.stepCount);
+    *stepNumber = StepCommit(hw);
     hw.totalCaptureTime += static_cast<unsigned>(b * c);
     return RegulationStepEnter(hw, sel, *stepNumber);
 }
@@ -118,8 +125,7 @@ int RxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsi
     f.paramB = paramB;
     f.segment = segment;
     Z21StepEncodeRx(hw.steps[hw.stepCount], f);
-    ++hw.stepCount;
-    *stepNumber = static_cast<unsigned>(hw.stepCount);
+    *stepNumber = StepCommit(hw);
     return RegulationStepEnter(hw, sel, *stepNumber);
 }
 

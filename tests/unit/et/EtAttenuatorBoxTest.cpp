@@ -75,6 +75,21 @@ TEST_F(EtBoxTest, DeviceFindSurvivesListsThatDoNotMatchTheirCounts) {
     EXPECT_EQ(5u, h.pdId);
 }
 
+TEST_F(EtBoxTest, DeviceFindReadsOnAfterAFieldCountBelowTwo) {
+    // A count below two skips nothing behind id and serial, down to the
+    // lowest count a reply can give.
+    for (const char* list : {"2,-4,8,HXEX0002,9,HXEX0001", "2,-2147483648,8,HXEX0002,9,HXEX0001",
+                             "2,2147483648,8,HXEX0002,9,HXEX0001"}) {
+        SCOPED_TRACE(list);
+        ScriptedTester t;
+        t.On("AB_DEV_SHOW_ALL", list).On("PD_DEV_SHOW_ALL", kDetectorList);
+        RuvOr::ET_HwControl h;
+        h.channel.tester = &t;
+        EXPECT_TRUE(h.DeviceFind(kSerial));
+        EXPECT_EQ(9u, h.abId);
+    }
+}
+
 TEST_F(EtBoxTest, FrequencyOnAllChannelsEndsWithOneRunSetup) {
     EXPECT_EQ(0, hw.AbFreqSetAll(2412.0));
     EXPECT_THAT(Sent(), ElementsAre("AB_FREQ_SET:7:0=2412.00", "AB_FREQ_SET:7:1=2412.00",

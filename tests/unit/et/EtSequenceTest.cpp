@@ -118,6 +118,42 @@ TEST_F(EtSequenceTest, ReceiveSequenceFromLoadToExit) {
                                     "L1_SAMPLING_DAC_PER_NO=0", "SYS_RUN_SETUP"));
 }
 
+// Steps on both ports in one sequence: each step is regulated on the channel
+// it was added on, not on the last step's.
+TEST_F(EtSequenceTest, TwoPortReceiveSequenceRegulatesEachStepOnItsOwnChannel) {
+    unsigned seq = 0, step = 0;
+    ASSERT_EQ(0, drv->SeqCreate(&seq, 2));
+    const int port[] = {2, 3, 2, 3};  // channels 0, 3, 0, 3
+    const double level[] = {-60.0, -70.0, -65.0, -80.0};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(0, drv->SeqStepAddRx(seq, &step, port[i], 1, 100, 0, 0, 3, 2412, 4, 0, level[i]));
+    tester.ClearTranscript();
+    // Every channel answers its own index and error, so a step merged from the
+    // wrong channel shows.
+    SetupReplies({"10,20,30,40,0.1,0.2,0.3,0.4", "11,21,31,41,1.1,1.2,1.3,1.4",
+                  "12,22,32,42,2.1,2.2,2.3,2.4", "13,23,33,43,3.1,3.2,3.3,3.4"});
+    EXPECT_EQ(0, drv->SeqLoad(1));
+    EXPECT_EQ(3, hw.refChannel);  // still the last step's
+
+    auto sent = Sent();
+    ASSERT_GE(sent.size(), 4u);
+    const char* setups[] = {"AB_MLT_SETUP:7=-15.00,2412,-15.00,2412,-15.00,2412,-15.00,2412",
+                            "AB_MLT_SETUP:7=-25.00,2412,-25.00,2412,-25.00,2412,-25.00,2412",
+                            "AB_MLT_SETUP:7=-20.00,2412,-20.00,2412,-20.00,2412,-20.00,2412",
+                            "AB_MLT_SETUP:7=-35.00,2412,-35.00,2412,-35.00,2412,-35.00,2412"};
+    const int mergedByte[] = {1, 4, 1, 4}, keptByte[] = {4, 1, 4, 1};
+    const int index[] = {10, 41, 12, 43};
+    const double error[] = {0.1, 1.4, 2.1, 3.4};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(setups[i], sent[i]) << "step " << i + 1;
+        EXPECT_EQ(index[i], hw.steps[i].bytes[mergedByte[i]]) << "step " << i + 1;
+        EXPECT_EQ(0x40, hw.steps[i].bytes[keptByte[i]]) << "step " << i + 1;
+        int rc = 0;
+        EXPECT_NEAR(error[i], Offset(i + 1, port[i], &rc), 1e-12) << "step " << i + 1;
+        EXPECT_EQ(0, rc);
+    }
+}
+
 TEST_F(EtSequenceTest, TransmitSequenceSetsTheAnalyserToTheLowestLevel) {
     TempWorkDir dir;
     Build(1, 2, {10.0, 5.0, 5.005});

@@ -1,0 +1,83 @@
+#include "fuzz_tester.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "os_clock.h"
+
+FuzzTester::FuzzTester(const uint8_t* data, size_t size, Mode mode)
+    : data_(data), size_(size), mode_(mode) {}
+
+FuzzTester::Line FuzzTester::NextLine() {
+    if (mode_ == Mode::Whole) return {data_, size_, false, true};
+    if (pos_ >= size_) return {nullptr, 0, false, false};
+    const uint8_t* start = data_ + pos_;
+    const void* end = std::memchr(start, '\n', size_ - pos_);
+    const size_t length = end != nullptr
+                              ? static_cast<size_t>(static_cast<const uint8_t*>(end) - start)
+                              : size_ - pos_;
+    pos_ += length + (end != nullptr ? 1 : 0);
+    if (length > 0 && start[0] == '!') return {start + 1, length - 1, true, true};
+    return {start, length, false, true};
+}
+
+int FuzzTester::MiscReqParm(const char*, char* reply, int replySize, void*, int) {
+    ++commands;
+    const Line line = NextLine();
+    if (reply == nullptr || replySize <= 0) return line.refused ? -1 : 0;
+    const size_t room = static_cast<size_t>(replySize);
+    if (line.size >= room) {
+        std::memcpy(reply, line.data, room);  // full, no terminator
+    } else {
+        if (line.size > 0) std::memcpy(reply, line.data, line.size);
+        reply[line.size] = '\0';
+    }
+    return line.refused ? -1 : 0;
+}
+
+bool FuzzTester::Exhausted() const {
+    return mode_ == Mode::Whole || pos_ >= size_;
+}
+
+int FuzzTester::MiscSendCmd(const char*, int) {
+    return 0;
+}
+
+int FuzzTester::MiscMwCmd(const char*, int, double) {
+    return NextLine().refused ? -1 : 0;
+}
+
+bool FuzzTester::TxDone(int* status) {
+    if (status != nullptr) *status = 0;
+    const Line line = NextLine();
+    return !line.present || (line.size > 0 && line.data[0] == '1');
+}
+
+int FuzzTester::SetRx() {
+    return 0;
+}
+int FuzzTester::SetTx() {
+    return 0;
+}
+int FuzzTester::SetTxRx() {
+    return 0;
+}
+
+namespace {
+bool logAllowed = false;
+}
+
+bool FuzzLogAllowed() {
+    return logAllowed;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Without /dev/null the console lines simply stay on the console.
+    static_cast<void>(std::freopen("/dev/null", "w", stdout));
+    struct stat info;
+    logAllowed = stat("log", &info) != 0;
+    OsUseVirtualClock(1'000'000);
+    return 0;
+}

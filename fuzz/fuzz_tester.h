@@ -1,0 +1,66 @@
+// A tester handle for the fuzz harnesses: every MiscReqParm is answered from
+// the fuzz input, so the library's reply parsers see whatever bytes the
+// fuzzer makes up.
+//
+// Line mode: the input is a list of replies separated by '\n', taken one per
+// command in order. A reply line that starts with '!' is refused (status -1)
+// and the rest of the line is what the tester leaves in the buffer. A reply
+// as long as the caller's buffer or longer fills it completely without a
+// terminator, as a misbehaving tester library might. Once the input is used
+// up every command gets an empty reply with status 0.
+// Whole mode: every command is answered with the whole input (binary images
+// such as EEPROM blocks).
+//
+// TxDone takes the next reply line too and is true when that line starts
+// with '1' (or the input is used up). MiscMwCmd takes the next line and
+// fails when it starts with '!'.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "duved.h"
+
+class FuzzTester : public duvedHndl {
+public:
+    enum class Mode { Lines, Whole };
+
+    FuzzTester(const uint8_t* data, size_t size, Mode mode = Mode::Lines);
+
+    int MiscReqParm(const char* command, char* reply, int replySize, void* reserved,
+                    int mode) override;
+    int MiscSendCmd(const char* data, int length) override;
+    int MiscMwCmd(const char* name, int step, double value) override;
+    bool TxDone(int* status) override;
+    int SetRx() override;
+    int SetTx() override;
+    int SetTxRx() override;
+
+    // True once every reply line has been handed out (always in whole mode).
+    bool Exhausted() const;
+    // Commands answered so far.
+    unsigned commands = 0;
+
+private:
+    struct Line {
+        const uint8_t* data;
+        size_t size;
+        bool refused;
+        bool present;
+    };
+    Line NextLine();
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    Mode mode_;
+};
+
+// Every harness links the LLVMFuzzerInitialize of fuzz_tester.cpp: it points
+// stdout at /dev/null (the library's console lines would slow the fuzzer;
+// libFuzzer reports on stderr) and installs the virtual clock, so waits cost
+// nothing and time-outs end.
+//
+// True when the command log may be switched on: the current directory has no
+// "log" folder, so no log file can fill up while fuzzing.
+bool FuzzLogAllowed();

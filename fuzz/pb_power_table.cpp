@@ -1,0 +1,64 @@
+// PB power regulation: middleware tables of any shape and content merged
+// into the step records of a receive or transmit sequence, then looked up
+// per step and downloaded.
+//
+// The input chooses the sequence type, the step count, the table's rows and
+// columns and whether it has data at all, then the table values (raw doubles,
+// NaN and infinities included); what is left answers the commands.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fuzz_tester.h"
+#include "ruvor/channel/logger_switch.h"
+#include "ruvor/pb/PB_HwControl.h"
+#include "ruvor/ruvor_errors.h"
+
+using namespace RuvOr;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    const int seqType = in.ConsumeIntegralInRange<int>(0, 3);
+    const int stepCount = in.ConsumeIntegralInRange<int>(0, PB_MAX_STEPS);
+    const int rows = in.ConsumeIntegralInRange<int>(-2, 300);
+    const int cols = in.ConsumeIntegralInRange<int>(-2, 24);
+    const bool hasData = in.ConsumeBool();
+    const unsigned logLevel = in.ConsumeIntegralInRange<unsigned>(0, 2);
+
+    const size_t cells = static_cast<size_t>(rows > 0 ? rows : 0) * (cols > 0 ? cols : 0);
+    std::vector<double> table(cells + 1, 0.0);
+    for (size_t i = 0; i < cells && in.remaining_bytes() >= sizeof(double); ++i) {
+        const std::vector<uint8_t> raw = in.ConsumeBytes<uint8_t>(sizeof(double));
+        std::memcpy(&table[i], raw.data(), sizeof(double));
+    }
+    const std::vector<uint8_t> replies = in.ConsumeRemainingBytes<uint8_t>();
+
+    FuzzTester tester(replies.data(), replies.size());
+    double* tableData = hasData ? table.data() : nullptr;
+    tester.vsaTableData = tester.vsgTableData = tableData;
+    tester.vsaTableRows = tester.vsgTableRows = rows;
+    tester.vsaTableCols = tester.vsgTableCols = cols;
+
+    auto hw = std::make_unique<PB_HwControl>();
+    PbLoggerSwitch().on = FuzzLogAllowed();
+    hw->channel.tester = &tester;
+    hw->channel.logLevel = logLevel;
+    hw->seqType = seqType;
+    hw->stepCount = stepCount;
+
+    int invalidStep = -1;
+    const int rc = hw->MwPwrRegTblFetch(&invalidStep);
+    if (rc != RUVOR_SUCCESS && rc != RUVOR_ERROR_MW_TABLE && rc != RUVOR_ERROR_STEP_TYPE)
+        std::abort();
+    for (unsigned step = 0; step < 4; ++step) {
+        double offset = 0.0;
+        hw->PwrTableGainOffset(step, &offset);
+    }
+    if (seqType == PB_SEQ_RX || seqType == PB_SEQ_TX) hw->StepTableDownload();
+    PbLoggerSwitch().on = false;
+    return 0;
+}

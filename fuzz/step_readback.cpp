@@ -1,0 +1,52 @@
+// Step tables: the result read-back decode of both table sizes, the
+// download's check of the data reply, and the hex decoder on raw text.
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz_tester.h"
+#include "ruvor/channel/CommandChannel.h"
+#include "ruvor/channel/logger_switch.h"
+#include "ruvor/channel/step_data_download.h"
+#include "ruvor/channel/step_record.h"
+#include "ruvor/ruvor_errors.h"
+
+using namespace RuvOr;
+
+namespace {
+
+// Bytes the text does not reach stay zero.
+void CheckDecode(const uint8_t* data, size_t size) {
+    std::array<StepRecord, kEtStepTableRecords> records;
+    records.fill(StepRecord{{0xAA}});
+    const char* hex = reinterpret_cast<const char*>(data);
+    StepRecordsDecode(hex, size, records.data(), records.size());
+    const size_t reached = size / 2;
+    for (size_t p = reached; p < records.size() * kStepRecordBytes; ++p)
+        if (records[p / kStepRecordBytes][kStepRecordBytes - 1 - p % kStepRecordBytes] != 0)
+            std::abort();
+}
+
+void RunVariant(FuzzTester& tester, DownloadVariant variant) {
+    LoggerSwitch logSwitch{FuzzLogAllowed()};
+    CommandChannel channel(logSwitch);
+    channel.tester = &tester;
+    channel.logLevel = 1;
+    std::array<StepRecord, kEtStepTableRecords> table{};
+    const int downloaded = StepDataDownload(channel, table.data(), 5, RUVOR_SEQ_RX, variant, 1);
+    if (downloaded != RUVOR_SUCCESS && downloaded != RUVOR_ERROR_DOWNLOAD_REJECTED) std::abort();
+    if (StepResultReadBack(channel, table.data(), variant, 1) != RUVOR_SUCCESS) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CheckDecode(data, size);
+    FuzzTester lines(data, size);
+    RunVariant(lines, DownloadVariant::Pb);
+    RunVariant(lines, DownloadVariant::EtMimo);
+    FuzzTester whole(data, size, FuzzTester::Mode::Whole);
+    RunVariant(whole, DownloadVariant::Pb);
+    RunVariant(whole, DownloadVariant::EtMimo);
+    return 0;
+}
