@@ -32,6 +32,9 @@ bool ReplacePortList(const int* portList, int portCount) {
     list[n] = kPortListEnd;
     delete[] State().zelbPortList;
     State().zelbPortList = list;
+    // The tester may still hold the record of the last set-up: it must not
+    // point at the list just released, also when this set-up fails later.
+    ZelbTestRecord().portList = list;
     return true;
 }
 

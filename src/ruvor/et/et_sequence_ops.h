@@ -20,6 +20,13 @@ bool EtStepAddStart(CRuvOr& drv, ET_HwControl& hw, int freqMHz, unsigned gapUs);
 unsigned EtPortMask(const int used[kEtChannels]);
 // The step-add argument d (taken as signed) in -12..243.
 bool EtTxLevelArgValid(unsigned d);
+// Level of a channel that takes no part in a step.
+constexpr double kEtPortOff = -999.0;
+// Channels of a step on one port: the channel of `port` in use at `levelDbm`,
+// the others unused at kEtPortOff. False (-100 recorded with
+// `invalidPortText`) for a refused identifier.
+bool EtSinglePortSelect(CRuvOr& drv, int port, double levelDbm, const char* invalidPortText,
+                        int used[kEtChannels], double level[kEtChannels]);
 
 // ET step adds: one of the two instrument ports per step, its level entered
 // into the power-regulation table.

@@ -9,22 +9,17 @@ namespace {
 
 constexpr int kTxLevelArgMin = -12;
 constexpr int kTxLevelArgMax = 243;
-constexpr double kPortOff = -999.0;
 constexpr int kEtChannelA = 0;  // RUVOR_PORT_1
 constexpr int kEtChannelB = 3;  // RUVOR_PORT_2
 
 // Channels taking part in a step and the level of each.
 struct StepPorts {
     int used[kEtChannels] = {0, 0, 0, 0};
-    double level[kEtChannels] = {kPortOff, kPortOff, kPortOff, kPortOff};
+    double level[kEtChannels] = {kEtPortOff, kEtPortOff, kEtPortOff, kEtPortOff};
 };
 
 bool SinglePortSelect(CRuvOr& drv, int port, double levelDbm, StepPorts* sel) {
-    unsigned ch = 0;
-    if (!EtPortCheck(drv, port, msg::kInvalidPortTwo, &ch)) return false;
-    sel->used[ch] = 1;
-    sel->level[ch] = levelDbm;
-    return true;
+    return EtSinglePortSelect(drv, port, levelDbm, msg::kInvalidPortTwo, sel->used, sel->level);
 }
 
 // Instrument port 1 wins over port 2 when both are enabled; ports 3 and 4
@@ -144,6 +139,19 @@ unsigned EtPortMask(const int used[kEtChannels]) {
         if (used[ch] != 0) mask |= 1u << ch;
     }
     return mask;
+}
+
+bool EtSinglePortSelect(CRuvOr& drv, int port, double levelDbm, const char* invalidPortText,
+                        int used[kEtChannels], double level[kEtChannels]) {
+    unsigned ch = 0;
+    if (!EtPortCheck(drv, port, invalidPortText, &ch)) return false;
+    for (int k = 0; k < kEtChannels; ++k) {
+        used[k] = 0;
+        level[k] = kEtPortOff;
+    }
+    used[ch] = 1;
+    level[ch] = levelDbm;
+    return true;
 }
 
 bool EtTxLevelArgValid(unsigned d) {

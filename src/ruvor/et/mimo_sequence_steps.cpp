@@ -8,23 +8,6 @@ namespace RuvOr {
 
 namespace {
 
-constexpr double kPortOff = -999.0;
-
-// Use and level of the four channels for a step on one port; false (with
-// -100 recorded) for a refused identifier.
-bool SinglePortSelect(CRuvOr& drv, int port, double levelDbm, int used[kEtChannels],
-                      double level[kEtChannels]) {
-    unsigned ch = 0;
-    if (!EtPortCheck(drv, port, msg::kInvalidPortFour, &ch)) return false;
-    for (int k = 0; k < kEtChannels; ++k) {
-        used[k] = 0;
-        level[k] = kPortOff;
-    }
-    used[ch] = 1;
-    level[ch] = levelDbm;
-    return true;
-}
-
 // The caller's enables and levels, all four taken as they are. Missing
 // arrays are refused with -101.
 bool MultiPortSelect(CRuvOr& drv, const unsigned portEnable[4], const double levelDbm[4],
@@ -103,7 +86,8 @@ int CRuvOr_MIMO::SeqStepAddTx(unsigned, unsigned* step, int port, unsigned a, un
                               double levelDbm) {
     int used[kEtChannels];
     double level[kEtChannels];
-    if (!SinglePortSelect(*this, port, levelDbm, used, level)) return errorCode;
+    if (!EtSinglePortSelect(*this, port, levelDbm, msg::kInvalidPortFour, used, level))
+        return errorCode;
     return TxStepAdd(step, used, level, a, b, c, d, freqMHz, gapUs);
 }
 
@@ -122,7 +106,8 @@ int CRuvOr_MIMO::SeqStepAddRx(unsigned, unsigned* step, int port, unsigned enabl
                               double levelDbm) {
     int used[kEtChannels];
     double level[kEtChannels];
-    if (!SinglePortSelect(*this, port, levelDbm, used, level)) return errorCode;
+    if (!EtSinglePortSelect(*this, port, levelDbm, msg::kInvalidPortFour, used, level))
+        return errorCode;
     return RxStepAdd(step, used, level, enable, packetCount, paramA, paramB, segment, freqMHz,
                      gapUs);
 }

@@ -11,6 +11,7 @@
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
+#include "procedures/tx/tx_state.h"
 #include "recording_driver.h"
 
 using dizevizi::State;
@@ -141,6 +142,21 @@ TEST_F(Zelb, EachFailingStepReturnsItsCode) {
 
     Samples(0);
     EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.003, ports, 2), 6);
+}
+
+TEST_F(Zelb, RecordNeverPointsAtAReleasedPortList) {
+    const int first[] = {1, 2};
+    const int second[] = {4};
+    Samples(2);
+    ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, first, 2), 0);
+    // A set-up that fails after replacing the list leaves the tester's record
+    // on the new list, not on the released one.
+    tester.Result("SetTxRx", 1);
+    ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.002, second, 1), 5);
+    const int* const list = dizevizi::ZelbTestRecord().portList;
+    EXPECT_EQ(list, State().zelbPortList);
+    EXPECT_EQ(list[0], 4);
+    EXPECT_EQ(list[1], -1);
 }
 
 TEST_F(Zelb, BadArgumentsAreRefused) {
