@@ -1,5 +1,6 @@
-// Step tables: the result read-back decode of both table sizes, the
-// download's check of the data reply, and the hex decoder on raw text.
+// Step tables: the result read-back decode of both table sizes and the
+// result fields read from it, the download's check of the data reply, and
+// the hex decoder on raw text.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include "ruvor/channel/logger_switch.h"
 #include "ruvor/channel/step_data_download.h"
 #include "ruvor/channel/step_record.h"
+#include "ruvor/et/et_step_records.h"
+#include "ruvor/pb/pb_step_records.h"
 #include "ruvor/ruvor_errors.h"
 
 using namespace RuvOr;
@@ -36,6 +39,18 @@ void RunVariant(FuzzTester& tester, DownloadVariant variant) {
     const int downloaded = StepDataDownload(channel, table.data(), 5, RUVOR_SEQ_RX, variant, 1);
     if (downloaded != RUVOR_SUCCESS && downloaded != RUVOR_ERROR_DOWNLOAD_REJECTED) std::abort();
     if (StepResultReadBack(channel, table.data(), variant, 1) != RUVOR_SUCCESS) std::abort();
+    for (size_t i = 0; i < StepTableRecords(variant); ++i) {
+        if (variant == DownloadVariant::Pb) {
+            PbStepResultDecode(FromStepRecord<PB_StepResult>(table[i]));
+            continue;
+        }
+        const ET_StepResult r = FromStepRecord<ET_StepResult>(table[i]);
+        EtResultSent(r);
+        EtResultReceived(r);
+        EtResultLevel1(r);
+        EtResultLevel2(r);
+        for (unsigned ch = 0; ch < kEtChannels; ++ch) EtResultPortValue(r, ch);
+    }
 }
 
 }  // namespace

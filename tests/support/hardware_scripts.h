@@ -12,6 +12,16 @@ inline void ScriptAsPbSwitch(ScriptedTester& t) {
     t.On("AB_DEV_SHOW_ALL", "-1");
 }
 
+// The sequencer accepts every step table download (the data text ends in
+// the done command).
+inline void AcceptStepDownloads(ScriptedTester& t) {
+    t.Handler([](const std::string& command, ScriptedReply& reply) {
+        if (command.find("PD_MP_DATA_DL_DONE=") == std::string::npos) return false;
+        reply.text = "0";
+        return true;
+    });
+}
+
 // Hardware with a Z21 attenuator box and power detector (ET, MIMO, Zelb):
 // both device lists carry `serial`, each behind an entry of another device.
 inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
@@ -20,12 +30,7 @@ inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
     t.On("AB_DEV_SHOW_ALL",
          "2,9,4,OTHER01,1,2,Z21,spare box,3,v1,4,7," + serial + ",1,2,Z21,attenuator box,3,v2,4");
     t.On("PD_DEV_SHOW_ALL", "2,4,5,OTHER01,1,x,8," + serial + ",1,y");
-    // The sequencer accepts every step table download.
-    t.Handler([](const std::string& command, ScriptedReply& reply) {
-        if (command.find("PD_MP_DATA_DL_DONE=") == std::string::npos) return false;
-        reply.text = "0";
-        return true;
-    });
+    AcceptStepDownloads(t);
 }
 
 // Device ids the Z21 script gives the matching box and detector.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ruvor/et/et_driver_ops.h"
+#include "ruvor/et/et_step_records.h"
 
 namespace RuvOr {
 
@@ -27,6 +28,15 @@ constexpr double kEtPortOff = -999.0;
 // `invalidPortText`) for a refused identifier.
 bool EtSinglePortSelect(CRuvOr& drv, int port, double levelDbm, const char* invalidPortText,
                         int used[kEtChannels], double level[kEtChannels]);
+
+// Write the step's own fields into `f` (port mask and attenuator indices
+// already set) and encode it as the next record of the table,
+// hw.steps[hw.stepCount]; the caller counts it. A transmit step adds its
+// capture time b x c to the sequence total.
+void EtTxStepWrite(ET_HwControl& hw, Z21TxStepFields& f, unsigned a, unsigned b, unsigned c,
+                   unsigned d);
+void EtRxStepWrite(ET_HwControl& hw, Z21RxStepFields& f, unsigned enable, unsigned packetCount,
+                   unsigned paramA, unsigned paramB, unsigned segment);
 
 // ET step adds: one of the two instrument ports per step, its level entered
 // into the power-regulation table.

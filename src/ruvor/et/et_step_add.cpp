@@ -91,13 +91,8 @@ int TxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsi
     Z21TxStepFields f{};
     f.portMask = EtPortMask(sel.used);
     for (auto& index : f.attnIndex) index = kAttnIndexDefault;
-    f.paramA = a;
-    f.levelCode = static_cast<unsigned>(static_cast<int>(d) - kTxLevelArgMin);
-    f.captureCount = b;
-    f.captureLengthUs = c;
-    Z21StepEncodeTx(hw.steps[hw.stepCount], f);
+    EtTxStepWrite(hw, f, a, b, c, d);
     *stepNumber = StepCommit(hw);
-    hw.totalCaptureTime += static_cast<unsigned>(b * c);
     return RegulationStepEnter(hw, sel, *stepNumber);
 }
 
@@ -114,12 +109,7 @@ int RxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsi
     Z21RxStepFields f{};
     f.portMask = hw.portMaskInSteps != 0 ? EtPortMask(sel.used) : 0;
     for (auto& index : f.attnIndex) index = kAttnIndexDefault;
-    f.enable = enable;
-    f.packetCount = packetCount;
-    f.paramA = paramA;
-    f.paramB = paramB;
-    f.segment = segment;
-    Z21StepEncodeRx(hw.steps[hw.stepCount], f);
+    EtRxStepWrite(hw, f, enable, packetCount, paramA, paramB, segment);
     *stepNumber = StepCommit(hw);
     return RegulationStepEnter(hw, sel, *stepNumber);
 }
@@ -139,6 +129,26 @@ unsigned EtPortMask(const int used[kEtChannels]) {
         if (used[ch] != 0) mask |= 1u << ch;
     }
     return mask;
+}
+
+void EtTxStepWrite(ET_HwControl& hw, Z21TxStepFields& f, unsigned a, unsigned b, unsigned c,
+                   unsigned d) {
+    f.paramA = a;
+    f.levelCode = static_cast<unsigned>(static_cast<int>(d) - kTxLevelArgMin);
+    f.captureCount = b;
+    f.captureLengthUs = c;
+    Z21StepEncodeTx(hw.steps[hw.stepCount], f);
+    hw.totalCaptureTime += static_cast<unsigned>(b * c);
+}
+
+void EtRxStepWrite(ET_HwControl& hw, Z21RxStepFields& f, unsigned enable, unsigned packetCount,
+                   unsigned paramA, unsigned paramB, unsigned segment) {
+    f.enable = enable;
+    f.packetCount = packetCount;
+    f.paramA = paramA;
+    f.paramB = paramB;
+    f.segment = segment;
+    Z21StepEncodeRx(hw.steps[hw.stepCount], f);
 }
 
 bool EtSinglePortSelect(CRuvOr& drv, int port, double levelDbm, const char* invalidPortText,

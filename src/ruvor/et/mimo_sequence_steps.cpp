@@ -42,14 +42,9 @@ int CRuvOr_MIMO::TxStepAdd(unsigned* step, const int used[kEtChannels],
     fields.portMask = EtPortMask(used);
     if (hw.stepCount == kEtStepCount) return EtRecord(*this, RUVOR_ERROR_STEP_TABLE_FULL);
 
-    fields.paramA = a;
-    fields.levelCode = d + 12;
-    fields.captureCount = b;
-    fields.captureLengthUs = c;
-    Z21StepEncodeTx(hw.steps[hw.stepCount], fields);
+    EtTxStepWrite(hw, fields, a, b, c, d);
     ++hw.stepCount;
     *step = static_cast<unsigned>(hw.stepCount);
-    hw.totalCaptureTime += static_cast<double>(b * c);
     return EtRecord(*this, RUVOR_SUCCESS);
 }
 
@@ -69,12 +64,7 @@ int CRuvOr_MIMO::RxStepAdd(unsigned* step, const int used[kEtChannels],
     fields.portMask = hw.portMaskInSteps != 0 ? EtPortMask(used) : 0;
     if (hw.stepCount == kEtStepCount) return EtRecord(*this, RUVOR_ERROR_STEP_TABLE_FULL);
 
-    fields.enable = enable;
-    fields.packetCount = packetCount;
-    fields.paramA = paramA;
-    fields.paramB = paramB;
-    fields.segment = segment;
-    Z21StepEncodeRx(hw.steps[hw.stepCount], fields);
+    EtRxStepWrite(hw, fields, enable, packetCount, paramA, paramB, segment);
     ++hw.stepCount;
     *step = static_cast<unsigned>(hw.stepCount);
     for (int k = 0; k < kEtChannels; ++k) hw.gainOffsets.offsetDb[*step - 1][k] = errors[k];

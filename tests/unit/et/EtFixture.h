@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ScriptedTester.h"
+#include "hardware_scripts.h"
 #include "os_clock.h"
 #include "ruvor/et/CRuvOr_ET.h"
 
@@ -27,12 +28,7 @@ protected:
     void SetUp() override {
         OsUseVirtualClock(1000000);
         tester.On("AB_DEV_SHOW_ALL", kBoxList).On("PD_DEV_SHOW_ALL", kDetectorList);
-        // The download's data text ends in the done command; accept it.
-        tester.Handler([](const std::string& command, ScriptedReply& reply) {
-            if (command.find("PD_MP_DATA_DL_DONE=") == std::string::npos) return false;
-            reply.text = "0";
-            return true;
-        });
+        AcceptStepDownloads(tester);
     }
     void TearDown() override { OsUseRealClock(); }
 

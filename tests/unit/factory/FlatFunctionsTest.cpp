@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingDriver.h"
 #include "frame/library_state.h"
 #include "ruvor/active_driver.h"
 #include "ruvor/et/CRuvOr_ET.h"
@@ -28,82 +29,22 @@ std::string Describe(const char* op, Args... args) {
 
 constexpr int kSpyResult = 42;
 
-// Records the operation it was called with and answers kSpyResult.
-class SpyDriver : public CRuvOr {
-public:
-    std::string last;
-
-    template <typename... Args>
-    int Record(const char* op, Args... args) {
-        last = Describe(op, args...);
-        return kSpyResult;
-    }
-
-    int Connect(const char* s, duvedHndl* t) override { return Record("Connect", s, t); }
-    int Disconnect() override { return Record("Disconnect"); }
-    int FreqSet(int p, double f) override { return Record("FreqSet", p, f); }
-    int GainSet(int p, double g) override { return Record("GainSet", p, g); }
-    int GainGet(int p, double* g) override { return Record("GainGet", p, g); }
-    int GainErrorGet(int p, double* e) override { return Record("GainErrorGet", p, e); }
-    int TriggerLevelMinGet(double* l) override { return Record("TriggerLevelMinGet", l); }
-    int VsgWaveLoad(char* w, const char* c) override {
-        return Record("VsgWaveLoad", static_cast<void*>(w), static_cast<const void*>(c));
-    }
-    int VsgSegmentPlay(unsigned s, int c) override { return Record("VsgSegmentPlay", s, c); }
-    int VsgSegmentStop() override { return Record("VsgSegmentStop"); }
-    int SeqReset() override { return Record("SeqReset"); }
-    int SeqCreate(unsigned* s, unsigned t) override { return Record("SeqCreate", s, t); }
-    int SeqDelete(unsigned s) override { return Record("SeqDelete", s); }
-    int SeqStepAddTx(unsigned seq, unsigned* step, int port, unsigned a, unsigned b, unsigned c,
-                     unsigned d, int f, unsigned gap, double trig, double level) override {
-        return Record("SeqStepAddTx", seq, step, port, a, b, c, d, f, gap, trig, level);
-    }
-    int SeqStepAddRxMultiPort(unsigned seq, unsigned* step, const unsigned en[4], unsigned e,
-                              unsigned n, unsigned pa, unsigned pb, unsigned seg, int f,
-                              unsigned gap, const double trig[4], const double lv[4]) override {
-        return Record("SeqStepAddRxMultiPort", seq, step, en, e, n, pa, pb, seg, f, gap, trig, lv);
-    }
-    int SeqLoad(unsigned s) override { return Record("SeqLoad", s); }
-    int SeqEnter(unsigned s) override { return Record("SeqEnter", s); }
-    int SeqExit(unsigned s) override { return Record("SeqExit", s); }
-    int SeqDualHeadTestPortSet(unsigned s, int p) override {
-        return Record("SeqDualHeadTestPortSet", s, p);
-    }
-    int SeqTriggerLevelSet(unsigned s, int p, double t) override {
-        return Record("SeqTriggerLevelSet", s, p, t);
-    }
-    int SeqStart(unsigned s) override { return Record("SeqStart", s); }
-    int SeqStop(unsigned s) override { return Record("SeqStop", s); }
-    int SeqStepCountGet(unsigned s, unsigned* c) override {
-        return Record("SeqStepCountGet", s, c);
-    }
-    int SeqTotalCaptureTimeGet(unsigned s, unsigned* t) override {
-        return Record("SeqTotalCaptureTimeGet", s, t);
-    }
-    int SeqStepGainOffsetGet(unsigned s, unsigned st, int p, double* g) override {
-        return Record("SeqStepGainOffsetGet", s, st, p, g);
-    }
-    int SeqResultSentGet(unsigned s, unsigned st, unsigned* c) override {
-        return Record("SeqResultSentGet", s, st, c);
-    }
-    int SeqResultReceivedGet(unsigned s, unsigned st, unsigned* c) override {
-        return Record("SeqResultReceivedGet", s, st, c);
-    }
-    int SeqResultPowerGet(unsigned s, unsigned st, double* a, double* b) override {
-        return Record("SeqResultPowerGet", s, st, a, b);
-    }
-    int LogLevelSet(unsigned l) override { return Record("LogLevelSet", l); }
-    int LoopbackEnable() override { return Record("LoopbackEnable"); }
-    int TxMarkerModeSet(unsigned m) override { return Record("TxMarkerModeSet", m); }
-};
+// The line of the last operation the driver recorded ("" for none).
+std::string Last(const RecordingDriver& spy) {
+    return spy.lines.empty() ? "" : spy.lines.back();
+}
 
 class FlatFunctions : public ::testing::Test {
 protected:
     void SetUp() override { dizevizi::LibraryResetForTests(); }
     void TearDown() override { dizevizi::LibraryResetForTests(); }
 
-    SpyDriver* InstallSpy() {
-        auto* spy = new SpyDriver;
+    // A recording driver that shows the addresses it is given and answers
+    // kSpyResult to everything.
+    RecordingDriver* InstallSpy() {
+        auto* spy = new RecordingDriver;
+        spy->showAddresses = true;
+        spy->defaultResult = kSpyResult;
         activeDriver = spy;
         return spy;
     }
@@ -128,75 +69,77 @@ std::vector<ForwardCase> ForwardCases() {
     const void* cmdP = commands;
     return {
         {[](int h) { return RuvOr_Connect(h, "SN1", &tester); },
-         Describe("Connect", "SN1", &tester)},
-        {[](int h) { return RuvOr_FreqSet(h, 3, 2412.5); }, Describe("FreqSet", 3, 2412.5)},
-        {[](int h) { return RuvOr_GainSet(h, 6, -20.25); }, Describe("GainSet", 6, -20.25)},
-        {[](int h) { return RuvOr_GainGet(h, 7, &d1); }, Describe("GainGet", 7, &d1)},
-        {[](int h) { return RuvOr_GainErrorGet(h, 2, &d2); }, Describe("GainErrorGet", 2, &d2)},
+         Describe("RuvOr_Connect", "SN1", &tester)},
+        {[](int h) { return RuvOr_FreqSet(h, 3, 2412.5); }, Describe("RuvOr_FreqSet", 3, 2412.5)},
+        {[](int h) { return RuvOr_GainSet(h, 6, -20.25); }, Describe("RuvOr_GainSet", 6, -20.25)},
+        {[](int h) { return RuvOr_GainGet(h, 7, &d1); }, Describe("RuvOr_GainGet", 7, &d1)},
+        {[](int h) { return RuvOr_GainErrorGet(h, 2, &d2); },
+         Describe("RuvOr_GainErrorGet", 2, &d2)},
         {[](int h) { return RuvOr_TriggerLevelMinGet(h, &d1); },
-         Describe("TriggerLevelMinGet", &d1)},
+         Describe("RuvOr_TriggerLevelMinGet", &d1)},
         {[](int h) { return RuvOr_VsgWaveLoad(h, wave, commands); },
-         Describe("VsgWaveLoad", waveP, cmdP)},
-        {[](int h) { return RuvOr_VsgSegmentPlay(h, 5u, -1); }, Describe("VsgSegmentPlay", 5u, -1)},
-        {[](int h) { return RuvOr_VsgSegmentStop(h); }, Describe("VsgSegmentStop")},
-        {[](int h) { return RuvOr_SeqReset(h); }, Describe("SeqReset")},
-        {[](int h) { return RuvOr_SeqCreate(h, &u1, 2u); }, Describe("SeqCreate", &u1, 2u)},
-        {[](int h) { return RuvOr_SeqDelete(h, 9u); }, Describe("SeqDelete", 9u)},
+         Describe("RuvOr_VsgWaveLoad", waveP, cmdP)},
+        {[](int h) { return RuvOr_VsgSegmentPlay(h, 5u, -1); },
+         Describe("RuvOr_VsgSegmentPlay", 5u, -1)},
+        {[](int h) { return RuvOr_VsgSegmentStop(h); }, Describe("RuvOr_VsgSegmentStop")},
+        {[](int h) { return RuvOr_SeqReset(h); }, Describe("RuvOr_SeqReset")},
+        {[](int h) { return RuvOr_SeqCreate(h, &u1, 2u); }, Describe("RuvOr_SeqCreate", &u1, 2u)},
+        {[](int h) { return RuvOr_SeqDelete(h, 9u); }, Describe("RuvOr_SeqDelete", 9u)},
         {[](int h) {
              return RuvOr_SeqStepAddTx(h, 1u, &u1, 3, 11u, 12u, 13u, 14u, 2437, 15u, -33.5, -44.5);
          },
-         Describe("SeqStepAddTx", 1u, &u1, 3, 11u, 12u, 13u, 14u, 2437, 15u, -33.5, -44.5)},
+         Describe("RuvOr_SeqStepAddTx", 1u, &u1, 3, 11u, 12u, 13u, 14u, 2437, 15u, -33.5, -44.5)},
         {[](int h) {
              return RuvOr_SeqStepAddRxMultiPort(h, 2u, &u1, enable, 1u, 100u, 21u, 22u, 3u, 5180,
                                                 16u, trig, level);
          },
-         Describe("SeqStepAddRxMultiPort", 2u, &u1, enable, 1u, 100u, 21u, 22u, 3u, 5180, 16u, trig,
-                  level)},
-        {[](int h) { return RuvOr_SeqLoad(h, 4u); }, Describe("SeqLoad", 4u)},
-        {[](int h) { return RuvOr_SeqEnter(h, 5u); }, Describe("SeqEnter", 5u)},
-        {[](int h) { return RuvOr_SeqExit(h, 6u); }, Describe("SeqExit", 6u)},
+         Describe("RuvOr_SeqStepAddRxMultiPort", 2u, &u1, enable, 1u, 100u, 21u, 22u, 3u, 5180, 16u,
+                  trig, level)},
+        {[](int h) { return RuvOr_SeqLoad(h, 4u); }, Describe("RuvOr_SeqLoad", 4u)},
+        {[](int h) { return RuvOr_SeqEnter(h, 5u); }, Describe("RuvOr_SeqEnter", 5u)},
+        {[](int h) { return RuvOr_SeqExit(h, 6u); }, Describe("RuvOr_SeqExit", 6u)},
         {[](int h) { return RuvOr_SeqDualHeadTestPortSet(h, 7u, 6); },
-         Describe("SeqDualHeadTestPortSet", 7u, 6)},
+         Describe("RuvOr_SeqDualHeadTestPortSet", 7u, 6)},
         {[](int h) { return RuvOr_SeqTriggerLevelSet(h, 8u, 7, -50.5); },
-         Describe("SeqTriggerLevelSet", 8u, 7, -50.5)},
-        {[](int h) { return RuvOr_SeqStart(h, 10u); }, Describe("SeqStart", 10u)},
-        {[](int h) { return RuvOr_SeqStop(h, 11u); }, Describe("SeqStop", 11u)},
+         Describe("RuvOr_SeqTriggerLevelSet", 8u, 7, -50.5)},
+        {[](int h) { return RuvOr_SeqStart(h, 10u); }, Describe("RuvOr_SeqStart", 10u)},
+        {[](int h) { return RuvOr_SeqStop(h, 11u); }, Describe("RuvOr_SeqStop", 11u)},
         {[](int h) { return RuvOr_SeqStepCountGet(h, 12u, &u1); },
-         Describe("SeqStepCountGet", 12u, &u1)},
+         Describe("RuvOr_SeqStepCountGet", 12u, &u1)},
         {[](int h) { return RuvOr_SeqTotalCaptureTimeGet(h, 13u, &u1); },
-         Describe("SeqTotalCaptureTimeGet", 13u, &u1)},
+         Describe("RuvOr_SeqTotalCaptureTimeGet", 13u, &u1)},
         {[](int h) { return RuvOr_SeqStepGainOffsetGet(h, 14u, 15u, 3, &d1); },
-         Describe("SeqStepGainOffsetGet", 14u, 15u, 3, &d1)},
+         Describe("RuvOr_SeqStepGainOffsetGet", 14u, 15u, 3, &d1)},
         {[](int h) { return RuvOr_SeqResultSentGet(h, 16u, 17u, &u1); },
-         Describe("SeqResultSentGet", 16u, 17u, &u1)},
+         Describe("RuvOr_SeqResultSentGet", 16u, 17u, &u1)},
         {[](int h) { return RuvOr_SeqResultReceivedGet(h, 18u, 19u, &u1); },
-         Describe("SeqResultReceivedGet", 18u, 19u, &u1)},
+         Describe("RuvOr_SeqResultReceivedGet", 18u, 19u, &u1)},
         {[](int h) { return RuvOr_SeqResultPowerGet(h, 20u, 21u, &d1, &d2); },
-         Describe("SeqResultPowerGet", 20u, 21u, &d1, &d2)},
-        {[](int h) { return RuvOr_LogLevelSet(h, 2u); }, Describe("LogLevelSet", 2u)},
-        {[](int h) { return RuvOr_LoopbackEnable(h); }, Describe("LoopbackEnable")},
-        {[](int h) { return RuvOr_TxMarkerModeSet(h, 3u); }, Describe("TxMarkerModeSet", 3u)},
+         Describe("RuvOr_SeqResultPowerGet", 20u, 21u, &d1, &d2)},
+        {[](int h) { return RuvOr_LogLevelSet(h, 2u); }, Describe("RuvOr_LogLevelSet", 2u)},
+        {[](int h) { return RuvOr_LoopbackEnable(h); }, Describe("RuvOr_LoopbackEnable")},
+        {[](int h) { return RuvOr_TxMarkerModeSet(h, 3u); }, Describe("RuvOr_TxMarkerModeSet", 3u)},
     };
 }
 
 }  // namespace
 
 TEST_F(FlatFunctions, EachForwardsItsArgumentsUnchangedAndReturnsTheDriversResult) {
-    SpyDriver* spy = InstallSpy();
+    RecordingDriver* spy = InstallSpy();
     for (const ForwardCase& c : ForwardCases()) {
-        spy->last.clear();
+        spy->lines.clear();
         EXPECT_EQ(c.call(1), kSpyResult) << c.expected;
-        EXPECT_EQ(spy->last, c.expected);
+        EXPECT_EQ(Last(*spy), c.expected);
     }
 }
 
 TEST_F(FlatFunctions, HandleZeroOrNoDriverGivesMinus103WithoutTouchingTheDriver) {
     for (const ForwardCase& c : ForwardCases()) EXPECT_EQ(c.call(1), -103) << c.expected;
 
-    SpyDriver* spy = InstallSpy();
+    RecordingDriver* spy = InstallSpy();
     for (const ForwardCase& c : ForwardCases()) {
         EXPECT_EQ(c.call(0), -103) << c.expected;
-        EXPECT_EQ(spy->last, "") << c.expected;
+        EXPECT_EQ(Last(*spy), "") << c.expected;
     }
     int code = 0;
     char text[256];
@@ -277,10 +220,10 @@ TEST_F(FlatFunctions, SecondCreateDisconnectsAndReleasesTheDriverHeldBefore) {
 
 TEST_F(FlatFunctions, DestroyNeedsAHandleAndReturnsTheDisconnectResult) {
     EXPECT_EQ(RuvOr_Destroy(1), 0);  // nothing held
-    SpyDriver* spy = InstallSpy();
+    RecordingDriver* spy = InstallSpy();
     EXPECT_EQ(RuvOr_Destroy(0), 0);
     EXPECT_EQ(RuvOr_ActiveDriver(), spy);
-    EXPECT_EQ(spy->last, "");
+    EXPECT_EQ(Last(*spy), "");
     EXPECT_EQ(RuvOr_Destroy(1), kSpyResult);
     EXPECT_EQ(RuvOr_ActiveDriver(), nullptr);
 }

@@ -15,16 +15,17 @@ class AttenuationCwTest : public SweepTest {};
 
 TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
     RecordingDriver& d = Recording(MODEL_ET);
-    d.gainReadBack = 19.5;
-    d.gainError = [](int) { return 0.25; };
+    d.gain = 19.5;
+    d.gainErrorByPort = [](int) { return 0.25; };
     double gain = 20.0;
     EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 3, &gain), 0);
-    EXPECT_THAT(tester.transcript, ElementsAre("DualHead 0 3", "FreqSet 3 2412.00",
-                                               "GainSet 3 20.00", "GainGet 3", "GainErrorGet 3"));
+    EXPECT_THAT(tester.transcript,
+                ElementsAre("RuvOr_SeqDualHeadTestPortSet 0 3", "RuvOr_FreqSet 3 2412",
+                            "RuvOr_GainSet 3 20", "RuvOr_GainGet 3", "RuvOr_GainErrorGet 3"));
     EXPECT_EQ(gain, 0.25 - 19.5);
 
     // Failures are not reported.
-    Recording(MODEL_ET).Fail("GainSet", -100).Fail("FreqSet", -100);
+    Recording(MODEL_ET).Fail("RuvOr_GainSet", -100).Fail("RuvOr_FreqSet", -100);
     EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 3, &gain), 0);
 
     for (int model : {MODEL_NONE, MODEL_PB, MODEL_ZELB, MODEL_MM}) {
@@ -40,14 +41,14 @@ TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
 
 TEST_F(AttenuationCwTest, CwSetsEveryPortForTheTargetAndRecordsIt) {
     RecordingDriver& d = Recording(MODEL_ET);
-    d.gainError = [](int port) { return port * 0.1; };
+    d.gainErrorByPort = [](int port) { return port * 0.1; };
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(1.0, 0.0, 0.0, 0.0), 0);
 
     EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 0);
-    EXPECT_THAT(
-        tester.transcript,
-        ElementsAre("GainSet 2 -20.00", "GainErrorGet 2", "GainSet 3 -20.00", "GainErrorGet 3",
-                    "GainSet 6 -20.00", "GainErrorGet 6", "GainSet 7 -20.00", "GainErrorGet 7"));
+    EXPECT_THAT(tester.transcript,
+                ElementsAre("RuvOr_GainSet 2 -20", "RuvOr_GainErrorGet 2", "RuvOr_GainSet 3 -20",
+                            "RuvOr_GainErrorGet 3", "RuvOr_GainSet 6 -20", "RuvOr_GainErrorGet 6",
+                            "RuvOr_GainSet 7 -20", "RuvOr_GainErrorGet 7"));
     EXPECT_EQ(VsgPort().rfGainDb, -10.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 20.0);
 
@@ -64,14 +65,14 @@ TEST_F(AttenuationCwTest, CwOnThePbTakesTheLevelItself) {
     EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 0);
     EXPECT_EQ(VsgPort().rfGainDb, -30.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 0.0);
-    EXPECT_EQ(tester.Count("GainSet 2 0.00"), 1);
+    EXPECT_EQ(tester.Count("RuvOr_GainSet 2 0"), 1);
 }
 
 TEST_F(AttenuationCwTest, CwTriesEveryPortBeforeReportingARefusal) {
-    Recording(MODEL_ET).Fail("GainSet", -100);
+    Recording(MODEL_ET).Fail("RuvOr_GainSet", -100);
     EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 21);
-    EXPECT_EQ(tester.Lines("GainSet").size(), 4u);
-    EXPECT_EQ(tester.Lines("GainErrorGet").size(), 4u);
+    EXPECT_EQ(tester.Lines("RuvOr_GainSet").size(), 4u);
+    EXPECT_EQ(tester.Lines("RuvOr_GainErrorGet").size(), 4u);
 
     tester.ClearTranscript();
     EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, std::nan("")), 21);

@@ -23,7 +23,7 @@ TEST_F(RxPerEtTest, CompletedSweepReadsTheLoadedOffsetsOfEveryPosition) {
     RecordingDriver& d = Recording(MODEL_ET).Created(5);
     // Offsets read before the load count with the port, after it they do not.
     d.gainOffset = [&](unsigned step, int) {
-        return tester.Count("SeqLoad 5") ? step + 0.5 : -1.0 * step;
+        return tester.Count("RuvOr_SeqLoad 5") ? step + 0.5 : -1.0 * step;
     };
     d.sent = [](unsigned) { return 200u; };
     d.received = [](unsigned step) { return 200u - step; };
@@ -31,36 +31,37 @@ TEST_F(RxPerEtTest, CompletedSweepReadsTheLoadedOffsetsOfEveryPosition) {
     Entries e;
     e.Add(2, -60, -62, 2, 200, RUVOR_PORT_2);
     // A load that fails leaves the offsets and marks of the build in the store.
-    d.Fail("SeqLoad", -113);
+    d.Fail("RuvOr_SeqLoad", -113);
     ASSERT_EQ(RxPerEt(e), -113);
     EXPECT_THAT(Store().perPortGainError[0][1], ElementsAre(-999.0, -3.0, -999.0, -999.0));
 
     tester.ClearTranscript();
     d.nextStep = 1;
-    d.Fail("SeqLoad", 0);
+    d.Fail("RuvOr_SeqLoad", 0);
     ASSERT_EQ(RxPerEt(e, -35.0), 0);
 
-    const std::string form =
-        " en=1 n=%s a=200 b=8 seg=2 f=5180 gap=4 trig=-35.00,-35.00,-35.00,-35.00";
+    const std::string form = " 1 %s 200 8 2 5180 4 -35,-35,-35,-35";
     auto add = [&](const char* n, const char* level) {
-        std::string line = "StepAdd 5 ports=0100" + form + " lv=" + level + "," + level + "," +
-                           level + "," + level;
+        std::string line = "RuvOr_SeqStepAddRxMultiPort 5 0,1,0,0" + form + " " + level + "," +
+                           level + "," + level + "," + level;
         line.replace(line.find("%s"), 2, n);
         return line;
     };
-    std::vector<std::string> expected = {"LogLevelSet 0",      "SeqReset",
-                                         "SeqCreate 2",        add("1", "-60.00"),
-                                         add("200", "-60.00"), "GainOffsetGet 5 2 3",
-                                         add("200", "-62.00"), "GainOffsetGet 5 3 3",
-                                         "SeqLoad 5"};
+    std::vector<std::string> expected = {"RuvOr_LogLevelSet 0", "RuvOr_SeqReset",
+                                         "RuvOr_SeqCreate 2",   add("1", "-60"),
+                                         add("200", "-60"),     "RuvOr_SeqStepGainOffsetGet 5 2 3",
+                                         add("200", "-62"),     "RuvOr_SeqStepGainOffsetGet 5 3 3",
+                                         "RuvOr_SeqLoad 5"};
     for (unsigned step : {2, 3}) {
         for (int p = 0; p < 4; ++p)
-            expected.push_back("GainOffsetGet 5 " + std::to_string(step) + " 3");
+            expected.push_back("RuvOr_SeqStepGainOffsetGet 5 " + std::to_string(step) + " 3");
     }
-    for (const char* line :
-         {"TriggerLevelSet 5 3 -35.00", "DualHead 5 2", "SeqEnter 5", "SeqStart 5", "TxDone",
-          "SeqStop 5", "SentGet 5 2", "ReceivedGet 5 2", "PowerGet 5 2", "SentGet 5 3",
-          "ReceivedGet 5 3", "PowerGet 5 3", "SeqDelete 5", "SeqExit 5", "SeqReset"}) {
+    for (const char* line : {"RuvOr_SeqTriggerLevelSet 5 3 -35", "RuvOr_SeqDualHeadTestPortSet 5 2",
+                             "RuvOr_SeqEnter 5", "RuvOr_SeqStart 5", "TxDone", "RuvOr_SeqStop 5",
+                             "RuvOr_SeqResultSentGet 5 2", "RuvOr_SeqResultReceivedGet 5 2",
+                             "RuvOr_SeqResultPowerGet 5 2", "RuvOr_SeqResultSentGet 5 3",
+                             "RuvOr_SeqResultReceivedGet 5 3", "RuvOr_SeqResultPowerGet 5 3",
+                             "RuvOr_SeqDelete 5", "RuvOr_SeqExit 5", "RuvOr_SeqReset"}) {
         expected.push_back(line);
     }
     EXPECT_THAT(tester.transcript, ElementsAreArray(expected));
@@ -78,7 +79,7 @@ TEST_F(RxPerEtTest, PlanAboveTheMaximumRunsWithAWarningAndCode19) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(RxPerEt(e), 19);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), kWarning);
-    EXPECT_EQ(tester.Count("SeqReset"), 2);  // ran to its clean-up
+    EXPECT_EQ(tester.Count("RuvOr_SeqReset"), 2);  // ran to its clean-up
 
     e.stop[0] = -60.0;
     tester.ClearTranscript();
@@ -106,16 +107,16 @@ TEST_F(RxPerEtTest, FreeRunningSequenceIsLeftPlayingUntilStop) {
     Entries e;
     e.Add(0, -60, -64, 2, 10, RUVOR_PORT_1).Add(1, -50, -54, 2, 10, RUVOR_PORT_1);
     ASSERT_EQ(RxPerEt(e, -30.0, nullptr, true), 0);
-    EXPECT_EQ(tester.Count("SeqCreate 3"), 1);
-    const auto adds = tester.Lines("StepAdd");
+    EXPECT_EQ(tester.Count("RuvOr_SeqCreate 3"), 1);
+    const auto adds = tester.Lines("RuvOr_SeqStepAddRxMultiPort");
     ASSERT_EQ(adds.size(), 8u);
-    EXPECT_THAT(adds[0], HasSubstr("ports=1000 en=1 n=1 a=0 b=0 seg=0"));
-    EXPECT_THAT(adds[4], HasSubstr("ports=1000 en=1 n=1 a=0 b=0 seg=1"));
-    EXPECT_THAT(adds[5], HasSubstr("ports=1000 en=1 n=10 a=0 b=0 seg=1"));
-    EXPECT_EQ(tester.transcript.back(), "SeqStart 3");
+    EXPECT_THAT(adds[0], HasSubstr("1,0,0,0 1 1 0 0 0"));
+    EXPECT_THAT(adds[4], HasSubstr("1,0,0,0 1 1 0 0 1"));
+    EXPECT_THAT(adds[5], HasSubstr("1,0,0,0 1 10 0 0 1"));
+    EXPECT_EQ(tester.transcript.back(), "RuvOr_SeqStart 3");
     EXPECT_EQ(Store().perRate[0][0], 12.5);
 
-    d.Fail("SeqReset", -102);
+    d.Fail("RuvOr_SeqReset", -102);
     EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), -102);
     EXPECT_EQ(RxState().etSeqHandle, -1);
     EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), 0);
@@ -128,14 +129,14 @@ TEST_F(RxPerEtTest, LowestTriggerLevelIsAskedForOncePerEnabledPosition) {
     double lowest = 0.0;
     ASSERT_EQ(RxPerEt(e, -30.0, &lowest), 0);
     EXPECT_EQ(lowest, -47.5);
-    EXPECT_EQ(tester.Count("TriggerLevelMinGet"), 4);
-    EXPECT_EQ(tester.Count("TriggerLevelSet 1 2 -30.00"), 4);
+    EXPECT_EQ(tester.Count("RuvOr_TriggerLevelMinGet"), 4);
+    EXPECT_EQ(tester.Count("RuvOr_SeqTriggerLevelSet 1 2 -30"), 4);
 
     tester.ClearTranscript();
     ASSERT_EQ(RxPerEt(e), 0);
-    EXPECT_EQ(tester.Count("TriggerLevelMinGet"), 0);
+    EXPECT_EQ(tester.Count("RuvOr_TriggerLevelMinGet"), 0);
 
-    Recording(MODEL_ET).Fail("TriggerLevelMinGet", -100);
+    Recording(MODEL_ET).Fail("RuvOr_TriggerLevelMinGet", -100);
     EXPECT_EQ(RxPerEt(e, -30.0, &lowest), -100);
 }
 
@@ -145,22 +146,23 @@ TEST_F(RxPerEtTest, EnteredReceiveModeSkipsResetEnterAndFirstOffsetReads) {
     Entries e;
     e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
     ASSERT_EQ(RxPerEt(e), 0);
-    EXPECT_EQ(tester.Count("SeqEnter 1"), 0);
-    EXPECT_EQ(tester.Lines("SeqReset").size(), 1u);       // the clean-up's only
-    EXPECT_EQ(tester.Lines("GainOffsetGet").size(), 8u);  // after the load only
+    EXPECT_EQ(tester.Count("RuvOr_SeqEnter 1"), 0);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqReset").size(), 1u);              // the clean-up's only
+    EXPECT_EQ(tester.Lines("RuvOr_SeqStepGainOffsetGet").size(), 8u);  // after the load only
 }
 
 TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
     RecordingDriver& d = Recording(MODEL_ET);
-    d.gainError = [](int port) { return port * 0.1; };
+    d.gainErrorByPort = [](int port) { return port * 0.1; };
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(0.0, 1.0, 0.0, 0.0), 0);
     Entries e;
     e.Add(0, -35, -35, 0, 0, RUVOR_PORT_2);
 
     ASSERT_EQ(RxPerEt(e), 0);
     // -35 + 1 dB offset: the VSG's middle level -10 dBm, 25 dB above the target.
-    EXPECT_THAT(tester.transcript, ElementsAre("GainSet 2 -999.00", "GainErrorGet 2",
-                                               "GainSet 3 -24.00", "GainErrorGet 3", "SetTx"));
+    EXPECT_THAT(tester.transcript,
+                ElementsAre("RuvOr_GainSet 2 -999", "RuvOr_GainErrorGet 2", "RuvOr_GainSet 3 -24",
+                            "RuvOr_GainErrorGet 3", "SetTx"));
     EXPECT_EQ(VsgPort().rfGainDb, -10.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 25.0);
     EXPECT_THAT(Store().perPortGainError[0][0],
@@ -168,7 +170,7 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
 
     // In receive sequence mode the gains stay and the last errors read are kept.
     RxState().rxSeqEntered = true;
-    d.gainError = [](int) { return 5.0; };
+    d.gainErrorByPort = [](int) { return 5.0; };
     tester.ClearTranscript();
     ASSERT_EQ(RxPerEt(e), 0);
     EXPECT_THAT(tester.transcript, ElementsAre("SetTx"));
@@ -176,10 +178,10 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
                 ElementsAre(0.2, ::testing::DoubleEq(0.3), -999.0, -999.0));
 
     RxState().rxSeqEntered = false;
-    d.Fail("GainSet", -100);
+    d.Fail("RuvOr_GainSet", -100);
     tester.ClearTranscript();
     EXPECT_EQ(RxPerEt(e), 21);
-    EXPECT_THAT(tester.transcript, ElementsAre("GainSet 2 -999.00"));
+    EXPECT_THAT(tester.transcript, ElementsAre("RuvOr_GainSet 2 -999"));
 
     VsgPort().port = HXV_PORT_OFF;
     EXPECT_EQ(RxPerEt(e), 12);
@@ -192,9 +194,15 @@ TEST_F(RxPerEtTest, FailuresReturnTheirCodes) {
         int expected;
         int succeeding = 0;
     } cases[] = {
-        {"SeqReset", -102, -102}, {"SeqCreate", -100, -100},       {"StepAdd", -1, 14, 1},
-        {"SeqLoad", -109, -109},  {"TriggerLevelSet", -100, -100}, {"DualHead", -106, -106},
-        {"SeqEnter", -102, -102}, {"SeqStart", -102, -102},        {"SeqStop", -102, -102},
+        {"RuvOr_SeqReset", -102, -102},
+        {"RuvOr_SeqCreate", -100, -100},
+        {"RuvOr_SeqStepAddRxMultiPort", -1, 14, 1},
+        {"RuvOr_SeqLoad", -109, -109},
+        {"RuvOr_SeqTriggerLevelSet", -100, -100},
+        {"RuvOr_SeqDualHeadTestPortSet", -106, -106},
+        {"RuvOr_SeqEnter", -102, -102},
+        {"RuvOr_SeqStart", -102, -102},
+        {"RuvOr_SeqStop", -102, -102},
     };
     Entries e;
     e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
@@ -202,7 +210,7 @@ TEST_F(RxPerEtTest, FailuresReturnTheirCodes) {
         Recording(MODEL_ET).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
         tester.ClearTranscript();
         EXPECT_EQ(RxPerEt(e), c.expected) << c.operation;
-        EXPECT_EQ(tester.Count("SeqDelete 1"), 0) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 0) << c.operation;
     }
     tester.TxDoneNever();
     Recording(MODEL_ET);

@@ -37,8 +37,7 @@ class RxPerPbHardwareTest : public SweepTest {
 protected:
     void SetUp() override {
         SweepTest::SetUp();
-        tester.Version("HXV 3.1.0 SN: HXP10423 FW 1.7");
-        tester.On("AB_DEV_SHOW_ALL", "-1");
+        ScriptAsPbSwitch(tester);
         // One valid regulation row per step.
         std::vector<double> table;
         for (int row = 0; row < 8; ++row) {

@@ -30,47 +30,42 @@ TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
 
     ASSERT_EQ(RxPerPb(e, -30.0), 0);
 
-    const std::string trig = " gap=4 trig=-30.00,-30.00,-30.00,-30.00";
-    std::vector<std::string> expected = {"LogLevelSet 0",
-                                         "SetTxRx",
-                                         "SeqReset",
-                                         "SeqCreate 2",
-                                         "StepAdd 1 ports=1000 en=1 n=1 a=200 b=8 seg=5 f=2412" +
-                                             trig + " lv=-60.00,-999.00,-999.00,-999.00",
-                                         "StepAdd 1 ports=1000 en=1 n=100 a=200 b=8 seg=5 f=2412" +
-                                             trig + " lv=-60.00,-999.00,-999.00,-999.00",
-                                         "GainOffsetGet 1 2 2",
-                                         "StepAdd 1 ports=1000 en=1 n=100 a=200 b=8 seg=5 f=2412" +
-                                             trig + " lv=-62.00,-999.00,-999.00,-999.00",
-                                         "GainOffsetGet 1 3 2",
-                                         "StepAdd 1 ports=1000 en=1 n=100 a=200 b=8 seg=5 f=2412" +
-                                             trig + " lv=-64.00,-999.00,-999.00,-999.00",
-                                         "GainOffsetGet 1 4 2",
-                                         "StepAdd 1 ports=0100 en=1 n=1 a=200 b=8 seg=6 f=2412" +
-                                             trig + " lv=-999.00,-70.00,-999.00,-999.00",
-                                         "StepAdd 1 ports=0100 en=1 n=50 a=200 b=8 seg=6 f=2412" +
-                                             trig + " lv=-999.00,-70.00,-999.00,-999.00",
-                                         "GainOffsetGet 1 6 2",
-                                         "StepAdd 1 ports=0100 en=1 n=50 a=200 b=8 seg=6 f=2412" +
-                                             trig + " lv=-999.00,-68.00,-999.00,-999.00",
-                                         "GainOffsetGet 1 7 2",
-                                         "StepAdd 1 ports=0100 en=1 n=50 a=200 b=8 seg=6 f=2412" +
-                                             trig + " lv=-999.00,-66.00,-999.00,-999.00",
-                                         "GainOffsetGet 1 8 2",
-                                         "SeqLoad 1",
-                                         "TriggerLevelSet 1 2 -30.00",
-                                         "SeqEnter 1",
-                                         "DualHead 1 2",
-                                         "DualHead 1 2",
-                                         "SeqStart 1",
-                                         "TxDone",
-                                         "SeqStop 1"};
+    const std::string trig = " 4 -30,-30,-30,-30";
+    std::vector<std::string> expected = {
+        "RuvOr_LogLevelSet 0",
+        "SetTxRx",
+        "RuvOr_SeqReset",
+        "RuvOr_SeqCreate 2",
+        "RuvOr_SeqStepAddRxMultiPort 1 1,0,0,0 1 1 200 8 5 2412" + trig + " -60,-999,-999,-999",
+        "RuvOr_SeqStepAddRxMultiPort 1 1,0,0,0 1 100 200 8 5 2412" + trig + " -60,-999,-999,-999",
+        "RuvOr_SeqStepGainOffsetGet 1 2 2",
+        "RuvOr_SeqStepAddRxMultiPort 1 1,0,0,0 1 100 200 8 5 2412" + trig + " -62,-999,-999,-999",
+        "RuvOr_SeqStepGainOffsetGet 1 3 2",
+        "RuvOr_SeqStepAddRxMultiPort 1 1,0,0,0 1 100 200 8 5 2412" + trig + " -64,-999,-999,-999",
+        "RuvOr_SeqStepGainOffsetGet 1 4 2",
+        "RuvOr_SeqStepAddRxMultiPort 1 0,1,0,0 1 1 200 8 6 2412" + trig + " -999,-70,-999,-999",
+        "RuvOr_SeqStepAddRxMultiPort 1 0,1,0,0 1 50 200 8 6 2412" + trig + " -999,-70,-999,-999",
+        "RuvOr_SeqStepGainOffsetGet 1 6 2",
+        "RuvOr_SeqStepAddRxMultiPort 1 0,1,0,0 1 50 200 8 6 2412" + trig + " -999,-68,-999,-999",
+        "RuvOr_SeqStepGainOffsetGet 1 7 2",
+        "RuvOr_SeqStepAddRxMultiPort 1 0,1,0,0 1 50 200 8 6 2412" + trig + " -999,-66,-999,-999",
+        "RuvOr_SeqStepGainOffsetGet 1 8 2",
+        "RuvOr_SeqLoad 1",
+        "RuvOr_SeqTriggerLevelSet 1 2 -30",
+        "RuvOr_SeqEnter 1",
+        "RuvOr_SeqDualHeadTestPortSet 1 2",
+        "RuvOr_SeqDualHeadTestPortSet 1 2",
+        "RuvOr_SeqStart 1",
+        "TxDone",
+        "RuvOr_SeqStop 1"};
     for (unsigned step : {2, 3, 4, 6, 7, 8}) {
-        for (const char* get : {"SentGet 1 ", "ReceivedGet 1 ", "PowerGet 1 "}) {
+        for (const char* get : {"RuvOr_SeqResultSentGet 1 ", "RuvOr_SeqResultReceivedGet 1 ",
+                                "RuvOr_SeqResultPowerGet 1 "}) {
             expected.push_back(get + std::to_string(step));
         }
     }
-    for (const char* line : {"SeqDelete 1", "SeqExit 1", "SeqReset"}) expected.push_back(line);
+    for (const char* line : {"RuvOr_SeqDelete 1", "RuvOr_SeqExit 1", "RuvOr_SeqReset"})
+        expected.push_back(line);
     EXPECT_THAT(tester.transcript, ElementsAreArray(expected));
 
     // The VSG stands at the highest level itself: no offset, no model level.
@@ -99,13 +94,15 @@ TEST_F(RxPerPbTest, FreeRunningFormHasNoLeadSteps) {
     Entries e;
     e.Add(1, -60, -64, 2, 10, RuvOr::RUVOR_PORT_2).Add(2, -60, -64, 2, 10, RuvOr::RUVOR_PORT_2);
     ASSERT_EQ(RxPerPb(e, -30.0, true), 0);
-    EXPECT_EQ(tester.Count("SeqCreate 3"), 1);
-    const auto adds = tester.Lines("StepAdd");
+    EXPECT_EQ(tester.Count("RuvOr_SeqCreate 3"), 1);
+    const auto adds = tester.Lines("RuvOr_SeqStepAddRxMultiPort");
     ASSERT_EQ(adds.size(), 6u);
     for (const std::string& add : adds) {
-        EXPECT_NE(add.find("ports=0100 en=1 n=10 a=0 b=0"), std::string::npos) << add;
+        EXPECT_NE(add.find("0,1,0,0 1 10 0 0"), std::string::npos) << add;
     }
-    EXPECT_THAT(tester.Lines("DualHead"), ElementsAre("DualHead 1 2", "DualHead 1 3"));
+    EXPECT_THAT(
+        tester.Lines("RuvOr_SeqDualHeadTestPortSet"),
+        ElementsAre("RuvOr_SeqDualHeadTestPortSet 1 2", "RuvOr_SeqDualHeadTestPortSet 1 3"));
 }
 
 TEST_F(RxPerPbTest, KeptSequenceModeSkipsResetEnterGainReadsAndExit) {
@@ -116,17 +113,18 @@ TEST_F(RxPerPbTest, KeptSequenceModeSkipsResetEnterGainReadsAndExit) {
     e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
 
     ASSERT_EQ(RxPerPb(e), 0);
-    EXPECT_EQ(tester.Count("SeqReset"), 1);
-    EXPECT_EQ(tester.Count("SeqEnter 1"), 1);
-    EXPECT_EQ(tester.Lines("GainOffsetGet").size(), 2u);
-    EXPECT_EQ(tester.Count("SeqExit 1"), 0);
+    EXPECT_EQ(tester.Count("RuvOr_SeqReset"), 1);
+    EXPECT_EQ(tester.Count("RuvOr_SeqEnter 1"), 1);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqStepGainOffsetGet").size(), 2u);
+    EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), 0);
 
     tester.ClearTranscript();
     ASSERT_EQ(RxPerPb(e), 0);
-    for (const char* skipped : {"SeqReset", "SeqEnter", "GainOffsetGet", "SeqExit"}) {
+    for (const char* skipped :
+         {"RuvOr_SeqReset", "RuvOr_SeqEnter", "RuvOr_SeqStepGainOffsetGet", "RuvOr_SeqExit"}) {
         EXPECT_TRUE(tester.Lines(skipped).empty()) << skipped;
     }
-    EXPECT_EQ(tester.Count("SeqDelete 1"), 1);
+    EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 1);
     // The gain errors repeat the last one read: step 3 of the first sweep.
     EXPECT_THAT(Store().perPortGainError[0][0], ElementsAre(0.75, 0.75, 0.75, 0.75));
     EXPECT_THAT(Store().perPortGainError[0][1], ElementsAre(0.75, 0.75, 0.75, 0.75));
@@ -134,8 +132,8 @@ TEST_F(RxPerPbTest, KeptSequenceModeSkipsResetEnterGainReadsAndExit) {
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(0), 0);
     tester.ClearTranscript();
     ASSERT_EQ(RxPerPb(e), 0);
-    EXPECT_THAT(tester.Lines("SeqReset"), ElementsAre("SeqReset", "SeqReset"));
-    EXPECT_EQ(tester.Count("SeqExit 1"), 1);
+    EXPECT_THAT(tester.Lines("RuvOr_SeqReset"), ElementsAre("RuvOr_SeqReset", "RuvOr_SeqReset"));
+    EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), 1);
 }
 
 TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacket) {
@@ -155,7 +153,7 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacket) {
         EXPECT_EQ(RxPerPb(e), 0);
         EXPECT_EQ(tester.Count("TxDone"), c.polls);
         EXPECT_EQ(OsMonotonicMs() - before, c.startMs + 10u * c.polls);
-        EXPECT_EQ(tester.Count("SeqStop 1"), 1);
+        EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 1);
     }
 }
 
@@ -166,7 +164,7 @@ TEST_F(RxPerPbTest, NoPacketsMeansOneEmptyStepAndNoPoll) {
     ASSERT_EQ(RxPerPb(e), 0);
     EXPECT_EQ(e.step[0], 0.0);
     EXPECT_EQ(Store().perTestCount, 1);
-    EXPECT_EQ(tester.Lines("StepAdd").size(), 2u);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddRxMultiPort").size(), 2u);
     EXPECT_EQ(tester.Count("TxDone"), 0);
 }
 
@@ -178,15 +176,15 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeBeforeItsTimerStops) {
         int expected;
         int succeeding = 0;  // calls of the operation that succeed first
     } cases[] = {
-        {"SeqReset", "RuvOr_SeqReset", -102, -102},
-        {"SeqCreate", "RuvOr_SeqCreate", -100, -100},
-        {"StepAdd", "Build Sequence by RuvOr_SeqStepAddRxMultiPort", -1, 14, 1},
-        {"SeqLoad", "RuvOr_SeqLoad RX", -109, -109},
-        {"TriggerLevelSet", "RuvOr_SeqTriggerLevelSet RX", -100, -100},
-        {"SeqEnter", "RuvOr_SeqEnter RX", -102, -102},
-        {"DualHead", "RuvOr_SeqDualHeadTestPortSet", -100, -100},
-        {"SeqStart", "RuvOr_SeqStart RX", -102, -102},
-        {"SeqStop", "RuvOr_SeqStop RX", -102, -102},
+        {"RuvOr_SeqReset", "RuvOr_SeqReset", -102, -102},
+        {"RuvOr_SeqCreate", "RuvOr_SeqCreate", -100, -100},
+        {"RuvOr_SeqStepAddRxMultiPort", "Build Sequence by RuvOr_SeqStepAddRxMultiPort", -1, 14, 1},
+        {"RuvOr_SeqLoad", "RuvOr_SeqLoad RX", -109, -109},
+        {"RuvOr_SeqTriggerLevelSet", "RuvOr_SeqTriggerLevelSet RX", -100, -100},
+        {"RuvOr_SeqEnter", "RuvOr_SeqEnter RX", -102, -102},
+        {"RuvOr_SeqDualHeadTestPortSet", "RuvOr_SeqDualHeadTestPortSet", -100, -100},
+        {"RuvOr_SeqStart", "RuvOr_SeqStart RX", -102, -102},
+        {"RuvOr_SeqStop", "RuvOr_SeqStop RX", -102, -102},
     };
     Entries e;
     e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
@@ -197,10 +195,10 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeBeforeItsTimerStops) {
         tester.ClearTranscript();
         EXPECT_EQ(RxPerPb(e), c.expected) << c.operation;
         EXPECT_EQ(Phases(c.phase), 0) << c.operation;
-        EXPECT_EQ(tester.Count("SeqDelete 1"), 0) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 0) << c.operation;
     }
     // The lead step's result is not looked at.
-    Recording(MODEL_PB).Fail("StepAdd", -1);
+    Recording(MODEL_PB).Fail("RuvOr_SeqStepAddRxMultiPort", -1);
     EXPECT_EQ(RxPerPb(e), 0);
 
     HXEXT_StopDIzevIziTimer();
@@ -221,12 +219,12 @@ TEST_F(RxPerPbTest, CaptureInSequenceRunsBetweenTheDualHeadSettingsAndBeforeTheS
         return std::find(lines.begin() + static_cast<long>(from), lines.end(), line) -
                lines.begin();
     };
-    const auto firstDualHead = at("DualHead 1 2");
+    const auto firstDualHead = at("RuvOr_SeqDualHeadTestPortSet 1 2");
     const auto initiate = at("ContCapture 33");
-    const auto secondDualHead = at("DualHead 1 3");
+    const auto secondDualHead = at("RuvOr_SeqDualHeadTestPortSet 1 3");
     const auto poll = at("TxDone");
     const auto finish = at("ContCapture 34");
-    const auto stop = at("SeqStop 1", static_cast<size_t>(finish) + 1);
+    const auto stop = at("RuvOr_SeqStop 1", static_cast<size_t>(finish) + 1);
     EXPECT_LT(firstDualHead, initiate);
     EXPECT_LT(initiate, secondDualHead);
     EXPECT_LT(poll, finish);

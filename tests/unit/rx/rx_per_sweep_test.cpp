@@ -26,50 +26,50 @@ TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
     ASSERT_EQ(RxPer(e), 0);
 
     // Highest level -40 plus the highest offset 1 dB: the model's middle VSG level, 0 dBm.
-    const char* trig = "trig=-25.00,-25.00,-25.00,-25.00";
+    const char* trig = "-25,-25,-25,-25";
     std::vector<std::string> expected = {
-        "LogLevelSet 0",
+        "RuvOr_LogLevelSet 0",
         "SetTxRx",
-        "SeqReset",
-        "SeqCreate 2",
-        std::string("StepAdd 7 ports=1010 en=1 n=100 a=200 b=8 seg=3 f=2412 gap=4 ") + trig +
-            " lv=-49.00,-999.00,-51.00,-999.00",
-        "GainOffsetGet 7 1 2",
-        "GainOffsetGet 7 1 6",
-        std::string("StepAdd 7 ports=1010 en=1 n=100 a=200 b=8 seg=3 f=2412 gap=4 ") + trig +
-            " lv=-52.00,-999.00,-54.00,-999.00",
-        "GainOffsetGet 7 2 2",
-        "GainOffsetGet 7 2 6",
-        std::string("StepAdd 7 ports=1010 en=1 n=100 a=200 b=8 seg=3 f=2412 gap=4 ") + trig +
-            " lv=-55.00,-999.00,-57.00,-999.00",
-        "GainOffsetGet 7 3 2",
-        "GainOffsetGet 7 3 6",
-        std::string("StepAdd 7 ports=0100 en=1 n=200 a=200 b=8 seg=4 f=2412 gap=4 ") + trig +
-            " lv=-999.00,-40.00,-999.00,-999.00",
-        "GainOffsetGet 7 4 3",
-        "SeqLoad 7",
-        "TriggerLevelSet 7 2 -25.00",
-        "TriggerLevelSet 7 3 -25.00",
-        "TriggerLevelSet 7 6 -25.00",
-        "TriggerLevelSet 7 7 -25.00",
-        "DualHead 7 2",
-        "SeqEnter 7",
-        "SeqStart 7",
+        "RuvOr_SeqReset",
+        "RuvOr_SeqCreate 2",
+        std::string("RuvOr_SeqStepAddRxMultiPort 7 1,0,1,0 1 100 200 8 3 2412 4 ") + trig +
+            " -49,-999,-51,-999",
+        "RuvOr_SeqStepGainOffsetGet 7 1 2",
+        "RuvOr_SeqStepGainOffsetGet 7 1 6",
+        std::string("RuvOr_SeqStepAddRxMultiPort 7 1,0,1,0 1 100 200 8 3 2412 4 ") + trig +
+            " -52,-999,-54,-999",
+        "RuvOr_SeqStepGainOffsetGet 7 2 2",
+        "RuvOr_SeqStepGainOffsetGet 7 2 6",
+        std::string("RuvOr_SeqStepAddRxMultiPort 7 1,0,1,0 1 100 200 8 3 2412 4 ") + trig +
+            " -55,-999,-57,-999",
+        "RuvOr_SeqStepGainOffsetGet 7 3 2",
+        "RuvOr_SeqStepGainOffsetGet 7 3 6",
+        std::string("RuvOr_SeqStepAddRxMultiPort 7 0,1,0,0 1 200 200 8 4 2412 4 ") + trig +
+            " -999,-40,-999,-999",
+        "RuvOr_SeqStepGainOffsetGet 7 4 3",
+        "RuvOr_SeqLoad 7",
+        "RuvOr_SeqTriggerLevelSet 7 2 -25",
+        "RuvOr_SeqTriggerLevelSet 7 3 -25",
+        "RuvOr_SeqTriggerLevelSet 7 6 -25",
+        "RuvOr_SeqTriggerLevelSet 7 7 -25",
+        "RuvOr_SeqDualHeadTestPortSet 7 2",
+        "RuvOr_SeqEnter 7",
+        "RuvOr_SeqStart 7",
         "TxDone",
         "TxDone",
         "TxDone",
-        "SeqStop 7",
-        "SentGet 7 1",
-        "ReceivedGet 7 1",
-        "SentGet 7 2",
-        "ReceivedGet 7 2",
-        "SentGet 7 3",
-        "ReceivedGet 7 3",
-        "SentGet 7 4",
-        "ReceivedGet 7 4",
-        "SeqDelete 7",
+        "RuvOr_SeqStop 7",
+        "RuvOr_SeqResultSentGet 7 1",
+        "RuvOr_SeqResultReceivedGet 7 1",
+        "RuvOr_SeqResultSentGet 7 2",
+        "RuvOr_SeqResultReceivedGet 7 2",
+        "RuvOr_SeqResultSentGet 7 3",
+        "RuvOr_SeqResultReceivedGet 7 3",
+        "RuvOr_SeqResultSentGet 7 4",
+        "RuvOr_SeqResultReceivedGet 7 4",
+        "RuvOr_SeqDelete 7",
         "SetTxRx",
-        "SeqReset"};
+        "RuvOr_SeqReset"};
     EXPECT_THAT(tester.transcript, ElementsAreArray(expected));
     EXPECT_EQ(OsMonotonicMs(), 100u);  // two polls of 50 ms
     EXPECT_EQ(VsgPort().rfGainDb, 0.0);
@@ -97,7 +97,7 @@ TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
 }
 
 TEST_F(RxPerSweepTest, ContinuousOutputSetsEveryPortAndTouchesNoResults) {
-    Recording(MODEL_MM).gainError = [](int port) { return port * 0.1; };
+    Recording(MODEL_MM).gainErrorByPort = [](int port) { return port * 0.1; };
     tester.vsgSettings->vsgMode = 1;
     Store().perPacketsSent[0][0] = 77;
     Entries e;
@@ -107,9 +107,9 @@ TEST_F(RxPerSweepTest, ContinuousOutputSetsEveryPortAndTouchesNoResults) {
     ASSERT_EQ(RxPer(e), 0);
 
     EXPECT_THAT(tester.transcript,
-                ElementsAre("GainSet 2 -30.00", "GainErrorGet 2", "GainSet 3 -30.00",
-                            "GainErrorGet 3", "GainSet 6 -999.00", "GainErrorGet 6",
-                            "GainSet 7 -999.00", "GainErrorGet 7", "SetTx"));
+                ElementsAre("RuvOr_GainSet 2 -30", "RuvOr_GainErrorGet 2", "RuvOr_GainSet 3 -30",
+                            "RuvOr_GainErrorGet 3", "RuvOr_GainSet 6 -999", "RuvOr_GainErrorGet 6",
+                            "RuvOr_GainSet 7 -999", "RuvOr_GainErrorGet 7", "SetTx"));
     EXPECT_EQ(e.step[0], 0.0);
     EXPECT_EQ(e.step[1], 3.0);
     EXPECT_EQ(tester.vsgSettings->vsgMode, 0);
@@ -133,11 +133,11 @@ TEST_F(RxPerSweepTest, ContinuousOutputFailures) {
     EXPECT_TRUE(tester.transcript.empty());
 
     VsgPort().port = HXV_PORT_LEFT;
-    Recording(MODEL_MM).Fail("GainSet", 0).Fail("GainSet", 100);
+    Recording(MODEL_MM).Fail("RuvOr_GainSet", 0).Fail("RuvOr_GainSet", 100);
     tester.ClearTranscript();
     EXPECT_EQ(RxPer(e), 21);
     EXPECT_THAT(tester.transcript,
-                ElementsAre("GainSet 2 -30.00", "GainErrorGet 2", "GainSet 3 -30.00"));
+                ElementsAre("RuvOr_GainSet 2 -30", "RuvOr_GainErrorGet 2", "RuvOr_GainSet 3 -30"));
 
     Recording(MODEL_MM);
     tester.Result("SetTx", -5);
@@ -150,9 +150,15 @@ TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAndLeavesTheSequence) {
         int code;
         int expected;
     } cases[] = {
-        {"SeqReset", -102, -102}, {"SeqCreate", -100, -100},       {"StepAdd", -1, 14},
-        {"SeqLoad", -113, -113},  {"TriggerLevelSet", -100, -100}, {"DualHead", -106, -106},
-        {"SeqEnter", -102, -102}, {"SeqStart", -102, -102},        {"SeqStop", -107, -107},
+        {"RuvOr_SeqReset", -102, -102},
+        {"RuvOr_SeqCreate", -100, -100},
+        {"RuvOr_SeqStepAddRxMultiPort", -1, 14},
+        {"RuvOr_SeqLoad", -113, -113},
+        {"RuvOr_SeqTriggerLevelSet", -100, -100},
+        {"RuvOr_SeqDualHeadTestPortSet", -106, -106},
+        {"RuvOr_SeqEnter", -102, -102},
+        {"RuvOr_SeqStart", -102, -102},
+        {"RuvOr_SeqStop", -107, -107},
     };
     Entries e;
     e.Add(0, -50, -53, 3, 100, 0x1);
@@ -160,7 +166,7 @@ TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAndLeavesTheSequence) {
         Recording(MODEL_MM).Fail(c.operation, c.code);
         tester.ClearTranscript();
         EXPECT_EQ(RxPer(e), c.expected) << c.operation;
-        EXPECT_EQ(tester.Count("SeqDelete 1"), 0) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 0) << c.operation;
         EXPECT_EQ(VsgPort().port, HXV_PORT_LEFT) << c.operation;
     }
 
@@ -184,7 +190,7 @@ TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPolls) {
     EXPECT_EQ(RxPer(e), 1115);
     EXPECT_EQ(tester.Count("TxDone"), 600);
     EXPECT_EQ(OsMonotonicMs(), 30000u);
-    EXPECT_EQ(tester.Count("SeqStop 1"), 0);
+    EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 0);
 }
 
 TEST_F(RxPerSweepTest, RefusesBeforeTouchingTheSwitch) {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "DIzevIzi.h"
+#include "RecordingDriver.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
 #include "hardware_scripts.h"
 #include "os_clock.h"
 #include "procedures/rx/per_results_store.h"
-#include "recording_driver.h"
 #include "ruvor/active_driver.h"
 #include "ruvor/ruvor_flat.h"
 
