@@ -1,5 +1,5 @@
 # Shortcuts; each target runs one script of scripts/, which work without make.
-.PHONY: test asan demo deps windows
+.PHONY: test asan demo deps windows bench
 
 test:
 	scripts/test.sh
@@ -15,3 +15,6 @@ deps:
 
 windows:
 	scripts/windows-test.sh
+
+bench:
+	scripts/bench.sh
