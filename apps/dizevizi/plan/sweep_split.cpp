@@ -20,6 +20,13 @@ constexpr double kPbCountedPerPollMs = 50.0;
 constexpr double kPbSleepMs = 10.0;
 // Exchanges the start of a sequence takes (its timed duration).
 constexpr double kStartExchanges = 4.0;
+// Steps the sequencer holds, lead steps included: the PB switch has room
+// for 128, the others for as many as the results store.
+constexpr size_t kPbSequenceSteps = 128;
+
+size_t SequenceSteps(SweepKind kind) {
+    return kind == SweepKind::PB ? kPbSequenceSteps : static_cast<size_t>(kMaxSweepSteps);
+}
 
 double PacketUs(const SweepTiming& t, int segment) {
     return segment >= 0 && static_cast<size_t>(segment) < t.packetUs.size() ? t.packetUs[segment]
@@ -57,7 +64,7 @@ bool Fits(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
     size_t levels = 0;
     for (const PlanChunk& c : chunks) levels += c.levels.size();
     if (levels > static_cast<size_t>(kMaxSweepSteps)) return false;
-    if (StepsOf(chunks, t.kind) > static_cast<size_t>(kMaxSweepSteps)) return false;
+    if (StepsOf(chunks, t.kind) > SequenceSteps(t.kind)) return false;
     return PlaybackMs(chunks, t) <= t.fill * WaitMs(chunks, t);
 }
 

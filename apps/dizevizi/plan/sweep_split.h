@@ -58,7 +58,8 @@ double WaitMs(const std::vector<PlanChunk>& chunks, const SweepTiming& timing);
 bool OnePortPerSweep(SweepKind kind);
 
 // Splits the entries into sweeps in plan order: each sweep has at most 30
-// entries and 256 steps, no entry more than 200 steps, its playback fits in
+// entries and 256 steps (128 with the lead steps on the PB, whose sequencer
+// holds no more), no entry more than 200 steps, its playback fits in
 // its wait, and on the ET all its entries address one port. Entries are cut into chunks of
 // consecutive levels where needed. Returns an empty text, or why the plan cannot be run (a segment
 // without airtime, a single step longer than the wait).

@@ -148,6 +148,12 @@ TEST(SweepTest, PbPlanSplitSoEveryStepPlaysToItsEnd) {
     ASSERT_EQ(run.status, 0) << run.err;
     for (const TableRow& r : ParseTable(run.out)) EXPECT_EQ(r.sent, 300) << "step " << r.step;
     EXPECT_NEAR(ParseSummary(run.out).levelDbm.at(2), -92.0, 0.5);
+
+    // Fine steps make many short entries with a lead step each; no sweep
+    // holds more steps than the PB's sequencer.
+    run = dir.Run("sweep --model pb --ports 1 --step 0.001 --from -80 --to -80.1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ParseTable(run.out).size(), 101u);
 }
 
 TEST(SweepTest, PortOffsetsMoveTheLevelsButNotTheSensitivity) {

@@ -127,6 +127,20 @@ TEST(SweepPlanTest, PbWaitCountsThePacketsOfEachEntry) {
     EXPECT_NEAR(parts[0].playbackMs, 2 * 101 * 1.394, 1e-6);
 }
 
+TEST(SweepPlanTest, PbSweepsFitItsSequencerOf128StepsWithTheLeadSteps) {
+    // Fine steps of many packets: the PB's wait, which grows per entry, cuts
+    // the levels into many short entries, each with its lead step.
+    std::vector<SweepPart> parts;
+    ASSERT_EQ(SplitPlan({Entry(-80, -80.2, 0.001, 200)}, Timing(SweepKind::PB), parts), "");
+    size_t levels = 0;
+    for (const SweepPart& part : parts) {
+        EXPECT_LE(part.steps, 128u);
+        for (const PlanChunk& c : part.chunks) levels += c.levels.size();
+    }
+    EXPECT_EQ(levels, 201u);
+    EXPECT_GT(parts.size(), 1u);
+}
+
 TEST(SweepPlanTest, PlansThatCannotRunSayWhy) {
     std::vector<SweepPart> parts;
     SweepTiming slowPb = Timing(SweepKind::PB);
