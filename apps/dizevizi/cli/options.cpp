@@ -121,7 +121,7 @@ void AddSweep(CLI::App& app, Options& o) {
         ->capture_default_str();
     sub->add_option("--airtime-us", s.airtimeUs,
                     "Airtime plus gap of one packet, us, for planning (default: the simulator's)")
-        ->check(Number(Bound::Positive));
+        ->check(NumberIn(1.0, 1e6));
     sub->add_flag("--progress", s.progress, "One progress line per sweep on stderr");
     sub->add_option("--csv", s.csvFile, "Write the steps as CSV")
         ->check(kFileName)

@@ -80,6 +80,7 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         {"cw --level nan", "--level: \"nan\" is not a number"},
         {"tx --trigger -inf", "--trigger: \"-inf\" is not a number"},
         {"tx --power 1e9", "--power: 1e9 is outside -100 to 40"},
+        {"sweep --airtime-us 1e308", "--airtime-us: 1e308 is outside 1 to 1e+06"},
         {"info --dut-sensitivity nan", "--dut-sensitivity: \"nan\" is not a number"},
         {"info --seed -1", "--seed: \"-1\" is not a whole number of 0 or more"},
         {"sweep --csv ''", "--csv: a file name is needed"},
