@@ -10,7 +10,16 @@
 FuzzTester::FuzzTester(const uint8_t* data, size_t size, Mode mode)
     : data_(data), size_(size), mode_(mode) {}
 
+void FuzzTester::Prepend(std::initializer_list<const char*> replies) {
+    preamble_.insert(preamble_.begin(), replies.begin(), replies.end());
+}
+
 FuzzTester::Line FuzzTester::NextLine() {
+    if (!preamble_.empty()) {
+        current_ = preamble_.front();
+        preamble_.pop_front();
+        return {reinterpret_cast<const uint8_t*>(current_.data()), current_.size(), false, true};
+    }
     if (mode_ == Mode::Whole) return {data_, size_, false, true};
     if (pos_ >= size_) return {nullptr, 0, false, false};
     const uint8_t* start = data_ + pos_;
@@ -38,7 +47,7 @@ int FuzzTester::MiscReqParm(const char*, char* reply, int replySize, void*, int)
 }
 
 bool FuzzTester::Exhausted() const {
-    return mode_ == Mode::Whole || pos_ >= size_;
+    return preamble_.empty() && (mode_ == Mode::Whole || pos_ >= size_);
 }
 
 int FuzzTester::MiscSendCmd(const char*, int) {

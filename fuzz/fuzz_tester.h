@@ -18,6 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
 
 #include "duved.h"
 
@@ -36,6 +39,9 @@ public:
     int SetTx() override;
     int SetTxRx() override;
 
+    // Fixed replies answered before any taken from the input (a connect
+    // that must succeed before the part under test runs).
+    void Prepend(std::initializer_list<const char*> replies);
     // True once every reply line has been handed out (always in whole mode).
     bool Exhausted() const;
     // Commands answered so far.
@@ -50,6 +56,8 @@ private:
     };
     Line NextLine();
 
+    std::deque<std::string> preamble_;
+    std::string current_;
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
