@@ -32,18 +32,30 @@ FuzzTester::Line FuzzTester::NextLine() {
     return {start, length, false, true};
 }
 
+bool FuzzTester::FillNext(char* text, int size) {
+    const Line line = NextLine();
+    if (text == nullptr || size <= 0) return !line.refused;
+    const size_t room = static_cast<size_t>(size);
+    if (line.size >= room) {
+        std::memcpy(text, line.data, room);  // full, no terminator
+    } else {
+        if (line.size > 0) std::memcpy(text, line.data, line.size);
+        text[line.size] = '\0';
+    }
+    return !line.refused;
+}
+
 int FuzzTester::MiscReqParm(const char*, char* reply, int replySize, void*, int) {
     ++commands;
-    const Line line = NextLine();
-    if (reply == nullptr || replySize <= 0) return line.refused ? -1 : 0;
-    const size_t room = static_cast<size_t>(replySize);
-    if (line.size >= room) {
-        std::memcpy(reply, line.data, room);  // full, no terminator
-    } else {
-        if (line.size > 0) std::memcpy(reply, line.data, line.size);
-        reply[line.size] = '\0';
-    }
-    return line.refused ? -1 : 0;
+    return FillNext(reply, replySize) ? 0 : -1;
+}
+
+int FuzzTester::GetVersion(char* text, int size) {
+    return FillNext(text, size) ? 0 : -1;
+}
+
+bool FuzzTester::ZelbGetSerialNumber(char* text, int size) {
+    return FillNext(text, size);
 }
 
 bool FuzzTester::Exhausted() const {
@@ -64,6 +76,29 @@ bool FuzzTester::TxDone(int* status) {
     return !line.present || (line.size > 0 && line.data[0] == '1');
 }
 
+int FuzzTester::Capture() {
+    return 0;
+}
+int FuzzTester::Capture(HXV_CAPTURE_TYPE_ENUM) {
+    return 0;
+}
+int FuzzTester::ContCapture(HXV_DC_CONT_ENUM, int) {
+    return 0;
+}
+int FuzzTester::SetWave(const char*, bool) {
+    return 0;
+}
+int FuzzTester::ZelbEnable() {
+    return 0;
+}
+int FuzzTester::ZelbSetupSwitchCapture(ZELB_TX_TEST*) {
+    return 0;
+}
+int FuzzTester::ZelbSetAttn(double, double, double actualDb[4]) {
+    if (actualDb != nullptr)
+        for (int i = 0; i < 4; ++i) actualDb[i] = 17.0;
+    return 0;
+}
 int FuzzTester::SetRx() {
     return 0;
 }
