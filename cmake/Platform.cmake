@@ -12,13 +12,13 @@ function(dizevizi_platform_library name define)
 endfunction()
 
 dizevizi_platform_library(osclock OSCLOCK_BUILD ${PROJECT_SOURCE_DIR}/platform/os/os_clock.cpp)
-target_include_directories(osclock PUBLIC ${PROJECT_SOURCE_DIR}/platform/os)
+target_include_directories(osclock PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/os>)
 
 dizevizi_platform_library(duved DUVED_BUILD ${PROJECT_SOURCE_DIR}/platform/duved/duved.cpp)
-target_include_directories(duved PUBLIC ${PROJECT_SOURCE_DIR}/platform/duved)
+target_include_directories(duved PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/duved>)
 
 dizevizi_platform_library(vantor VANTOR_BUILD
   ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_timer.cpp
   ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_logger.cpp)
-target_include_directories(vantor PUBLIC ${PROJECT_SOURCE_DIR}/platform/vantor)
+target_include_directories(vantor PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/vantor>)
 target_link_libraries(vantor PUBLIC osclock)

@@ -2,7 +2,7 @@
 # functions under their plain names.
 add_library(DIzevIzi SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(DIzevIzi PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,dizevizi_core>" duved vantor osclock)
-target_include_directories(DIzevIzi PUBLIC ${PROJECT_SOURCE_DIR}/include)
+target_include_directories(DIzevIzi PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
 set_target_properties(DIzevIzi PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 if(WIN32)
   # Exports come from the __declspec(dllexport) of the HXEXT_* declarations

@@ -10,7 +10,16 @@
 FuzzTester::FuzzTester(const uint8_t* data, size_t size, Mode mode)
     : data_(data), size_(size), mode_(mode) {}
 
+void FuzzTester::Prepend(std::initializer_list<const char*> replies) {
+    preamble_.insert(preamble_.begin(), replies.begin(), replies.end());
+}
+
 FuzzTester::Line FuzzTester::NextLine() {
+    if (!preamble_.empty()) {
+        current_ = preamble_.front();
+        preamble_.pop_front();
+        return {reinterpret_cast<const uint8_t*>(current_.data()), current_.size(), false, true};
+    }
     if (mode_ == Mode::Whole) return {data_, size_, false, true};
     if (pos_ >= size_) return {nullptr, 0, false, false};
     const uint8_t* start = data_ + pos_;
@@ -23,22 +32,34 @@ FuzzTester::Line FuzzTester::NextLine() {
     return {start, length, false, true};
 }
 
+bool FuzzTester::FillNext(char* text, int size) {
+    const Line line = NextLine();
+    if (text == nullptr || size <= 0) return !line.refused;
+    const size_t room = static_cast<size_t>(size);
+    if (line.size >= room) {
+        std::memcpy(text, line.data, room);  // full, no terminator
+    } else {
+        if (line.size > 0) std::memcpy(text, line.data, line.size);
+        text[line.size] = '\0';
+    }
+    return !line.refused;
+}
+
 int FuzzTester::MiscReqParm(const char*, char* reply, int replySize, void*, int) {
     ++commands;
-    const Line line = NextLine();
-    if (reply == nullptr || replySize <= 0) return line.refused ? -1 : 0;
-    const size_t room = static_cast<size_t>(replySize);
-    if (line.size >= room) {
-        std::memcpy(reply, line.data, room);  // full, no terminator
-    } else {
-        if (line.size > 0) std::memcpy(reply, line.data, line.size);
-        reply[line.size] = '\0';
-    }
-    return line.refused ? -1 : 0;
+    return FillNext(reply, replySize) ? 0 : -1;
+}
+
+int FuzzTester::GetVersion(char* text, int size) {
+    return FillNext(text, size) ? 0 : -1;
+}
+
+bool FuzzTester::ZelbGetSerialNumber(char* text, int size) {
+    return FillNext(text, size);
 }
 
 bool FuzzTester::Exhausted() const {
-    return mode_ == Mode::Whole || pos_ >= size_;
+    return preamble_.empty() && (mode_ == Mode::Whole || pos_ >= size_);
 }
 
 int FuzzTester::MiscSendCmd(const char*, int) {
@@ -55,6 +76,29 @@ bool FuzzTester::TxDone(int* status) {
     return !line.present || (line.size > 0 && line.data[0] == '1');
 }
 
+int FuzzTester::Capture() {
+    return 0;
+}
+int FuzzTester::Capture(HXV_CAPTURE_TYPE_ENUM) {
+    return 0;
+}
+int FuzzTester::ContCapture(HXV_DC_CONT_ENUM, int) {
+    return 0;
+}
+int FuzzTester::SetWave(const char*, bool) {
+    return 0;
+}
+int FuzzTester::ZelbEnable() {
+    return 0;
+}
+int FuzzTester::ZelbSetupSwitchCapture(ZELB_TX_TEST*) {
+    return 0;
+}
+int FuzzTester::ZelbSetAttn(double, double, double actualDb[4]) {
+    if (actualDb != nullptr)
+        for (int i = 0; i < 4; ++i) actualDb[i] = 17.0;
+    return 0;
+}
 int FuzzTester::SetRx() {
     return 0;
 }

@@ -13,11 +13,16 @@
 //
 // TxDone takes the next reply line too and is true when that line starts
 // with '1' (or the input is used up). MiscMwCmd takes the next line and
-// fails when it starts with '!'.
+// fails when it starts with '!'. GetVersion and ZelbGetSerialNumber take the
+// next line as their text, filling the buffer like a reply (a refused
+// serial read returns false). The other operations succeed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
 
 #include "duved.h"
 
@@ -27,6 +32,15 @@ public:
 
     FuzzTester(const uint8_t* data, size_t size, Mode mode = Mode::Lines);
 
+    int GetVersion(char* text, int size) override;
+    bool ZelbGetSerialNumber(char* text, int size) override;
+    int Capture() override;
+    int Capture(HXV_CAPTURE_TYPE_ENUM type) override;
+    int ContCapture(HXV_DC_CONT_ENUM mode, int wait) override;
+    int SetWave(const char* waveFileName, bool autoPlay) override;
+    int ZelbEnable() override;
+    int ZelbSetupSwitchCapture(ZELB_TX_TEST* test) override;
+    int ZelbSetAttn(double attenuationDb, double freqHz, double actualDb[4]) override;
     int MiscReqParm(const char* command, char* reply, int replySize, void* reserved,
                     int mode) override;
     int MiscSendCmd(const char* data, int length) override;
@@ -36,6 +50,9 @@ public:
     int SetTx() override;
     int SetTxRx() override;
 
+    // Fixed replies answered before any taken from the input (a connect
+    // that must succeed before the part under test runs).
+    void Prepend(std::initializer_list<const char*> replies);
     // True once every reply line has been handed out (always in whole mode).
     bool Exhausted() const;
     // Commands answered so far.
@@ -49,7 +66,11 @@ private:
         bool present;
     };
     Line NextLine();
+    // Copies the next line into `text` as a reply; false when it was refused.
+    bool FillNext(char* text, int size);
 
+    std::deque<std::string> preamble_;
+    std::string current_;
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;

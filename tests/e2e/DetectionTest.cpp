@@ -33,6 +33,10 @@ TEST(DetectionTest, ConnectionFaultsEndInCode11WithTheModelKept) {
     };
     sim::Bench noDetector = sim::Bench::et();
     noDetector.faults.missingDetector = true;
+    sim::Bench mimoNoDetector = sim::Bench::mimo();
+    mimoNoDetector.faults.missingDetector = true;
+    sim::Bench zelbNoDetector = sim::Bench::zelb();
+    zelbNoDetector.faults.missingDetector = true;
     sim::Bench listFails = sim::Bench::mimo();
     listFails.faults.failCommandPrefix = "AB_DEV_SHOW_ALL";
     sim::Bench emptyList = sim::Bench::et();
@@ -43,11 +47,11 @@ TEST(DetectionTest, ConnectionFaultsEndInCode11WithTheModelKept) {
     garbledPb.faults.replyFaultPrefix = "AB_DEV_SHOW_ALL";
     sim::Bench otherSerial = sim::Bench::et();
     otherSerial.boxSerial = "HXEX9999";
-    const Case cases[] = {{"missing detector", noDetector},
-                          {"device list fails", listFails},
-                          {"empty device list", emptyList},
-                          {"garbled PB check", garbledPb},
-                          {"box under another serial", otherSerial}};
+    const Case cases[] = {
+        {"missing detector", noDetector},          {"MIMO missing detector", mimoNoDetector},
+        {"Zelb missing detector", zelbNoDetector}, {"device list fails", listFails},
+        {"empty device list", emptyList},          {"garbled PB check", garbledPb},
+        {"box under another serial", otherSerial}};
     for (const Case& c : cases) {
         Station station(c.bench);
         EXPECT_EQ(station.Initialize(), 11) << c.name;

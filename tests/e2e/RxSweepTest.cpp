@@ -2,51 +2,10 @@
 #include <cmath>
 
 #include "firmware.h"
-#include "station.h"
+#include "sweeps.h"
 
 namespace e2e {
 namespace {
-
-constexpr int kSegment6Mbps = 0;
-constexpr int kSegment54Mbps = 7;
-
-struct Sweep {
-    int segment;
-    double start, stop, step;
-    int packets;
-};
-
-// A generic sweep with one entry per DUT port in `ports` (bits).
-int GenericSweep(const Sweep& s, unsigned ports) {
-    std::vector<int> segment, packets, mask;
-    std::vector<double> start, stop, step;
-    for (int p = 0; p < 4; ++p) {
-        if ((ports & (1u << p)) == 0) continue;
-        segment.push_back(s.segment);
-        start.push_back(s.start);
-        stop.push_back(s.stop);
-        step.push_back(s.step);
-        packets.push_back(s.packets);
-        mask.push_back(1 << p);
-    }
-    return HXEXT_MpsRxPer(segment.data(), start.data(), stop.data(), step.data(), packets.data(),
-                          mask.data(), static_cast<int>(mask.size()));
-}
-
-int EtSweep(const Sweep& s, int dutPort, double* triggerMin = nullptr) {
-    double step = s.step;
-    return HXEXT_MpsRxPer_ET(&s.segment, &s.start, &s.stop, &step, &s.packets, &dutPort, 1, -25.0,
-                             triggerMin, false);
-}
-
-int PbSweep(const Sweep& s, int dutPort) {
-    double step = s.step;
-    return HXEXT_MpsRxPer_PB(&s.segment, &s.start, &s.stop, &step, &s.packets, &dutPort, 1, -40.0,
-                             false);
-}
-
-const Sweep kAround6Mbps{kSegment6Mbps, -95.0, -86.0, 1.0, 300};
-const Sweep kAround54Mbps{kSegment54Mbps, -77.0, -68.0, 1.0, 300};
 
 TEST(RxSweepTest, GenericSweepFindsEveryPortOfTheFourPortModels) {
     for (sim::Bench bench : {sim::Bench::mimo(), sim::Bench::zelb()}) {
@@ -208,10 +167,7 @@ TEST(RxSweepTest, SpoiledRepliesEndSweepsWithACode) {
     };
     for (const Case& c : cases)
         for (sim::ReplyFault fault : {sim::ReplyFault::Empty, sim::ReplyFault::Garbled}) {
-            sim::Bench bench = c.bench;
-            bench.faults.replyFault = fault;
-            bench.faults.replyFaultPrefix = c.prefix;
-            Station station(bench);
+            Station station(WithSpoiledReplies(c.bench, fault, c.prefix));
             uint64_t before = OsMonotonicMs();
             if (station.Initialize() != 0) continue;
             int rc = c.generic ? GenericSweep(kAround6Mbps, 0x3) : EtSweep(kAround6Mbps, kPort1);

@@ -47,6 +47,17 @@ std::vector<PerPoint> ReadCurve(Reader reader, int test, int port) {
     return curve;
 }
 
+sim::Bench WithFailingCommands(sim::Bench bench, const char* prefix) {
+    bench.faults.failCommandPrefix = prefix;
+    return bench;
+}
+
+sim::Bench WithSpoiledReplies(sim::Bench bench, sim::ReplyFault fault, const char* prefix) {
+    bench.faults.replyFault = fault;
+    bench.faults.replyFaultPrefix = prefix;
+    return bench;
+}
+
 double CapturePowerDbm(const duvedHndl& tester, size_t from, size_t count) {
     const DuvedCaptureData* data = tester.captureData;
     if (data == nullptr || count == 0 || from + count > static_cast<size_t>(data->length[0]))

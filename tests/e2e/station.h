@@ -57,6 +57,12 @@ double TenPercentCrossing(std::vector<PerPoint> curve);
 enum class Reader { Generic, Pb, Et };
 std::vector<PerPoint> ReadCurve(Reader reader, int test, int port);
 
+// `bench` with commands starting with `prefix` refused by the instrument.
+sim::Bench WithFailingCommands(sim::Bench bench, const char* prefix);
+// `bench` with the replies of commands starting with `prefix` ("" = all)
+// spoiled as `fault` says.
+sim::Bench WithSpoiledReplies(sim::Bench bench, sim::ReplyFault fault, const char* prefix);
+
 // Mean power in dBm of capture samples [from, from + count) of the first VSA.
 double CapturePowerDbm(const duvedHndl& tester, size_t from, size_t count);
 

@@ -1,5 +1,7 @@
 #include "RecordingDriver.h"
 
+#include <sstream>
+
 #include "frame/library_state.h"
 #include "os_clock.h"
 #include "ruvor/active_driver.h"
@@ -13,12 +15,31 @@ std::string Address(const void* p) {
     return out.str();
 }
 
+// Text of a value as a line shows it.
 template <typename T>
-RecordingDriver::Arg Array(const T v[4]) {
+RecordingDriver::Arg RecordedValue(const T& value) {
+    std::ostringstream out;
+    out << value;
+    return {out.str(), out.str(), false};
+}
+
+// An output pointer: shown only with showAddresses.
+RecordingDriver::Arg RecordedOutput(const void* p) {
+    return {"", Address(p), true};
+}
+
+// A four-entry array: "a,b,c,d" (its address with showAddresses).
+template <typename T>
+RecordingDriver::Arg RecordedArray(const T v[4]) {
     if (v == nullptr) return {"(null)", Address(v), false};
     std::ostringstream out;
     out << v[0] << ',' << v[1] << ',' << v[2] << ',' << v[3];
     return {out.str(), Address(v), false};
+}
+
+// A text: the text itself, "(null)" for none (its address with showAddresses).
+RecordingDriver::Arg RecordedText(const char* text) {
+    return {text != nullptr ? text : "(null)", Address(text), false};
 }
 
 template <typename T>
@@ -27,19 +48,6 @@ void Put(T* out, T value) {
 }
 
 }  // namespace
-
-RecordingDriver::Arg RecordedOutput(const void* p) {
-    return {"", Address(p), true};
-}
-RecordingDriver::Arg RecordedArray(const unsigned v[4]) {
-    return Array(v);
-}
-RecordingDriver::Arg RecordedArray(const double v[4]) {
-    return Array(v);
-}
-RecordingDriver::Arg RecordedText(const char* text) {
-    return {text != nullptr ? text : "(null)", Address(text), false};
-}
 
 RecordingDriver::RecordingDriver(ScriptedTester& tester) : lines(tester.transcript) {
     connected = 1;

@@ -9,8 +9,6 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +59,6 @@ public:
     std::function<double(unsigned step, int port)> gainOffset = [](unsigned, int) { return 0.0; };
     std::function<unsigned(unsigned step)> sent = [](unsigned) { return 0u; };
     std::function<unsigned(unsigned step)> received = [](unsigned) { return 0u; };
-    // SeqResultPowerGet answers -50 - step and -60 - step.
     // Virtual milliseconds SeqStart takes.
     unsigned startMs = 0;
 
@@ -97,6 +94,7 @@ public:
     int SeqStepGainOffsetGet(unsigned seq, unsigned step, int port, double* gainOffsetDb) override;
     int SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) override;
     int SeqResultReceivedGet(unsigned seq, unsigned step, unsigned* count) override;
+    // Answers -50 - step and -60 - step.
     int SeqResultPowerGet(unsigned seq, unsigned step, double* first, double* second) override;
     int LogLevelSet(unsigned level) override;
     int LoopbackEnable() override;
@@ -110,27 +108,12 @@ public:
         bool output = false;
     };
 
+private:
     // Writes "<op> <arg> ..." and returns the scripted result of `op`.
     int Record(const char* op, std::initializer_list<Arg> args);
 
-private:
     std::map<std::string, std::deque<int>> queued_;
 };
-
-// Text of a value as a line shows it.
-template <typename T>
-RecordingDriver::Arg RecordedValue(const T& value) {
-    std::ostringstream out;
-    out << value;
-    return {out.str(), out.str(), false};
-}
-// An output pointer: shown only with showAddresses.
-RecordingDriver::Arg RecordedOutput(const void* p);
-// A four-entry array: "a,b,c,d" (its address with showAddresses).
-RecordingDriver::Arg RecordedArray(const unsigned v[4]);
-RecordingDriver::Arg RecordedArray(const double v[4]);
-// A text: the text itself, "(null)" for none (its address with showAddresses).
-RecordingDriver::Arg RecordedText(const char* text);
 
 // Installs a recording driver on the tester as the active one (the previous
 // one released; the library's reset releases this one) and returns it.

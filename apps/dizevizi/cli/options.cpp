@@ -2,10 +2,60 @@
 
 #include <CLI/CLI.hpp>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "report/text_format.h"
 
 namespace bench_tool {
 
 namespace {
+
+// Checks of number options with messages a user reads at a glance. CLI11's
+// own range checks let "nan" through and print the largest double as the
+// upper end of a one-sided range.
+enum class Bound { Any, Positive, NonNegative };
+
+CLI::Validator Number(Bound bound, double low = -HUGE_VAL, double high = HUGE_VAL) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !std::isfinite(v))
+                return "\"" + text + "\" is not a number";
+            if (bound == Bound::Positive && !(v > 0.0))
+                return TextFormat("%s: give a value above 0", text.c_str());
+            if (bound == Bound::NonNegative && v < 0.0)
+                return TextFormat("%s: give a value of 0 or more", text.c_str());
+            if (v < low || v > high)
+                return TextFormat("%s is outside %g to %g", text.c_str(), low, high);
+            return std::string();
+        },
+        bound == Bound::Positive      ? "POSITIVE"
+        : bound == Bound::NonNegative ? "NONNEGATIVE"
+        : std::isfinite(low)          ? TextFormat("in [%g - %g]", low, high)
+                                      : "");
+}
+
+CLI::Validator NumberIn(double low, double high) {
+    return Number(Bound::Any, low, high);
+}
+
+// Seeds are unsigned: "-1" would silently become the largest one.
+const CLI::Validator kUnsigned(
+    [](std::string& text) -> std::string {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+            return "\"" + text + "\" is not a whole number of 0 or more";
+        return std::string();
+    },
+    "");
+
+// An output file option needs a name.
+const CLI::Validator kFileName(
+    [](std::string& text) -> std::string {
+        return text.empty() ? "a file name is needed" : std::string();
+    },
+    "FILE");
 
 void AddStationOptions(CLI::App& sub, StationOptions& s) {
     sub.add_option("--model", s.model, "Switch hardware of the simulated station")
@@ -13,6 +63,7 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->capture_default_str()
         ->group("Station");
     sub.add_option("--seed", s.seed, "Seed of the simulator's random draws")
+        ->check(kUnsigned)
         ->capture_default_str()
         ->group("Station");
     sub.add_option("--latency-ms", s.latencyMs, "Time each instrument command takes, ms")
@@ -23,7 +74,7 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
                    "DUT sensitivity (10 % PER) at the segment used, dBm; a comma list sets "
                    "ports 1, 2, ... one by one")
         ->delimiter(',')
-        ->check(CLI::Range(-150.0, 30.0))
+        ->check(NumberIn(-150.0, 30.0))
         ->group("Station");
     sub.add_flag("--realtime", s.realtime, "Run on the real clock instead of simulated time")
         ->group("Station");
@@ -34,12 +85,14 @@ void AddSweep(CLI::App& app, Options& o) {
     CLI::App* sub =
         app.add_subcommand("sweep", "Receiver PER sweep with the detected model's procedure");
     sub->callback([&o]() { o.command = "sweep"; });
-    auto* from =
-        sub->add_option("--from", s.single.start, "First target level, dBm")->capture_default_str();
-    auto* to =
-        sub->add_option("--to", s.single.stop, "Last target level, dBm")->capture_default_str();
+    auto* from = sub->add_option("--from", s.single.start, "First target level, dBm")
+                     ->check(Number(Bound::Any))
+                     ->capture_default_str();
+    auto* to = sub->add_option("--to", s.single.stop, "Last target level, dBm")
+                   ->check(Number(Bound::Any))
+                   ->capture_default_str();
     auto* step = sub->add_option("--step", s.single.step, "Level step, dB")
-                     ->check(CLI::NonNegativeNumber)
+                     ->check(Number(Bound::NonNegative))
                      ->capture_default_str();
     auto* packets = sub->add_option("--packets", s.single.packets, "Packets per step")
                         ->check(CLI::Range(1, INT_MAX))
@@ -55,22 +108,30 @@ void AddSweep(CLI::App& app, Options& o) {
     for (CLI::Option* single : {from, to, step, packets, segment, ports}) plan->excludes(single);
     sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
         ->delimiter(',')
-        ->expected(4);
+        ->expected(4)
+        ->check(Number(Bound::Any));
     sub->add_option("--per-limit", s.perLimit, "PER limit of the sensitivity, percent")
-        ->check(CLI::Range(0.001, 99.999))
+        ->check(NumberIn(0.001, 99.999))
         ->capture_default_str();
     sub->add_option("--trigger", s.triggerDbm, "Trigger level of the PB and ET sweeps, dBm")
+        ->check(Number(Bound::Any))
         ->capture_default_str();
     sub->add_option("--freq", s.freqMHz, "Generator frequency, MHz")
-        ->check(CLI::PositiveNumber)
+        ->check(Number(Bound::Positive))
         ->capture_default_str();
     sub->add_option("--airtime-us", s.airtimeUs,
                     "Airtime plus gap of one packet, us, for planning (default: the simulator's)")
-        ->check(CLI::PositiveNumber);
+        ->check(Number(Bound::Positive));
     sub->add_flag("--progress", s.progress, "One progress line per sweep on stderr");
-    sub->add_option("--csv", s.csvFile, "Write the steps as CSV")->group("Output");
-    sub->add_option("--json", s.jsonFile, "Write the measurements as JSON")->group("Output");
-    sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")->group("Output");
+    sub->add_option("--csv", s.csvFile, "Write the steps as CSV")
+        ->check(kFileName)
+        ->group("Output");
+    sub->add_option("--json", s.jsonFile, "Write the measurements as JSON")
+        ->check(kFileName)
+        ->group("Output");
+    sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")
+        ->check(kFileName)
+        ->group("Output");
     AddStationOptions(*sub, o.station);
 }
 
@@ -81,7 +142,7 @@ void AddTx(CLI::App& app, Options& o) {
     sub->callback([&o]() { o.command = "tx"; });
     sub->add_option("--power", t.powerDbm, "Expected DUT power per step, dBm (a comma list)")
         ->delimiter(',')
-        ->check(CLI::Range(-100.0, 40.0))
+        ->check(NumberIn(-100.0, 40.0))
         ->capture_default_str();
     sub->add_option("--captures", t.captures, "Captures per step, 1..255")
         ->check(CLI::Range(1, 255))
@@ -98,9 +159,11 @@ void AddTx(CLI::App& app, Options& o) {
     sub->add_option("--port", t.port, "DUT port whose transmitter is captured, 1 or 2")
         ->check(CLI::Range(1, 2))
         ->capture_default_str();
-    sub->add_option("--trigger", t.triggerDbm, "Trigger level, dBm")->capture_default_str();
+    sub->add_option("--trigger", t.triggerDbm, "Trigger level, dBm")
+        ->check(Number(Bound::Any))
+        ->capture_default_str();
     sub->add_option("--freq", t.freqMHz, "Analyser frequency, MHz")
-        ->check(CLI::PositiveNumber)
+        ->check(Number(Bound::Positive))
         ->capture_default_str();
     AddStationOptions(*sub, o.station);
 }
@@ -109,9 +172,10 @@ void AddCw(CLI::App& app, Options& o) {
     CLI::App* sub = app.add_subcommand("cw", "Continuous output at a level on all DUT ports");
     sub->callback([&o]() { o.command = "cw"; });
     sub->add_option("--level", o.cw.levelDbm, "Target level at the DUT ports, dBm")
+        ->check(Number(Bound::Any))
         ->capture_default_str();
     sub->add_option("--freq", o.cw.freqMHz, "Generator frequency, MHz")
-        ->check(CLI::PositiveNumber)
+        ->check(Number(Bound::Positive))
         ->capture_default_str();
     AddStationOptions(*sub, o.station);
 }
@@ -120,11 +184,12 @@ bool IsCommand(const std::string& word) {
     return word == "info" || word == "sweep" || word == "tx" || word == "cw";
 }
 
-// The subcommand the user named, for its usage text.
-const CLI::App* NamedSubcommand(const CLI::App& app) {
+// The help of the subcommand the user named ("Usage: dizevizi sweep ..."),
+// or of the tool.
+std::string HelpOf(const CLI::App& app) {
     for (const CLI::App* sub : app.get_subcommands({}))
-        if (sub->parsed()) return sub;
-    return &app;
+        if (sub->parsed()) return sub->help(app.get_name());
+    return app.help();
 }
 
 }  // namespace
@@ -149,30 +214,36 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
             << app.help();
         return kExitUsage;
     }
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (!first.empty() && first[0] == '-' && first != "-h" && first != "--help") {
+        err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
+            << "and its options after it (dizevizi COMMAND [OPTIONS])\n\n"
+            << app.help();
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << NamedSubcommand(app)->help();
+        out << HelpOf(app);
         return kExitOk;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
         return kExitOk;
     } catch (const CLI::ParseError& e) {
-        err << "dizevizi: " << e.what() << "\n\n" << NamedSubcommand(app)->help();
+        err << "dizevizi: " << e.what() << "\n\n" << HelpOf(app);
         return kExitUsage;
     }
     if (o.command == "sweep" && !o.sweep.offsets.empty() && o.sweep.offsets.size() != 4) {
-        err << "dizevizi: --offsets takes four values, one per DUT port\n\n"
-            << NamedSubcommand(app)->help();
+        err << "dizevizi: --offsets takes four values, one per DUT port\n\n" << HelpOf(app);
         return kExitUsage;
     }
     if (o.command == "tx" && o.tx.powerDbm.size() > 128) {
-        err << "dizevizi: --power takes at most 128 steps\n\n" << NamedSubcommand(app)->help();
+        err << "dizevizi: --power takes at most 128 steps\n\n" << HelpOf(app);
         return kExitUsage;
     }
     if (o.station.dutSensitivity.size() > 4) {
         err << "dizevizi: --dut-sensitivity takes one value, or one per DUT port (at most four)\n\n"
-            << NamedSubcommand(app)->help();
+            << HelpOf(app);
         return kExitUsage;
     }
     return -1;

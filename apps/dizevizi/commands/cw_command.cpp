@@ -6,6 +6,25 @@
 
 namespace bench_tool {
 
+namespace {
+
+// The code of a port gain the switch refused.
+constexpr int kGainRefused = 21;
+
+// Why the two-port switches always answer the CW setting with a refused
+// gain: the library sets the gains of four DUT ports.
+const char* RefusalOnTwoPortSwitch(int modelType) {
+    if (modelType == 1)
+        return "the PB switch has no port gains and refuses each of them; its DUT ports get "
+               "the VSG level without a correction";
+    if (modelType == 2)
+        return "the ET switch has DUT ports 1 and 2 only; their gains are set, those of ports 3 "
+               "and 4 are refused";
+    return nullptr;
+}
+
+}  // namespace
+
 int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
     Station station;
     int status = OpenStation(options.station, 0, station, err);
@@ -23,9 +42,14 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
                       tester.vsgSettings->vsgPort->rfGainDb, options.cw.freqMHz);
     if (read == 0 && count >= 1)
         for (int p = 0; p < station.portCount(); ++p)
-            out << TextFormat("port %d: %.2f dBm\n", p + 1, levels[0][p]);
+            out << TextFormat("port %d: %.2f dBm%s\n", p + 1, levels[0][p],
+                              station.modelType() == 1 ? " (VSG level, no port gain)" : "");
     if (rc != 0) {
         ReportFailure(err, "HXEXT_MpsSetVsgCW", rc);
+        const char* why =
+            rc == kGainRefused ? RefusalOnTwoPortSwitch(station.modelType()) : nullptr;
+        if (why != nullptr) err << "dizevizi: " << why << "\n";
+        err << "dizevizi: output left off\n";
         return kExitFailure;
     }
     if (read != 0) {

@@ -8,6 +8,7 @@
 #include "bench.h"
 #include "commands/commands.h"
 #include "plan/sweep_split.h"
+#include "report/output_file.h"
 #include "report/per_plot.h"
 #include "report/sweep_report.h"
 #include "report/text_format.h"
@@ -36,24 +37,36 @@ std::string PlotSubtitle(const Station& station, const std::vector<SweepEntry>& 
     return text;
 }
 
+// The output files the options name.
+std::vector<std::string> OutputFiles(const SweepOptions& s) {
+    std::vector<std::string> files;
+    for (const std::string* f : {&s.csvFile, &s.jsonFile, &s.plotFile})
+        if (!f->empty()) files.push_back(*f);
+    return files;
+}
+
+// Writes every file asked for, each failure reported on its own.
 int WriteOutputs(const SweepOptions& s, const std::vector<StepResult>& results,
                  const std::vector<PortCurve>& curves, const ReportContext& ctx,
                  const PlotContent& plot, std::ostream& err) {
-    std::string why;
+    std::vector<std::string> failures;
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::string why = WriteFile(path, text);
+        if (!why.empty()) failures.push_back(why);
+    };
     if (!s.csvFile.empty()) {
         std::ostringstream csv;
         WriteCsv(csv, results);
-        why = WriteFile(s.csvFile, csv.str());
+        write(s.csvFile, csv.str());
     }
-    if (why.empty() && !s.jsonFile.empty()) {
+    if (!s.jsonFile.empty()) {
         std::ostringstream json;
         WriteJson(json, results, curves, ctx);
-        why = WriteFile(s.jsonFile, json.str());
+        write(s.jsonFile, json.str());
     }
-    if (why.empty() && !s.plotFile.empty()) why = WriteFile(s.plotFile, RenderPerPlot(plot));
-    if (why.empty()) return kExitOk;
-    err << "dizevizi sweep: " << why << "\n";
-    return kExitFailure;
+    if (!s.plotFile.empty()) write(s.plotFile, RenderPerPlot(plot));
+    for (const std::string& why : failures) err << "dizevizi sweep: " << why << "\n";
+    return failures.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -66,16 +79,28 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
         if (!why.empty()) return Usage(err, why);
     }
 
+    bool unwritable = false;
+    for (const std::string& file : OutputFiles(s)) {
+        std::string why = CheckWritable(file);
+        if (!why.empty()) unwritable = Usage(err, why) != 0;
+    }
+    if (unwritable) return kExitUsage;
+
     Station station;
     int status = OpenStation(options.station, requests.front().segment, station, err);
     if (status != kExitOk) return status;
     station.SetFrequencyMHz(s.freqMHz);
 
+    for (size_t r = 0; r < requests.size(); ++r)
+        for (const SweepEntry& e : ExpandRequests({requests[r]}, station.portCount())) {
+            std::string why = CheckEntry(e, station.portCount());
+            if (why.empty()) continue;
+            // A plan's entries are named by their place in the file.
+            if (!s.planFile.empty())
+                why = TextFormat("%s, entry %zu: %s", s.planFile.c_str(), r + 1, why.c_str());
+            return Usage(err, why);
+        }
     const std::vector<SweepEntry> entries = ExpandRequests(requests, station.portCount());
-    for (const SweepEntry& e : entries) {
-        std::string why = CheckEntry(e, station.portCount());
-        if (!why.empty()) return Usage(err, why);
-    }
     if (!s.offsets.empty()) {
         int rc = HXEXT_MpsSetDutPortPowerLevelOffset(s.offsets[0], s.offsets[1], s.offsets[2],
                                                      s.offsets[3]);

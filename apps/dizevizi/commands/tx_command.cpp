@@ -7,25 +7,11 @@
 #include "duved.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
+#include "tx/step_power.h"
 
 namespace bench_tool {
 
 namespace {
-
-// Mean power of samples [first, first + count) of the first analyser, dBm
-// (mean |x|^2 is in mW); NaN when the capture holds none of them.
-double StretchPowerDbm(const DuvedCaptureData* data, size_t first, size_t count) {
-    if (data == nullptr || data->real[0] == nullptr || data->imag[0] == nullptr || count == 0)
-        return NAN;
-    const size_t length = data->length[0] > 0 ? static_cast<size_t>(data->length[0]) : 0;
-    if (first >= length) return NAN;
-    const size_t end = std::min(length, first + count);
-    double sum = 0.0;
-    for (size_t i = first; i < end; ++i)
-        sum += data->real[0][i] * data->real[0][i] + data->imag[0][i] * data->imag[0][i];
-    double mean = sum / static_cast<double>(end - first);
-    return mean > 0.0 ? 10.0 * std::log10(mean) : -INFINITY;
-}
 
 // The value as the table shows it, without a "-0.00".
 double Shown(double v) {
@@ -68,15 +54,33 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     // times its length of samples.
     const double rate = station.bench().captureSampleRateHz;
     const size_t perStep = static_cast<size_t>(std::llround(t.captures * t.lengthUs * 1e-6 * rate));
+    const std::vector<StepPower> powers =
+        StepPowers(tester.captureData, perStep, t.powerDbm.size());
     // The analyser sees the DUT's power plus the switch's gain offset.
     out << TextFormat("%4s %10s %9s %8s %10s %12s %10s\n", "step", "expected", "captures", "length",
                       "measured", "gain offset", "DUT power")
         << TextFormat("%4s %10s %9s %8s %10s %12s %10s\n", "", "dBm", "", "us", "dBm", "dB", "dBm");
+    const size_t captured = CaptureSamples(tester.captureData);
+    if (captured == 0) err << "dizevizi tx: the capture came back empty: no step was measured\n";
+    int missing = 0;
     for (int i = 0; i < n; ++i) {
-        double measured = StretchPowerDbm(tester.captureData, perStep * i, perStep);
-        out << TextFormat("%4d %10.1f %9d %8d %10.2f %12.2f %10.2f\n", i + 1, t.powerDbm[i],
-                          t.captures, t.lengthUs, Shown(measured), Shown(offsets[i]),
-                          Shown(measured - offsets[i]));
+        const StepPower& p = powers[static_cast<size_t>(i)];
+        std::string measured = TextFormat("%10s", "-"), dut = measured;
+        if (p.kind == StepPower::Kind::Measured) {
+            measured = TextFormat("%10.2f", Shown(p.dbm));
+            dut = TextFormat("%10.2f", Shown(p.dbm - offsets[static_cast<size_t>(i)]));
+        } else {
+            ++missing;
+        }
+        out << TextFormat("%4d %10.1f %9d %8d %s %12.2f %s\n", i + 1,
+                          t.powerDbm[static_cast<size_t>(i)], t.captures, t.lengthUs,
+                          measured.c_str(), Shown(offsets[static_cast<size_t>(i)]), dut.c_str());
+        const std::string note = StepPowerNote(p, i + 1, perStep, captured);
+        if (!note.empty()) err << "dizevizi tx: " << note << "\n";
+    }
+    if (missing > 0) {
+        err << TextFormat("dizevizi tx: %d of %d steps have no measured power\n", missing, n);
+        return kExitFailure;
     }
     return kExitOk;
 }

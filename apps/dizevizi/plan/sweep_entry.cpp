@@ -1,5 +1,6 @@
 #include "plan/sweep_entry.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,12 +39,12 @@ std::string CheckEntry(const SweepEntry& e, int portCount) {
     if (!std::isfinite(e.start) || !std::isfinite(e.stop) || !std::isfinite(e.step))
         return "levels and step must be numbers";
     if (e.step < 0.0)
-        return TextFormat("step %.3f dB: the step is a magnitude, give it positive", e.step);
+        return TextFormat("step %g dB: the step is a magnitude, give it 0 or more", e.step);
     if (e.port < 1 || e.port > portCount)
         return TextFormat("port %d: this station has DUT ports 1 to %d", e.port, portCount);
     if (!SingleLevel(e) && std::fabs(e.stop - e.start) / e.step >= kMaxPlanSteps)
-        return TextFormat("%.1f to %.1f dBm in steps of %g dB is more than %d steps", e.start,
-                          e.stop, e.step, kMaxPlanSteps);
+        return TextFormat("%g to %g dBm in steps of %g dB is more than %d steps", e.start, e.stop,
+                          e.step, kMaxPlanSteps);
     return std::string();
 }
 
@@ -72,12 +73,17 @@ std::string ReadRequest(const nlohmann::json& j, SweepRequest& r) {
             (key == "from" ? r.start : key == "to" ? r.stop : r.step) = d;
         } else if (key == "packets" || key == "segment") {
             if (!v.is_number_integer()) return "\"" + key + "\" must be a whole number";
-            (key == "packets" ? r.packets : r.segment) = v.get<int>();
+            // Checked as a double: the value may not fit any integer type.
+            const double d = v.get<double>();
+            if (d < INT_MIN || d > INT_MAX)
+                return TextFormat("\"%s\" %.0f is out of range", key.c_str(), d);
+            (key == "packets" ? r.packets : r.segment) = static_cast<int>(v.get<long long>());
         } else if (key == "ports") {
             if (!v.is_array()) return "\"ports\" must be a list of port numbers";
             r.ports.clear();
             for (const nlohmann::json& p : v) {
-                if (!p.is_number_integer()) return "\"ports\" must be a list of port numbers";
+                if (!p.is_number_integer() || p.get<double>() < 1 || p.get<double>() > 4)
+                    return "\"ports\" must be a list of port numbers 1 to 4";
                 r.ports.push_back(p.get<int>());
             }
         } else {

@@ -1,6 +1,7 @@
 #include "plan/sweep_split.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "report/text_format.h"
@@ -58,6 +59,29 @@ bool Fits(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
     if (levels > static_cast<size_t>(kMaxSweepSteps)) return false;
     if (StepsOf(chunks, t.kind) > static_cast<size_t>(kMaxSweepSteps)) return false;
     return PlaybackMs(chunks, t) <= t.fill * WaitMs(chunks, t);
+}
+
+// Why a single step of the entry cannot be played by one sweep, with what
+// would help: the generic and ET sweeps wait a fixed time, the PB's wait
+// grows with the packets and shrinks with the exchange latency.
+std::string StepTooLong(const SweepEntry& e, const SweepTiming& t) {
+    const std::vector<double> level{e.start};
+    const PlanChunk step = MakeChunk(0, e, level, 0, 1);
+    std::string help = "use fewer packets per step";
+    if (t.kind == SweepKind::PB) {
+        SweepEntry more = e;
+        more.packets = e.packets > INT_MAX / 10 ? INT_MAX : e.packets * 10;
+        help = Fits({MakeChunk(0, more, level, 0, 1)}, t)
+                   ? "use more packets per step: the PB sweep waits longer for them"
+                   : TextFormat(
+                         "the PB sweep's wait counts %u ms per exchange: use a smaller "
+                         "--latency-ms",
+                         t.latencyMs);
+    }
+    return TextFormat(
+        "a step of %d packets on segment %d plays %.1f ms, longer than the sweep waits "
+        "(%.1f ms); %s",
+        e.packets, e.segment, PlaybackMs({step}, t), WaitMs({step}, t), help.c_str());
 }
 
 }  // namespace
@@ -123,12 +147,7 @@ std::string SplitPlan(const std::vector<SweepEntry>& entries, const SweepTiming&
                 if (fits) break;
             }
             if (count == 0) {
-                if (current.empty())
-                    return TextFormat(
-                        "a step of %d packets on segment %d plays longer than the sweep waits "
-                        "(%.1f s); use fewer packets per step",
-                        entries[i].packets, entries[i].segment,
-                        WaitMs({MakeChunk(i, entries[i], levels, pos, 1)}, t) / 1000.0);
+                if (current.empty()) return StepTooLong(entries[i], t);
                 close();
                 continue;
             }

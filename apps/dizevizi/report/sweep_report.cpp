@@ -119,13 +119,4 @@ void WriteJson(std::ostream& out, const std::vector<StepResult>& results,
     out << doc.dump(2) << "\n";
 }
 
-std::string WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    if (!f) return "cannot write " + path;
-    f << text;
-    f.close();
-    if (!f) return "writing " + path + " failed";
-    return std::string();
-}
-
 }  // namespace bench_tool

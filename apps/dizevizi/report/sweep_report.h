@@ -34,7 +34,4 @@ void WriteCsv(std::ostream& out, const std::vector<StepResult>& results);
 void WriteJson(std::ostream& out, const std::vector<StepResult>& results,
                const std::vector<PortCurve>& curves, const ReportContext& ctx);
 
-// Writes text to a file; an empty text when done, else why not.
-std::string WriteFile(const std::string& path, const std::string& text);
-
 }  // namespace bench_tool

@@ -1,72 +1,107 @@
 #include "ruvor/pb/pb_step_records.h"
 
+#include <type_traits>
+
 namespace RuvOr {
 
-void PbTxStepEncode(const PbTxStepFields& f, PB_SequenceStructure_Tx* record) {
-    StepRecord& b = record->bytes;
+namespace {
+
+// Where a field stands: `bits` bits from bit `shift` of the little-endian
+// word of `bytes` bytes at byte `offset`.
+struct FieldPlace {
+    size_t offset;
+    size_t bytes;
+    unsigned shift;
+    unsigned bits;
+};
+
+uint32_t FieldMask(const FieldPlace& p) {
+    return (1u << p.bits) - 1u;
+}
+
+// Each layout names the place of every field once; encoding and decoding
+// both walk it, so the two cannot disagree.
+struct TxStepLayout {
+    template <class Fields, class At>
+    void operator()(Fields& f, At&& at) const {
+        at(f.txParamA, FieldPlace{0, 1, 0, 8});
+        at(f.txLevelCode, FieldPlace{1, 1, 0, 8});
+        at(f.captureCount, FieldPlace{2, 1, 0, 8});
+        at(f.captureLengthUs, FieldPlace{3, 2, 0, 10});
+        at(f.pwrTableCode, FieldPlace{5, 1, 0, 8});
+    }
+};
+
+struct RxStepLayout {
+    template <class Fields, class At>
+    void operator()(Fields& f, At&& at) const {
+        at(f.packetCount, FieldPlace{0, 2, 0, 15});
+        at(f.enable, FieldPlace{0, 2, 15, 1});
+        at(f.rxParamA, FieldPlace{2, 1, 0, 8});
+        at(f.rxParamB, FieldPlace{3, 2, 0, 11});
+        at(f.segmentNumber, FieldPlace{3, 2, 11, 5});
+        at(f.pwrTableCode, FieldPlace{5, 1, 0, 8});
+        at(f.pwrTableWordA, FieldPlace{6, 2, 0, 16});
+        at(f.pwrTableWordB, FieldPlace{8, 2, 0, 16});
+    }
+};
+
+struct StepResultLayout {
+    template <class Fields, class At>
+    void operator()(Fields& f, At&& at) const {
+        at(f.sent, FieldPlace{0, 2, 0, 16});
+        at(f.received, FieldPlace{2, 2, 0, 16});
+        at(f.level1, FieldPlace{4, 2, 0, 16});
+        at(f.level2, FieldPlace{6, 2, 0, 16});
+    }
+};
+
+// Rewrites the whole record: bytes without a field become zero, each value
+// keeps the low bits its place has room for.
+template <class Fields, class Layout>
+void Encode(const Fields& f, Layout layout, StepRecord& b) {
     b.fill(0);
-    StepFieldPut(b, 0, 1, f.txParamA);
-    StepFieldPut(b, 1, 1, f.txLevelCode);
-    StepFieldPut(b, 2, 1, f.captureCount);
-    StepFieldPut(b, 3, 2, f.captureLengthUs & 0x3FFu);
-    StepFieldPut(b, 5, 1, f.pwrTableCode);
+    layout(f, [&b](auto value, const FieldPlace& p) {
+        const uint32_t word = StepFieldGet(b, p.offset, p.bytes);
+        const uint32_t bits = (static_cast<uint32_t>(value) & FieldMask(p)) << p.shift;
+        StepFieldPut(b, p.offset, p.bytes, word | bits);
+    });
+}
+
+template <class Fields, class Layout>
+Fields Decode(const StepRecord& b, Layout layout) {
+    Fields f;
+    layout(f, [&b](auto& field, const FieldPlace& p) {
+        const uint32_t value = (StepFieldGet(b, p.offset, p.bytes) >> p.shift) & FieldMask(p);
+        field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    });
+    return f;
+}
+
+}  // namespace
+
+void PbTxStepEncode(const PbTxStepFields& f, PB_SequenceStructure_Tx* record) {
+    Encode(f, TxStepLayout{}, record->bytes);
 }
 
 PbTxStepFields PbTxStepDecode(const PB_SequenceStructure_Tx& record) {
-    const StepRecord& b = record.bytes;
-    PbTxStepFields f;
-    f.txParamA = b[0];
-    f.txLevelCode = b[1];
-    f.captureCount = b[2];
-    f.captureLengthUs = StepFieldGet(b, 3, 2) & 0x3FFu;
-    f.pwrTableCode = b[5];
-    return f;
+    return Decode<PbTxStepFields>(record.bytes, TxStepLayout{});
 }
 
 void PbRxStepEncode(const PbRxStepFields& f, PB_SequenceStructure_Rx* record) {
-    StepRecord& b = record->bytes;
-    b.fill(0);
-    StepFieldPut(b, 0, 2, (f.packetCount & 0x7FFFu) | (f.enable ? 0x8000u : 0u));
-    StepFieldPut(b, 2, 1, f.rxParamA);
-    StepFieldPut(b, 3, 2, (f.rxParamB & 0x7FFu) | ((f.segmentNumber & 0x1Fu) << 11));
-    StepFieldPut(b, 5, 1, f.pwrTableCode);
-    StepFieldPut(b, 6, 2, f.pwrTableWordA);
-    StepFieldPut(b, 8, 2, f.pwrTableWordB);
+    Encode(f, RxStepLayout{}, record->bytes);
 }
 
 PbRxStepFields PbRxStepDecode(const PB_SequenceStructure_Rx& record) {
-    const StepRecord& b = record.bytes;
-    PbRxStepFields f;
-    unsigned word0 = StepFieldGet(b, 0, 2);
-    unsigned word3 = StepFieldGet(b, 3, 2);
-    f.packetCount = word0 & 0x7FFFu;
-    f.enable = (word0 & 0x8000u) != 0;
-    f.rxParamA = b[2];
-    f.rxParamB = word3 & 0x7FFu;
-    f.segmentNumber = word3 >> 11;
-    f.pwrTableCode = b[5];
-    f.pwrTableWordA = StepFieldGet(b, 6, 2);
-    f.pwrTableWordB = StepFieldGet(b, 8, 2);
-    return f;
+    return Decode<PbRxStepFields>(record.bytes, RxStepLayout{});
 }
 
 void PbStepResultEncode(const PbStepResultFields& f, PB_StepResult* record) {
-    StepRecord& b = record->bytes;
-    b.fill(0);
-    StepFieldPut(b, 0, 2, f.sent);
-    StepFieldPut(b, 2, 2, f.received);
-    StepFieldPut(b, 4, 2, f.level1);
-    StepFieldPut(b, 6, 2, f.level2);
+    Encode(f, StepResultLayout{}, record->bytes);
 }
 
 PbStepResultFields PbStepResultDecode(const PB_StepResult& record) {
-    const StepRecord& b = record.bytes;
-    PbStepResultFields f;
-    f.sent = StepFieldGet(b, 0, 2);
-    f.received = StepFieldGet(b, 2, 2);
-    f.level1 = StepFieldGet(b, 4, 2);
-    f.level2 = StepFieldGet(b, 6, 2);
-    return f;
+    return Decode<PbStepResultFields>(record.bytes, StepResultLayout{});
 }
 
 }  // namespace RuvOr

@@ -69,6 +69,21 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         {powers129, "at most 128 steps"},
         {"cw --level", "--level"},
         {"info --dut-sensitivity -90,-90,-90,-90,-90", "--dut-sensitivity"},
+        // Numbers: no "nan" or "inf" slips through a range, and one-sided
+        // limits read as such.
+        {"sweep --step -1", "--step: -1: give a value of 0 or more"},
+        {"sweep --freq 0", "--freq: 0: give a value above 0"},
+        {"sweep --freq nan", "--freq: \"nan\" is not a number"},
+        {"sweep --per-limit nan", "--per-limit: \"nan\" is not a number"},
+        {"sweep --from inf", "--from: \"inf\" is not a number"},
+        {"sweep --offsets 1,nan,0,0", "--offsets: \"nan\" is not a number"},
+        {"cw --level nan", "--level: \"nan\" is not a number"},
+        {"tx --trigger -inf", "--trigger: \"-inf\" is not a number"},
+        {"tx --power 1e9", "--power: 1e9 is outside -100 to 40"},
+        {"info --dut-sensitivity nan", "--dut-sensitivity: \"nan\" is not a number"},
+        {"info --seed -1", "--seed: \"-1\" is not a whole number of 0 or more"},
+        {"sweep --csv ''", "--csv: a file name is needed"},
+        {"--model pb info", "\"--model\" came before the command"},
     };
     ToolDir dir;
     dir.Write("plan.json", "[{}]");
@@ -76,8 +91,25 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         ToolRun run = dir.Run(c.args);
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
-        EXPECT_NE(run.err.find("Usage: "), std::string::npos) << c.args << ": " << run.err;
+        // The usage of the command named, under the tool's name.
+        std::string usage = "Usage: dizevizi ";
+        for (const char* command : {"info", "sweep", "tx", "cw"})
+            if (c.args.rfind(std::string(command) + " ", 0) == 0) usage += command;
+        EXPECT_NE(run.err.find(usage), std::string::npos) << c.args << ": " << run.err;
+        // No limit shows as the largest double.
+        EXPECT_EQ(run.err.find("179769313"), std::string::npos) << c.args << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.args;
+    }
+}
+
+TEST(ErrorTest, HelpOfEachCommandNamesTheTool) {
+    ToolDir dir;
+    for (const char* command : {"info", "sweep", "tx", "cw"}) {
+        ToolRun run = dir.Run(std::string(command) + " --help");
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_NE(run.out.find(std::string("Usage: dizevizi ") + command + " [OPTIONS]"),
+                  std::string::npos)
+            << run.out;
     }
 }
 
@@ -88,12 +120,30 @@ TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
     } cases[] = {
         {"sweep --model et --ports 3", "port 3: this station has DUT ports 1 to 2"},
         {"sweep --model mimo --packets 30000 --from -80 --to -80",
-         "plays longer than the sweep waits"},
+         "longer than the sweep waits (30000.0 ms); use fewer packets per step"},
         {"sweep --plan bad.json", "unknown field \"from_dbm\""},
         {"sweep --segment 9", "no packet airtime is known for segment 9"},
+        // A plan's faults name the entry.
+        {"sweep --plan negative.json",
+         "negative.json, entry 2: step -1 dB: the step is a "
+         "magnitude"},
+        {"sweep --plan port3.json",
+         "port3.json, entry 2: port 3: this station has DUT ports 1 "
+         "to 2"},
+        {"sweep --plan many.json", "many.json has 31 entries; a plan has 1 to 30"},
+        {"sweep --plan huge.json", "huge.json, entry 1: \"packets\" 3000000000 is out of range"},
+        // The PB's wait grows with the packets and shrinks with the latency.
+        {"sweep --model pb --packets 1 --from -80 --to -80", "use more packets per step"},
+        {"sweep --model pb --latency-ms 1000 --from -80 --to -80", "use a smaller --latency-ms"},
     };
     ToolDir dir;
     dir.Write("bad.json", R"([{"from_dbm": -70}])");
+    dir.Write("negative.json", R"([{"from": -80, "to": -81}, {"from": -80, "step": -1}])");
+    dir.Write("port3.json", R"([{"ports": [1]}, {"ports": [3]}])");
+    dir.Write("huge.json", R"([{"packets": 3000000000}])");
+    std::string many = "[{}";
+    for (int i = 1; i < 31; ++i) many += ",{}";
+    dir.Write("many.json", many + "]");
     for (const auto& c : cases) {
         ToolRun run = dir.Run(c.args);
         EXPECT_EQ(run.status, 2) << c.args;
@@ -116,6 +166,15 @@ TEST(ErrorTest, LibraryCodesArePrintedWithTheirMeaning) {
     EXPECT_NE(run.err.find("HXEXT_MpsRxPer returned 19: the highest power level is above"),
               std::string::npos)
         << run.err;
+    // The ET sweep plays such a plan all the same: the code, what it means
+    // for the table, and the table.
+    run = dir.Run("sweep --model et --from 0 --to -2 --step 1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("HXEXT_MpsRxPer_ET returned 19: the highest power level is above"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("the ET sweep runs on"), std::string::npos) << run.err;
+    EXPECT_EQ(ParseTable(run.out).size(), 6u) << run.out;
 }
 
 }  // namespace

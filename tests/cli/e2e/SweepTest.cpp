@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -194,6 +195,27 @@ TEST(SweepTest, PerLimitMovesTheSensitivity) {
     // Same seed, same packets: a 1 % limit needs more level than 50 %.
     EXPECT_GT(ParseSummary(tight.out).levelDbm.at(1), ParseSummary(loose.out).levelDbm.at(1) + 1.0);
     EXPECT_NE(tight.out.find("at 1 % PER"), std::string::npos);
+}
+
+TEST(SweepTest, UnwritableOutputsAreRefusedBeforeTheSweepEachByName) {
+    ToolDir dir;
+    std::filesystem::create_directory(dir.path() / "adir");
+    ToolRun run =
+        dir.Run("sweep --from -80 --to -81 --csv good.csv --json nodir/per.json --plot adir");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot write nodir/per.json: No such file or directory"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("cannot write adir: a directory"), std::string::npos) << run.err;
+    // Nothing ran and the good name was left alone.
+    EXPECT_EQ(ParseTable(run.out).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "good.csv"));
+
+    // An existing file is kept until the sweep writes it.
+    dir.Write("good.csv", "old");
+    run = dir.Run("sweep --from -80 --to -81 --csv good.csv");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.Read("good.csv").rfind("entry,step,port", 0), 0u);
 }
 
 }  // namespace

@@ -49,14 +49,31 @@ TEST(CwTest, LevelsPerPortOrTheRefusalOfTwoPortSwitches) {
         }
         EXPECT_NE(run.out.find("output on"), std::string::npos);
     }
-    // The PB sets no port gains and the ET has no ports 3 and 4.
-    for (const char* model : {"et", "pb"}) {
-        ToolRun run = dir.Run(std::string("cw --model ") + model + " --level -45");
-        EXPECT_EQ(run.status, 1) << model;
+    // The PB sets no port gains and the ET has no ports 3 and 4: the code
+    // stays visible, with why, and the levels of the two ports.
+    const struct {
+        const char* model;
+        const char* why;
+    } twoPort[] = {
+        {"et", "the ET switch has DUT ports 1 and 2 only; their gains are set"},
+        {"pb", "the PB switch has no port gains"},
+    };
+    for (const auto& c : twoPort) {
+        ToolRun run = dir.Run(std::string("cw --model ") + c.model + " --level -45");
+        EXPECT_EQ(run.status, 1) << c.model;
         EXPECT_NE(run.err.find("HXEXT_MpsSetVsgCW returned 21: a port attenuation could not be "
                                "set"),
                   std::string::npos)
             << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("output left off"), std::string::npos) << run.err;
+        for (int p = 1; p <= 2; ++p) {
+            std::string prefix = "port " + std::to_string(p) + ": ";
+            size_t at = run.out.find(prefix);
+            ASSERT_NE(at, std::string::npos) << run.out;
+            EXPECT_NEAR(std::stod(run.out.substr(at + prefix.size())), -45.0, 0.5) << c.model;
+        }
+        EXPECT_EQ(run.out.find("port 3"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("output on"), std::string::npos);
     }
 }

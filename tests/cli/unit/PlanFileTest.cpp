@@ -60,6 +60,10 @@ TEST(PlanFileTest, BadFilesSayWhatIsWrong) {
         {"[{\"to\": \"low\"}]", "must be a number"},
         {"[{\"ports\": [1, \"2\"]}]", "list of port numbers"},
         {"[{}, 7]", "entry 2"},
+        // Whole numbers beyond int are refused, not wrapped round.
+        {"[{\"packets\": 3000000000}]", "\"packets\" 3000000000 is out of range"},
+        {"[{\"segment\": -3000000000}]", "\"segment\" -3000000000 is out of range"},
+        {"[{\"ports\": [1, 4294967297]}]", "port numbers 1 to 4"},
     };
     for (const auto& c : cases) {
         std::vector<SweepRequest> requests;

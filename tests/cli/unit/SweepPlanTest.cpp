@@ -129,9 +129,26 @@ TEST(SweepPlanTest, PbWaitCountsThePacketsOfEachEntry) {
 
 TEST(SweepPlanTest, PlansThatCannotRunSayWhy) {
     std::vector<SweepPart> parts;
-    EXPECT_NE(SplitPlan({Entry(-80, -80, 0, 30000)}, Timing(SweepKind::ET), parts)
-                  .find("plays longer than the sweep waits"),
-              std::string::npos);
+    SweepTiming slowPb = Timing(SweepKind::PB);
+    slowPb.latencyMs = 1000;
+    // A step too long for one sweep, with the advice that helps: the fixed
+    // wait of the ET takes fewer packets, the PB's wait grows with the
+    // packets and shrinks with the exchange latency.
+    const struct {
+        SweepEntry entry;
+        SweepTiming timing;
+        const char* advice;
+    } tooLong[] = {
+        {Entry(-80, -80, 0, 30000), Timing(SweepKind::ET), "use fewer packets per step"},
+        {Entry(-80, -80, 0, 30000), Timing(SweepKind::Generic), "use fewer packets per step"},
+        {Entry(-80, -80, 0, 1), Timing(SweepKind::PB), "use more packets per step"},
+        {Entry(-80, -80, 0, 200), slowPb, "use a smaller --latency-ms"},
+    };
+    for (const auto& c : tooLong) {
+        const std::string why = SplitPlan({c.entry}, c.timing, parts);
+        EXPECT_NE(why.find("longer than the sweep waits"), std::string::npos) << why;
+        EXPECT_NE(why.find(c.advice), std::string::npos) << why;
+    }
     SweepEntry unknownSegment = Entry(-80, -90, 1, 10);
     unknownSegment.segment = 5;
     EXPECT_NE(SplitPlan({unknownSegment}, Timing(SweepKind::ET), parts).find("segment 5"),

@@ -4,19 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "ScriptedTester.h"
+#include "console_capture.h"
 #include "os_clock.h"
 #include "ruvor/channel/CommandChannel.h"
-
-// Console output written while `action` runs.
-inline std::string Console(const std::function<void()>& action) {
-    ::testing::internal::CaptureStdout();
-    action();
-    return ::testing::internal::GetCapturedStdout();
-}
 
 class ChannelTest : public ::testing::Test {
 protected:

@@ -4,20 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "ScriptedTester.h"
+#include "console_capture.h"
 #include "os_clock.h"
 #include "ruvor/channel/logger_switch.h"
 #include "ruvor/pb/CRuvOr_PB.h"
-
-inline std::string Console(const std::function<void()>& action) {
-    ::testing::internal::CaptureStdout();
-    action();
-    return ::testing::internal::GetCapturedStdout();
-}
 
 // The 16 bytes of a step or result record, for comparisons with a byte list.
 inline std::vector<int> Bytes(const RuvOr::StepRecord& record) {
