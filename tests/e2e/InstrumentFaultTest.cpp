@@ -1,5 +1,8 @@
 // Instrument faults met by the transmit captures and by sweeps whose commands
 // the firmware refuses: each ends with a code within its wait, never a hang.
+#include <cstdio>
+#include <fstream>
+
 #include "firmware.h"
 #include "sweeps.h"
 
@@ -134,6 +137,26 @@ TEST(InstrumentFaultTest, RefusedCommandsEndSweepsWithACode) {
         else
             EXPECT_TRUE(rc == 0 || rc == 1115 || rc < 0) << c.prefix << " gave " << rc;
     }
+}
+
+// A PB segment playback that never ends plays on until it is stopped.
+TEST(InstrumentFaultTest, PlaybackThatNeverEndsIsStopped) {
+    sim::Bench bench = sim::Bench::pb();
+    bench.faults.sequenceNeverFinishes = true;
+    Station station(bench);
+    ASSERT_EQ(station.Initialize(), 0);
+    station.tester->vsgSettings->vsgPort->port = kPort1;
+    const char* commandFile = "sim_e2e_fault_commands.txt";
+    std::ofstream(commandFile, std::ios::binary) << "SYS_RUN_SETUP\r\n";
+    char wave[] = "multi_segment.wave", commands[] = "sim_e2e_fault_commands.txt";
+    ASSERT_EQ(HXEXT_LoadMultiSegmentWaveFile(wave, commands), 0);
+    std::remove(commandFile);
+    ASSERT_EQ(HXEXT_VsgSingleSegmentPlay(7, 10), 0);  // 10 x 206 us
+    OsSleep(1000);
+    int status = 0;
+    EXPECT_FALSE(station.tester->TxDone(&status));
+    EXPECT_EQ(HXEXT_VsgSingleSegmentStop(), 0);
+    EXPECT_TRUE(station.tester->TxDone(&status));
 }
 
 // Detection connects whatever the calibration EEPROM holds; the sweep does

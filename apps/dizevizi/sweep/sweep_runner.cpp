@@ -119,6 +119,8 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
         if (rc != 0) {
             ReportFailure(err, call, rc);
             if (!(kind == SweepKind::ET && rc == kLevelTooHigh)) return rc;
+            err << "dizevizi: the ET sweep runs on; its steps above the model's highest level "
+                   "may not reach their target\n";
             final = rc;
         }
         for (size_t t = 0; t < part.chunks.size(); ++t) {

@@ -166,6 +166,15 @@ TEST(ErrorTest, LibraryCodesArePrintedWithTheirMeaning) {
     EXPECT_NE(run.err.find("HXEXT_MpsRxPer returned 19: the highest power level is above"),
               std::string::npos)
         << run.err;
+    // The ET sweep plays such a plan all the same: the code, what it means
+    // for the table, and the table.
+    run = dir.Run("sweep --model et --from 0 --to -2 --step 1");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("HXEXT_MpsRxPer_ET returned 19: the highest power level is above"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("the ET sweep runs on"), std::string::npos) << run.err;
+    EXPECT_EQ(ParseTable(run.out).size(), 6u) << run.out;
 }
 
 }  // namespace
