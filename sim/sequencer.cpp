@@ -12,6 +12,11 @@ void Sequencer::Start(Kind kind, std::vector<PlannedStep> steps, uint64_t nowMs,
     neverEnds_ = neverEnds;
     playing_ = true;
     ++starts_;
+    double us = 0.0;
+    for (const PlannedStep& s : steps_) us += StepDurationUs(s);
+    endMs_ = static_cast<double>(startMs_) + us / 1000.0;
+    playStep_ = 0;
+    playStartUs_ = 0.0;
 }
 
 void Sequencer::Stop(uint64_t nowMs) {
@@ -24,9 +29,7 @@ double Sequencer::StepDurationUs(const PlannedStep& s) const {
 }
 
 double Sequencer::EndMs() const {
-    double us = 0.0;
-    for (const PlannedStep& s : steps_) us += StepDurationUs(s);
-    return static_cast<double>(startMs_) + us / 1000.0;
+    return endMs_;
 }
 
 void Sequencer::PlayPacket(size_t step) {
@@ -49,8 +52,9 @@ void Sequencer::PlayPacket(size_t step) {
 void Sequencer::Advance(uint64_t nowMs) {
     if (!playing_ || kind_ != Kind::Receive) return;
     double elapsedUs = (static_cast<double>(nowMs) - static_cast<double>(startMs_)) * 1000.0;
-    double stepStartUs = 0.0;
-    for (size_t i = 0; i < steps_.size(); ++i) {
+    double stepStartUs = playStartUs_;
+    bool allSentSoFar = true;
+    for (size_t i = playStep_; i < steps_.size(); ++i) {
         const PlannedStep& s = steps_[i];
         if (elapsedUs < stepStartUs) break;
         uint32_t due = s.packets;
@@ -61,6 +65,11 @@ void Sequencer::Advance(uint64_t nowMs) {
         if (neverEnds_ && i + 1 == steps_.size() && due == s.packets && due > 0) --due;
         while (counts_[i].sent < due) PlayPacket(i);
         stepStartUs += StepDurationUs(s);
+        allSentSoFar = allSentSoFar && counts_[i].sent == s.packets;
+        if (allSentSoFar) {
+            playStep_ = i + 1;
+            playStartUs_ = stepStartUs;
+        }
     }
 }
 

@@ -75,6 +75,12 @@ private:
     unsigned starts_ = 0;
     std::vector<PlannedStep> steps_;
     std::vector<StepCounts> counts_;
+    // Polls come often during a long table: the end time is summed once per
+    // start, and Advance resumes at the first step with packets still due
+    // (every step before it has sent all of them), starting at playStartUs_.
+    double endMs_ = 0.0;
+    size_t playStep_ = 0;
+    double playStartUs_ = 0.0;
 };
 
 }  // namespace sim

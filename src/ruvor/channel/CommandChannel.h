@@ -49,6 +49,11 @@ public:
         ;
     // Sets the class's logger switch from "Vantor_Logger.ini".
     void ReadLoggerSwitch();
+    // LogPrint writes (the class's logger switch is on): callers that build a
+    // long text for the log skip the work when it would be dropped.
+    bool LogOn() const {
+        return loggerSwitch_->on;
+    }
 
     int VsaRegGet(unsigned char reg);
     int VsgRegGet(unsigned char reg);

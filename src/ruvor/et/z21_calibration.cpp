@@ -33,6 +33,7 @@ void LogTableRow(const Z21CalStore& cal, int row, CalLogSink& log) {
 }
 
 void LogTable(const Z21CalStore& cal, CalLogSink& log) {
+    if (!log.Wanted()) return;
     const int rows = cal.calRowCount;
     log.Write("Z21 Trigger Table: \n");
     for (int r = 0; r <= rows; ++r) LogTableRow(cal, r, log);
@@ -112,6 +113,7 @@ bool LowestTriggerFromAverages(const Z21CalStore& cal, double triggerCalFactor, 
 }  // namespace
 
 void CalLogf(CalLogSink& sink, const char* format, ...) {
+    if (!sink.Wanted()) return;
     char text[512];
     va_list args;
     va_start(args, format);

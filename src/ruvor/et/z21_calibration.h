@@ -53,6 +53,8 @@ struct Z21CalStore {
 class CalLogSink {
 public:
     virtual void Write(const char* text) = 0;
+    // False when the text would be dropped: nothing is formatted for it.
+    virtual bool Wanted() const { return true; }
 
 protected:
     ~CalLogSink() = default;

@@ -21,6 +21,7 @@ class ChannelLog : public CalLogSink {
 public:
     explicit ChannelLog(CommandChannel& channel) : channel_(channel) {}
     void Write(const char* text) override { channel_.LogPrint("%s", text); }
+    bool Wanted() const override { return channel_.LogOn(); }
 
 private:
     CommandChannel& channel_;
