@@ -69,9 +69,9 @@ TEST(ContinuousOutputTest, GenericSweepHoldsOneLevelOnTheEnabledPorts) {
         for (unsigned p = 0; p < 4; ++p) {
             const double gain = fw.box.channel(p).requestedGainDb;
             if ((c.mask & (1 << p)) == 0) {
-                // The value reported for a port that is off comes from the
-                // box's answer for an off channel; only the gain is checked.
+                // A port that is off is reported as taking no part.
                 EXPECT_EQ(gain, kOff) << c.name << " port " << p;
+                EXPECT_EQ(level[0][p], kOff) << c.name << " port " << p;
                 continue;
             }
             EXPECT_NEAR(gain, kOffsets[p] - (c.vsgLevel - c.level), 0.005)
@@ -106,6 +106,7 @@ TEST(ContinuousOutputTest, EtSweepHoldsOneLevelOnItsPort) {
         ASSERT_EQ(steps, 1);
         EXPECT_NEAR(level[0][on], LevelAtPort(tester, channel[on]), 0.006) << "port " << dutPort;
         EXPECT_NEAR(level[0][on], target + kOffsets[on], 0.5);
+        EXPECT_EQ(level[0][off], kOff) << "port " << dutPort;  // switched off
         EXPECT_EQ(level[0][2], kOff);  // the ET has no third or fourth port
         EXPECT_EQ(level[0][3], kOff);
     }

@@ -35,12 +35,15 @@ int RunContinuous(duvedHndl& tester, const SweepPlan& plan, int dutPort) {
         StartContinuousOutput(tester, PlanVsgLevel(plan.maxLevel, plan.highestOffset));
     const unsigned positions = EnabledPositions(dutPort);
     for (int p = 0; p < kEtPositions; ++p) {
-        const double gain = PortBit(positions, p) ? PortGain(p, attenuation) : kPortOffMark;
+        const bool on = PortBit(positions, p);
+        const double gain = on ? PortGain(p, attenuation) : kPortOffMark;
         if (!rx.rxSeqEntered) {
             if (RuvOr_GainSet(h, kSweepPortIds[p], gain) != 0) return HXEXT_ERROR_PORT_ATTENUATION;
             RuvOr_GainErrorGet(h, kSweepPortIds[p], &rx.etGainError[p]);
         }
-        gainError[p] = rx.etGainError[p];
+        // A switched-off position carries the marker: the readers must not
+        // report a level at a port that receives nothing.
+        gainError[p] = on ? rx.etGainError[p] : kPortOffMark;
     }
     for (int p = kEtPositions; p < kPerPorts; ++p) gainError[p] = kPortOffMark;
     return tester.SetTx();

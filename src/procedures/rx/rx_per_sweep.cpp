@@ -18,9 +18,14 @@ int RunContinuous(duvedHndl& tester, const SweepPlan& plan, unsigned portMask) {
     const double attenuation =
         StartContinuousOutput(tester, PlanVsgLevel(plan.maxLevel, plan.highestOffset));
     for (int p = 0; p < kPerPorts; ++p) {
-        const double gain = PortBit(portMask, p) ? PortGain(p, attenuation) : kPortOffMark;
+        const bool on = PortBit(portMask, p);
+        const double gain = on ? PortGain(p, attenuation) : kPortOffMark;
         if (RuvOr_GainSet(h, kSweepPortIds[p], gain) != 0) return HXEXT_ERROR_PORT_ATTENUATION;
-        RuvOr_GainErrorGet(h, kSweepPortIds[p], &PerStore().perPortGainError[0][0][p]);
+        double gainError = 0.0;
+        RuvOr_GainErrorGet(h, kSweepPortIds[p], &gainError);
+        // A switched-off port carries the marker, so that the readers report
+        // it as taking no part instead of a level it does not receive.
+        PerStore().perPortGainError[0][0][p] = on ? gainError : kPortOffMark;
     }
     return tester.SetTx();
 }

@@ -166,7 +166,7 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
     EXPECT_EQ(VsgPort().rfGainDb, -10.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 25.0);
     EXPECT_THAT(Store().perPortGainError[0][0],
-                ElementsAre(0.2, ::testing::DoubleEq(0.3), -999.0, -999.0));
+                ElementsAre(-999.0, ::testing::DoubleEq(0.3), -999.0, -999.0));
 
     // In receive sequence mode the gains stay and the last errors read are kept.
     RxState().rxSeqEntered = true;
@@ -175,7 +175,7 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
     ASSERT_EQ(RxPerEt(e), 0);
     EXPECT_THAT(tester.transcript, ElementsAre("SetTx"));
     EXPECT_THAT(Store().perPortGainError[0][0],
-                ElementsAre(0.2, ::testing::DoubleEq(0.3), -999.0, -999.0));
+                ElementsAre(-999.0, ::testing::DoubleEq(0.3), -999.0, -999.0));
 
     RxState().rxSeqEntered = false;
     d.Fail("RuvOr_GainSet", -100);

@@ -119,7 +119,9 @@ TEST_F(RxPerSweepTest, ContinuousOutputSetsEveryPortAndTouchesNoResults) {
     EXPECT_EQ(s.perTestCount, 1);
     EXPECT_EQ(s.perStepCount[0], 1);
     EXPECT_EQ(s.perVsgAttenuation[0][0], 30.0);
-    EXPECT_DOUBLE_EQ(s.perPortGainError[0][0][3], 0.7);
+    // Ports 1 and 2 are on and keep their errors; 3 and 4 are off and marked.
+    EXPECT_THAT(s.perPortGainError[0][0],
+                ElementsAre(::testing::DoubleEq(0.2), ::testing::DoubleEq(0.3), -999.0, -999.0));
     EXPECT_EQ(s.perPacketsSent[0][0], 77);
 }
 
