@@ -180,6 +180,15 @@ void AddCw(CLI::App& app, Options& o) {
     AddStationOptions(*sub, o.station);
 }
 
+// Whether the word is an option of one of the commands, given before any.
+bool IsCommandOption(const CLI::App& app, const std::string& word) {
+    if (word.size() < 2 || word[0] != '-') return false;
+    const std::string name = word.substr(0, word.find('='));
+    for (const CLI::App* sub : app.get_subcommands({}))
+        if (sub->get_option_no_throw(name) != nullptr) return true;
+    return false;
+}
+
 bool IsCommand(const std::string& word) {
     return word == "info" || word == "sweep" || word == "tx" || word == "cw";
 }
@@ -190,6 +199,29 @@ std::string HelpOf(const CLI::App& app) {
     for (const CLI::App* sub : app.get_subcommands({}))
         if (sub->parsed()) return sub->help(app.get_name());
     return app.help();
+}
+
+// What the word before everything else does wrong: the status to exit
+// with (message and usage printed), or -1 to go on parsing.
+int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& out,
+                   std::ostream& err) {
+    if (first == "help") {
+        out << app.help();
+        return kExitOk;
+    }
+    if (first.empty() || first == "-h" || first == "--help" || IsCommand(first)) return -1;
+    if (first[0] != '-') {
+        err << "dizevizi: unknown command \"" << first << "\" (the commands are info, sweep, "
+            << "tx and cw)\n\n"
+            << app.help();
+    } else if (IsCommandOption(app, first)) {
+        err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
+            << "and its options after it (dizevizi COMMAND [OPTIONS])\n\n"
+            << app.help();
+    } else {
+        err << "dizevizi: unknown option \"" << first << "\"\n\n" << app.help();
+    }
+    return kExitUsage;
 }
 
 }  // namespace
@@ -208,19 +240,10 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     AddSweep(app, o);
     AddTx(app, o);
     AddCw(app, o);
-    if (argc > 1 && argv[1][0] != '-' && !IsCommand(argv[1])) {
-        err << "dizevizi: unknown command \"" << argv[1] << "\" (the commands are info, sweep, "
-            << "tx and cw)\n\n"
-            << app.help();
-        return kExitUsage;
-    }
-    const std::string first = argc > 1 ? argv[1] : "";
-    if (!first.empty() && first[0] == '-' && first != "-h" && first != "--help") {
-        err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
-            << "and its options after it (dizevizi COMMAND [OPTIONS])\n\n"
-            << app.help();
-        return kExitUsage;
-    }
+    // Set after the commands: they would take it over.
+    app.footer("\"dizevizi COMMAND --help\" lists the options of a command.");
+    const int early = CheckFirstWord(app, argc > 1 ? argv[1] : "", out, err);
+    if (early >= 0) return early;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

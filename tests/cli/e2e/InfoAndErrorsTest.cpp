@@ -85,6 +85,7 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         {"info --seed -1", "--seed: \"-1\" is not a whole number of 0 or more"},
         {"sweep --csv ''", "--csv: a file name is needed"},
         {"--model pb info", "\"--model\" came before the command"},
+        {"--version", "unknown option \"--version\""},
     };
     ToolDir dir;
     dir.Write("plan.json", "[{}]");
@@ -105,6 +106,14 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
 
 TEST(ErrorTest, HelpOfEachCommandNamesTheTool) {
     ToolDir dir;
+    for (const char* args : {"help", "--help"}) {
+        ToolRun run = dir.Run(args);
+        EXPECT_EQ(run.status, 0) << args;
+        EXPECT_NE(run.out.find("Usage: dizevizi [OPTIONS] SUBCOMMAND"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("\"dizevizi COMMAND --help\" lists the options"), std::string::npos)
+            << run.out;
+    }
     for (const char* command : {"info", "sweep", "tx", "cw"}) {
         ToolRun run = dir.Run(std::string(command) + " --help");
         EXPECT_EQ(run.status, 0) << command;
