@@ -1,5 +1,8 @@
 #include "sweep/sweep_runner.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "DIzevIzi.h"
 #include "duved.h"
 #include "report/text_format.h"
@@ -13,6 +16,8 @@ namespace {
 constexpr int kPortId[4] = {2, 3, 6, 7};
 // The code of an ET plan above the model's maximum level, which still runs.
 constexpr int kLevelTooHigh = 19;
+// The code of a plan whose levels and port offsets span too wide a range.
+constexpr int kRangeTooWide = 20;
 // Our own: the reader reports another number of steps than the entry planned.
 constexpr int kStepCountMismatch = 1000;
 
@@ -92,6 +97,17 @@ int ReadEntry(SweepKind kind, int index, const PlanChunk& chunk, std::vector<Ste
     return 0;
 }
 
+// "the sweep's levels run from A to B dBm", the levels as planned.
+std::string LevelSpan(const SweepPart& part) {
+    double high = -HUGE_VAL, low = HUGE_VAL;
+    for (const PlanChunk& c : part.chunks)
+        for (double level : c.levels) {
+            high = std::max(high, level);
+            low = std::min(low, level);
+        }
+    return TextFormat("dizevizi: the sweep's levels run from %.1f to %.1f dBm\n", high, low);
+}
+
 }  // namespace
 
 int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const SweepRun& run,
@@ -118,6 +134,8 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
         int rc = RunProcedure(kind, args, run.triggerDbm, call);
         if (rc != 0) {
             ReportFailure(err, call, rc);
+            // The last level of an entry may lie beyond its stop.
+            if (rc == kLevelTooHigh || rc == kRangeTooWide) err << LevelSpan(part);
             if (!(kind == SweepKind::ET && rc == kLevelTooHigh)) return rc;
             err << "dizevizi: the ET sweep runs on; its steps above the model's highest level "
                    "may not reach their target\n";

@@ -185,6 +185,15 @@ TEST(ErrorTest, LibraryCodesArePrintedWithTheirMeaning) {
         << run.err;
     EXPECT_NE(run.err.find("the ET sweep runs on"), std::string::npos) << run.err;
     EXPECT_EQ(ParseTable(run.out).size(), 6u) << run.out;
+    // A step beyond the range plans a last level far past the stop; the
+    // message shows the levels the sweep really has.
+    run = dir.Run("sweep --from -80 --to -100 --step 100");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("returned 20: the power range plus the spread of the port offsets"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("the sweep's levels run from -80.0 to -180.0 dBm"), std::string::npos)
+        << run.err;
 }
 
 }  // namespace
