@@ -162,6 +162,16 @@ TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
     }
 }
 
+TEST(ErrorTest, OutputThatCannotBeWrittenFails) {
+    ToolDir dir;
+    for (const char* args : {"info", "sweep --from -80 --to -80", "sweep --help"}) {
+        ToolRun run = dir.Run(args, "/dev/full");
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find("dizevizi: writing the standard output failed"), std::string::npos)
+            << args << ": " << run.err;
+    }
+}
+
 TEST(ErrorTest, LibraryCodesArePrintedWithTheirMeaning) {
     ToolDir dir;
     ToolRun run = dir.Run("sweep --offsets 7,0,0,0");
