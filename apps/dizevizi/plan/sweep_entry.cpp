@@ -98,8 +98,18 @@ std::string ReadRequest(const nlohmann::json& j, SweepRequest& r) {
 std::string LoadPlanFile(const std::string& path, std::vector<SweepRequest>& requests) {
     std::ifstream in(path);
     if (!in) return "cannot open plan file " + path;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return path + " is not valid JSON";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's text says where ("parse error at line 1, column 8:
+        // ..."), after a bracketed exception id a user has no use for.
+        std::string where = e.what();
+        const size_t id = where.find("] ");
+        if (where.rfind("[json.exception", 0) == 0 && id != std::string::npos)
+            where.erase(0, id + 2);
+        return path + " is not valid JSON: " + where;
+    }
     if (doc.is_object() && doc.contains("entries")) doc = doc["entries"];
     if (!doc.is_array()) return path + ": expected a list of entries";
     if (doc.empty() || doc.size() > static_cast<size_t>(kMaxSweepEntries))
