@@ -1,6 +1,7 @@
 // The ET driver outside sequence mode: ports, connect, levels, waits, wave
 // and segment operations.
 #include <cstring>
+#include <functional>
 
 #include "EtFixture.h"
 #include "TempWorkDir.h"
@@ -229,6 +230,87 @@ TEST_F(EtDriverTest, SettingsWithoutChecks) {
     EXPECT_EQ(0, drv->LoopbackEnable());
     EXPECT_EQ(1, hw.loopbackEnabled);
     EXPECT_EQ(0, drv->TxMarkerModeSet(3));
+}
+
+// A connected driver whose tester handle was lost refuses what needs the
+// tester, sends nothing and does not crash, in and out of sequences.
+TEST_F(EtDriverTest, ConnectedDriverWithoutTesterRefusesAndDoesNotCrash) {
+    Connect();
+    unsigned seq = 0, step = 0;
+    ASSERT_EQ(0, drv->SeqCreate(&seq, 2));
+    ASSERT_EQ(0, drv->SeqStepAddRx(1, &step, 2, 1, 10, 0, 0, 0, 2412, 4, 0.0, -50.0));
+    tester.ClearTranscript();
+    hw.channel.tester = nullptr;
+    double d = 0;
+    char wave[] = "w.mod";
+    const unsigned enable[4] = {1, 0, 0, 0};
+    const double levels[4] = {-50.0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        bool refused;  // -101 expected; otherwise only no crash and nothing sent
+    } cases[] = {
+        {"VsaAmplSet", [&] { return drv->VsaAmplSet(2, -10.0, &d); }, true},
+        {"VsaAmplGet", [&] { return drv->VsaAmplGet(2, &d); }, true},
+        {"VsgAmplSet", [&] { return drv->VsgAmplSet(2, -10.0, &d); }, true},
+        {"VsgAmplGet", [&] { return drv->VsgAmplGet(2, &d); }, true},
+        {"VsaCaptureWait", [&] { return drv->VsaCaptureWait(1, 10); }, true},
+        {"VsgTransmitWait", [&] { return drv->VsgTransmitWait(1, 10); }, true},
+        {"VsgWaveLoad", [&] { return drv->VsgWaveLoad(wave, "c.txt"); }, true},
+        {"VsgSegmentPlay", [&] { return drv->VsgSegmentPlay(1, 1); }, true},
+        {"VsgSegmentStop", [&] { return drv->VsgSegmentStop(); }, true},
+        {"SeqStepAddRx",
+         [&] { return drv->SeqStepAddRx(1, &step, 2, 1, 10, 0, 0, 0, 2412, 4, 0.0, -50.0); },
+         false},
+        {"SeqStepAddRxMultiPort",
+         [&] {
+             return drv->SeqStepAddRxMultiPort(1, &step, enable, 1, 10, 0, 0, 0, 2412, 4, nullptr,
+                                               levels);
+         },
+         false},
+        {"SeqLoad", [&] { return drv->SeqLoad(1); }, false},
+        {"SeqEnter", [&] { return drv->SeqEnter(1); }, true},
+        {"SeqDualHeadTestPortSet", [&] { return drv->SeqDualHeadTestPortSet(1, 3); }, true},
+        {"SeqTriggerLevelSet", [&] { return drv->SeqTriggerLevelSet(1, 2, -30.0); }, false},
+        {"SeqStart", [&] { return drv->SeqStart(1); }, false},
+        {"SeqStop", [&] { return drv->SeqStop(1); }, false},
+        {"SeqExit", [&] { return drv->SeqExit(1); }, false},
+        {"SeqReset", [&] { return drv->SeqReset(); }, true},
+        {"SeqCreate", [&] { return drv->SeqCreate(&seq, 1); }, false},
+        {"SeqStepAddTx",
+         [&] { return drv->SeqStepAddTx(1, &step, 2, 1, 2, 100, 0, 2412, 4, 0, -10.0); }, false},
+        {"SeqLoad transmit", [&] { return drv->SeqLoad(1); }, false},
+        {"TxMarkerModeSet", [&] { return drv->TxMarkerModeSet(1); }, false},
+        {"Disconnect", [&] { return drv->Disconnect(); }, false},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStdout();
+        const int rc = c.call();
+        ::testing::internal::GetCapturedStdout();
+        if (c.refused) {
+            EXPECT_EQ(-101, rc) << c.what;
+        }
+    }
+    EXPECT_THAT(tester.transcript, IsEmpty());
+}
+
+TEST_F(EtDriverTest, LevelGettersRefuseNullOutputs) {
+    Connect();
+    const std::function<int()> calls[] = {
+        [&] { return drv->FreqGet(2, nullptr); },
+        [&] { return drv->GainErrorGet(2, nullptr); },
+        [&] { return drv->VsaAmplGet(2, nullptr); },
+        [&] { return drv->VsaAmplOffsetGet(2, nullptr); },
+        [&] { return drv->VsgAmplSet(2, -10.0, nullptr); },
+        [&] { return drv->VsgAmplGet(2, nullptr); },
+        [&] { return drv->VsgAmplOffsetGet(2, nullptr); },
+        [&] { return drv->TriggerLevelMinGet(nullptr); },
+        [&] { return drv->TriggerCalFactorGet(nullptr); },
+    };
+    for (size_t i = 0; i < sizeof calls / sizeof calls[0]; ++i)
+        EXPECT_EQ(-101, calls[i]()) << "call " << i;
+    EXPECT_EQ(RuvOr::msg::kHwControl, ErrorText());
+    EXPECT_THAT(tester.transcript, IsEmpty());
 }
 
 }  // namespace

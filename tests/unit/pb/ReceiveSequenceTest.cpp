@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -374,4 +375,53 @@ TEST_F(PbTest, ResultLevelsAreTheNearestValueInDbm) {
         EXPECT_EQ(first, c.dbm) << c.raw;
         EXPECT_EQ(second, c.dbm) << c.raw;
     }
+}
+
+// A null output only drops the value: every getter answers as it would with a
+// place to write, and the driver state is untouched.
+TEST_F(PbReceiveTest, NullOutputsAreSkippedWithoutChangingTheAnswer) {
+    CreateWithSteps({-50.0});
+    PbStepResultFields f;
+    f.sent = 100;
+    PbStepResultEncode(f, &pb.hw.results[0]);
+    double d = 0.0;
+    unsigned u = 0;
+    struct Case {
+        const char* what;
+        std::function<int(double*, unsigned*)> call;  // both outputs given or both null
+    } cases[] = {
+        {"FreqGet", [&](double* o, unsigned*) { return pb.FreqGet(2, o); }},
+        {"GainGet", [&](double* o, unsigned*) { return pb.GainGet(2, o); }},
+        {"GainErrorGet", [&](double* o, unsigned*) { return pb.GainErrorGet(2, o); }},
+        {"VsaAmplSet", [&](double* o, unsigned*) { return pb.VsaAmplSet(2, -10.5, o); }},
+        {"VsaAmplGet", [&](double* o, unsigned*) { return pb.VsaAmplGet(2, o); }},
+        {"VsaAmplOffsetGet", [&](double* o, unsigned*) { return pb.VsaAmplOffsetGet(2, o); }},
+        {"VsgAmplSet", [&](double* o, unsigned*) { return pb.VsgAmplSet(2, -10.5, o); }},
+        {"VsgAmplGet", [&](double* o, unsigned*) { return pb.VsgAmplGet(2, o); }},
+        {"VsgAmplOffsetGet", [&](double* o, unsigned*) { return pb.VsgAmplOffsetGet(2, o); }},
+        {"TriggerLevelMinGet", [&](double* o, unsigned*) { return pb.TriggerLevelMinGet(o); }},
+        {"TriggerCalFactorGet", [&](double* o, unsigned*) { return pb.TriggerCalFactorGet(o); }},
+        {"SeqStepCountGet", [&](double*, unsigned* o) { return pb.SeqStepCountGet(1, o); }},
+        {"SeqTotalCaptureTimeGet",
+         [&](double*, unsigned* o) { return pb.SeqTotalCaptureTimeGet(1, o); }},
+        {"SeqStepGainOffsetGet",
+         [&](double* o, unsigned*) { return pb.SeqStepGainOffsetGet(1, 1, 2, o); }},
+        {"SeqResultSentGet", [&](double*, unsigned* o) { return pb.SeqResultSentGet(1, 1, o); }},
+        {"SeqResultReceivedGet",
+         [&](double*, unsigned* o) { return pb.SeqResultReceivedGet(1, 1, o); }},
+        {"SeqResultPowerGet",
+         [&](double* o, unsigned*) { return pb.SeqResultPowerGet(1, 1, o, o); }},
+        {"SeqResultPortGet", [&](double*, unsigned* o) { return pb.SeqResultPortGet(1, 1, 2, o); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int withOutput = 0, withoutOutput = 0;
+        Console([&] { withOutput = c.call(&d, &u); });
+        const int storedCode = pb.errorCode;
+        Console([&] { withoutOutput = c.call(nullptr, nullptr); });
+        EXPECT_EQ(withoutOutput, withOutput);
+        EXPECT_EQ(pb.errorCode, storedCode);
+    }
+    EXPECT_EQ(pb.hw.stepCount, 1);
+    EXPECT_EQ(pb.hw.seqType, 2);
 }
