@@ -10,8 +10,12 @@ int main(int argc, char** argv) {
     try {
         bench_tool::Options options;
         int status = bench_tool::ParseCommandLine(argc, argv, options, std::cout, std::cerr);
-        if (status >= 0) return status;
-        return bench_tool::RunCommand(options, std::cout, std::cerr);
+        if (status < 0) status = bench_tool::RunCommand(options, std::cout, std::cerr);
+        // A table that did not reach its reader (a full disk, a closed pipe)
+        // is a failure too.
+        std::cout.flush();
+        if (std::cout) return status;
+        std::cerr << "dizevizi: writing the standard output failed\n";
     } catch (const std::exception& e) {
         std::cerr << "dizevizi: " << e.what() << "\n";
     } catch (...) {

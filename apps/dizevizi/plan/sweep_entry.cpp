@@ -1,5 +1,6 @@
 #include "plan/sweep_entry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -60,6 +61,18 @@ std::vector<SweepEntry> ExpandRequests(const std::vector<SweepRequest>& requests
     return entries;
 }
 
+std::string CheckRequest(const SweepRequest& request, int portCount) {
+    std::vector<int> ports = request.ports;
+    std::sort(ports.begin(), ports.end());
+    const auto twice = std::adjacent_find(ports.begin(), ports.end());
+    if (twice != ports.end()) return TextFormat("port %d is named twice", *twice);
+    for (const SweepEntry& e : ExpandRequests({request}, portCount)) {
+        std::string why = CheckEntry(e, portCount);
+        if (!why.empty()) return why;
+    }
+    return std::string();
+}
+
 namespace {
 
 std::string ReadRequest(const nlohmann::json& j, SweepRequest& r) {
@@ -98,8 +111,18 @@ std::string ReadRequest(const nlohmann::json& j, SweepRequest& r) {
 std::string LoadPlanFile(const std::string& path, std::vector<SweepRequest>& requests) {
     std::ifstream in(path);
     if (!in) return "cannot open plan file " + path;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return path + " is not valid JSON";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's text says where ("parse error at line 1, column 8:
+        // ..."), after a bracketed exception id a user has no use for.
+        std::string where = e.what();
+        const size_t id = where.find("] ");
+        if (where.rfind("[json.exception", 0) == 0 && id != std::string::npos)
+            where.erase(0, id + 2);
+        return path + " is not valid JSON: " + where;
+    }
     if (doc.is_object() && doc.contains("entries")) doc = doc["entries"];
     if (!doc.is_array()) return path + ": expected a list of entries";
     if (doc.empty() || doc.size() > static_cast<size_t>(kMaxSweepEntries))

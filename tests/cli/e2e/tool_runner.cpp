@@ -34,9 +34,10 @@ void ToolDir::Write(const std::string& name, const std::string& text) const {
     std::ofstream(dir_ / name, std::ios::binary) << text;
 }
 
-ToolRun ToolDir::Run(const std::string& args) const {
-    std::string command = "cd '" + dir_.string() + "' && '" DIZEVIZI_TOOL "' " + args +
-                          " >stdout.txt 2>stderr.txt </dev/null";
+ToolRun ToolDir::Run(const std::string& args, const std::string& stdoutPath) const {
+    const std::string out = stdoutPath.empty() ? "stdout.txt" : "'" + stdoutPath + "'";
+    std::string command = "cd '" + dir_.string() + "' && '" DIZEVIZI_TOOL "' " + args + " >" + out +
+                          " 2>stderr.txt </dev/null";
     int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -23,8 +23,9 @@ public:
     std::string File(const std::string& name) const { return (dir_ / name).string(); }
     std::string Read(const std::string& name) const;
     void Write(const std::string& name, const std::string& text) const;
-    // Runs the tool with `args` (words without spaces or quotes).
-    ToolRun Run(const std::string& args) const;
+    // Runs the tool with `args` (words without spaces or quotes); its
+    // standard output goes to `stdoutPath` instead of ToolRun::out if given.
+    ToolRun Run(const std::string& args, const std::string& stdoutPath = "") const;
 
 private:
     std::filesystem::path dir_;

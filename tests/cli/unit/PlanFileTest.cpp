@@ -51,7 +51,8 @@ TEST(PlanFileTest, BadFilesSayWhatIsWrong) {
         std::string text;
         const char* complaint;
     } cases[] = {
-        {"[{\"from\": -70,", "not valid JSON"},
+        {"[{\"from\": -70,", "not valid JSON: parse error at line 1, column 15"},
+        {"[{\"from\": -70,}]", "not valid JSON: parse error at line 1, column 15"},
         {"{\"from\": -70}", "list of entries"},
         {"[]", "1 to 30"},
         {many, "31 entries"},
