@@ -91,15 +91,14 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     if (status != kExitOk) return status;
     station.SetFrequencyMHz(s.freqMHz);
 
-    for (size_t r = 0; r < requests.size(); ++r)
-        for (const SweepEntry& e : ExpandRequests({requests[r]}, station.portCount())) {
-            std::string why = CheckEntry(e, station.portCount());
-            if (why.empty()) continue;
-            // A plan's entries are named by their place in the file.
-            if (!s.planFile.empty())
-                why = TextFormat("%s, entry %zu: %s", s.planFile.c_str(), r + 1, why.c_str());
-            return Usage(err, why);
-        }
+    for (size_t r = 0; r < requests.size(); ++r) {
+        std::string why = CheckRequest(requests[r], station.portCount());
+        if (why.empty()) continue;
+        // A plan's entries are named by their place in the file.
+        if (!s.planFile.empty())
+            why = TextFormat("%s, entry %zu: %s", s.planFile.c_str(), r + 1, why.c_str());
+        return Usage(err, why);
+    }
     const std::vector<SweepEntry> entries = ExpandRequests(requests, station.portCount());
     if (!s.offsets.empty()) {
         int rc = HXEXT_MpsSetDutPortPowerLevelOffset(s.offsets[0], s.offsets[1], s.offsets[2],

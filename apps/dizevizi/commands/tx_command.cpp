@@ -48,7 +48,8 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     rc = HXEXT_MpsFinishCapture();
     if (rc != 0) return Fail(err, "HXEXT_MpsFinishCapture", rc);
     std::vector<double> offsets(t.powerDbm.size(), 0.0);
-    HXEXT_DBG_GetVsaSequenceStepGainError(offsets.data(), n);
+    rc = HXEXT_DBG_GetVsaSequenceStepGainError(offsets.data(), n);
+    if (rc != 0) return Fail(err, "HXEXT_DBG_GetVsaSequenceStepGainError", rc);
 
     // The capture holds the steps one after the other, each its captures
     // times its length of samples.

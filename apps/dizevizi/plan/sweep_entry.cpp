@@ -1,5 +1,6 @@
 #include "plan/sweep_entry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -58,6 +59,18 @@ std::vector<SweepEntry> ExpandRequests(const std::vector<SweepRequest>& requests
             entries.push_back({r.segment, r.start, r.stop, r.step, r.packets, port});
     }
     return entries;
+}
+
+std::string CheckRequest(const SweepRequest& request, int portCount) {
+    std::vector<int> ports = request.ports;
+    std::sort(ports.begin(), ports.end());
+    const auto twice = std::adjacent_find(ports.begin(), ports.end());
+    if (twice != ports.end()) return TextFormat("port %d is named twice", *twice);
+    for (const SweepEntry& e : ExpandRequests({request}, portCount)) {
+        std::string why = CheckEntry(e, portCount);
+        if (!why.empty()) return why;
+    }
+    return std::string();
 }
 
 namespace {

@@ -43,6 +43,10 @@ struct SweepRequest {
     std::vector<int> ports;  // empty: every port of the station
 };
 
+// Empty when every entry of the request can be planned and it names no
+// port twice, else why not.
+std::string CheckRequest(const SweepRequest& request, int portCount);
+
 // One entry per port, in request order and port order, so that every DUT
 // port gets a PER of its own.
 std::vector<SweepEntry> ExpandRequests(const std::vector<SweepRequest>& requests, int portCount);

@@ -141,6 +141,8 @@ TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
          "port3.json, entry 2: port 3: this station has DUT ports 1 "
          "to 2"},
         {"sweep --plan many.json", "many.json has 31 entries; a plan has 1 to 30"},
+        {"sweep --ports 2,1,2", "port 2 is named twice"},
+        {"sweep --plan port3.json --model mimo", "port3.json, entry 3: port 3 is named twice"},
         {"sweep --plan huge.json", "huge.json, entry 1: \"packets\" 3000000000 is out of range"},
         // The PB's wait grows with the packets and shrinks with the latency.
         {"sweep --model pb --packets 1 --from -80 --to -80", "use more packets per step"},
@@ -149,7 +151,7 @@ TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
     ToolDir dir;
     dir.Write("bad.json", R"([{"from_dbm": -70}])");
     dir.Write("negative.json", R"([{"from": -80, "to": -81}, {"from": -80, "step": -1}])");
-    dir.Write("port3.json", R"([{"ports": [1]}, {"ports": [3]}])");
+    dir.Write("port3.json", R"([{"ports": [1]}, {"ports": [3]}, {"ports": [3, 3]}])");
     dir.Write("huge.json", R"([{"packets": 3000000000}])");
     std::string many = "[{}";
     for (int i = 1; i < 31; ++i) many += ",{}";

@@ -253,6 +253,21 @@ TEST_F(EtSequenceTest, LoadWithoutSequenceTypeOrSteps) {
     EXPECT_EQ(1, tester.Count("PD_MP_DATA_DL_BEGIN"));
 }
 
+TEST_F(EtSequenceTest, RejectedDownloadFailsTheLoadWithoutApplying) {
+    unsigned seq = 0;
+    ASSERT_EQ(0, drv->SeqCreate(&seq, 2));
+    // The empty table travels as 8192 "0" with the done command behind them.
+    tester.OnPrefix(std::string(8192, '0') + "PD_MP_DATA_DL_DONE=", "1");
+    tester.ClearTranscript();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(-104, drv->SeqLoad(1));
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                HasSubstr("Download check sum 0 failed!\n"));
+    EXPECT_EQ(-104, drv->errorCode);
+    EXPECT_EQ("HW Control Execution Error", ErrorText());
+    for (const std::string& c : Sent()) EXPECT_NE(0u, c.rfind("PD_MP_DATA_SET", 0)) << c;
+}
+
 TEST_F(EtSequenceTest, ResetSwitchesTheInstrumentSideOffAndClearsTheSequence) {
     Build(2, 3, {-60.0});
     hw.seqEntered = 1;
