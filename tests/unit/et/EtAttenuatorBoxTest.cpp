@@ -1,5 +1,10 @@
 // Device lists, attenuator-box and power-detector commands of ET_HwControl.
+#include <memory>
+
 #include "EtFixture.h"
+#include "TempWorkDir.h"
+#include "console_capture.h"
+#include "ruvor/channel/logger_switch.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -16,6 +21,25 @@ protected:
         hw.pdId = 5;
     }
 };
+
+TEST(EtHwControl, ConstructionLogsRecordSizesAndSetsTheStartValues) {
+    TempWorkDir dir;
+    dir.WriteFile("Vantor_Logger.ini", "LOGGER_LEVEL = 1\n");
+    std::unique_ptr<RuvOr::ET_HwControl> hw;
+    const std::string out = Console([&] { hw.reset(new RuvOr::ET_HwControl); });
+    RuvOr::EtLoggerSwitch().on = false;
+    EXPECT_EQ(
+        "\n sizeof(Z21_SequenceStructure) = 16.\n"
+        "\n sizeof(SeqStepGainOffsetTable_4ch) = 8192.\n",
+        out);
+    EXPECT_EQ(nullptr, hw->channel.tester);
+    EXPECT_EQ(0, hw->seqType);
+    EXPECT_EQ(1, hw->portMaskInSteps);
+    EXPECT_EQ(1e-9, hw->triggerLevelMin);
+    EXPECT_EQ(1e-9, hw->triggerCalFactor);
+    EXPECT_EQ(-99.0, hw->pwrReg.StartPwr);
+    EXPECT_EQ(0.0, hw->gapTimeoutUs);
+}
 
 TEST_F(EtBoxTest, DeviceFindComparesTheWholeSerialOfEveryEntry) {
     struct Case {
