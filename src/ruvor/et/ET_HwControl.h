@@ -55,7 +55,6 @@ struct ET_HwControl {
     // Power detector.
     void PdRegSet(unsigned char reg, unsigned value);
     int PdRegGet(unsigned char reg);
-    void PdDacSet(unsigned ch, double volts);
     // Trigger gap time-out into bits 20..31 of detector register 1, written
     // once per driver life; -100 outside 0..40.95 us.
     int GapTimeoutSet(double us);

@@ -2,10 +2,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "ruvor/et/ET_HwControl.h"
-#include "ruvor/et/trigger_level.h"
 
 namespace RuvOr {
 
@@ -132,10 +130,6 @@ void ET_HwControl::PdRegSet(unsigned char reg, unsigned value) {
 int ET_HwControl::PdRegGet(unsigned char reg) {
     CommandSend("L1_PD_REG_GET:%u=0x%02X", pdId, static_cast<unsigned>(reg));
     return channel.NextReplyFieldInt();
-}
-
-void ET_HwControl::PdDacSet(unsigned ch, double volts) {
-    PdDacSend(channel, pdId, ch, volts);
 }
 
 int ET_HwControl::GapTimeoutSet(double us) {
