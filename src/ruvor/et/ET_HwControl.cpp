@@ -1,7 +1,5 @@
 #include "ruvor/et/ET_HwControl.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "ruvor/channel/logger_switch.h"
@@ -59,14 +57,6 @@ ET_HwControl::ET_HwControl() : channel(EtLoggerSwitch()), steps{}, results{}, ga
                      static_cast<int>(sizeof(Z21_SequenceStructure)));
     channel.LogPrint("\n sizeof(SeqStepGainOffsetTable_4ch) = %d.\n",
                      static_cast<int>(sizeof(SeqStepGainOffsetTable_4ch)));
-}
-
-int ET_HwControl::CommandSend(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(channel.command, sizeof(channel.command), format, args);
-    va_end(args);
-    return channel.SendCommand(channel.command);
 }
 
 bool ET_HwControl::AbPresent() {

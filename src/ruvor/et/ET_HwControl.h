@@ -90,13 +90,6 @@ struct ET_HwControl {
     int StepTableDownload();
     void StepResultsRead();
 
-    // Formats into `channel.command` and sends it; returns the status.
-    int CommandSend(const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
-
     CommandChannel channel;
     Z21_SequenceStructure steps[kEtStepCount];
     ET_StepResult results[kEtStepCount];
