@@ -1,8 +1,9 @@
 // Hardware-control record of the ET and MIMO drivers: the command channel,
 // the sequence tables, the power-regulation data and the calibration store,
 // with the attenuator-box ("AB_...") and power-detector ("PD_...", "L1_PD_...")
-// routines that act on them. Both drivers own one and run the shared
-// operations of et_driver_ops.h / et_sequence_ops.h on it.
+// routines that act on them. The drivers' common base (CRuvOr_EtCommon) owns
+// one and runs the shared operations of et_driver_ops.h / et_sequence_ops.h
+// on it.
 #pragma once
 
 #include <cstdint>
