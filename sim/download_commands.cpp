@@ -67,12 +67,11 @@ std::vector<Record> Results(Firmware& fw, size_t records, Family family) {
     return table;
 }
 
-int DeviceArgument(const Firmware& fw, const Command& c, Reply& reply, unsigned expected) {
+int DeviceArgument(const Command& c, Reply& reply, unsigned expected) {
     uint32_t id = 0;
     if (c.address.size() != 1 || !AddressNumber(c, 0, id) || c.hasValue)
         return Fail(reply, kStatusMalformed, "expected :device");
     if (id != expected) return Fail(reply, kStatusNoDevice, "no such device");
-    (void)fw;
     return kStatusOk;
 }
 
@@ -104,7 +103,7 @@ int HandleDownloadCommand(Firmware& fw, const Command& c, Reply& reply) {
                                            : Apply(fw, reply, d.pbTransmit, d.pbTransmitApplied);
     }
     if (c.name == "PD_MP_DATA_SET") {
-        if (int rc = DeviceArgument(fw, c, reply, fw.bench.detectorId)) return rc;
+        if (int rc = DeviceArgument(c, reply, fw.bench.detectorId)) return rc;
         return Apply(fw, reply, d.z21, d.z21Applied);
     }
     if (c.name == "MPS_DAT_VSG_GET") {
@@ -113,7 +112,7 @@ int HandleDownloadCommand(Firmware& fw, const Command& c, Reply& reply) {
         return Answer(reply, EncodeTable(Results(fw, kPbRecords, Family::Pb)));
     }
     if (c.name == "PD_MP_DATA_GET") {
-        if (int rc = DeviceArgument(fw, c, reply, fw.bench.boxId)) return rc;
+        if (int rc = DeviceArgument(c, reply, fw.bench.boxId)) return rc;
         return Answer(reply, EncodeTable(Results(fw, kZ21Records, Family::Z21)));
     }
     return Fail(reply, kStatusUnknownCommand, "unknown download command");
