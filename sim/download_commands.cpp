@@ -75,10 +75,9 @@ int DeviceArgument(const Command& c, Reply& reply, unsigned expected) {
     return kStatusOk;
 }
 
-int Apply(Firmware& fw, Reply& reply, std::vector<Record>& target, bool& applied) {
+int Apply(Firmware& fw, Reply& reply, std::vector<Record>& target) {
     if (!fw.downloads.pendingValid) return Fail(reply, kStatusWrongState, "no downloaded table");
     target = fw.downloads.pending;
-    applied = true;
     fw.downloads.pendingValid = false;
     return Answer(reply, "");
 }
@@ -99,12 +98,12 @@ int HandleDownloadCommand(Firmware& fw, const Command& c, Reply& reply) {
     if (c.name == "MPS_DAT_VSG_SET" || c.name == "MPS_DAT_VSA_SET") {
         if (c.hasValue || !c.address.empty())
             return Fail(reply, kStatusMalformed, "no value expected");
-        return c.name == "MPS_DAT_VSG_SET" ? Apply(fw, reply, d.pbReceive, d.pbReceiveApplied)
-                                           : Apply(fw, reply, d.pbTransmit, d.pbTransmitApplied);
+        return c.name == "MPS_DAT_VSG_SET" ? Apply(fw, reply, d.pbReceive)
+                                           : Apply(fw, reply, d.pbTransmit);
     }
     if (c.name == "PD_MP_DATA_SET") {
         if (int rc = DeviceArgument(c, reply, fw.bench.detectorId)) return rc;
-        return Apply(fw, reply, d.z21, d.z21Applied);
+        return Apply(fw, reply, d.z21);
     }
     if (c.name == "MPS_DAT_VSG_GET") {
         if (c.hasValue || !c.address.empty())
