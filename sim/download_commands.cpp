@@ -89,15 +89,13 @@ int HandleDownloadCommand(Firmware& fw, const Command& c, Reply& reply) {
     if (!FamilyAvailable(fw, family)) return Fail(reply, kStatusUnknownCommand, "unknown command");
     DownloadState& d = fw.downloads;
     if (c.name == "MPS_DAT_DL_BEGIN" || c.name == "PD_MP_DATA_DL_BEGIN") {
-        if (c.hasValue || !c.address.empty())
-            return Fail(reply, kStatusMalformed, "no value expected");
+        if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
         d.begun = family;
         d.pendingValid = false;
         return Answer(reply, "");
     }
     if (c.name == "MPS_DAT_VSG_SET" || c.name == "MPS_DAT_VSA_SET") {
-        if (c.hasValue || !c.address.empty())
-            return Fail(reply, kStatusMalformed, "no value expected");
+        if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
         return c.name == "MPS_DAT_VSG_SET" ? Apply(fw, reply, d.pbReceive)
                                            : Apply(fw, reply, d.pbTransmit);
     }
@@ -106,8 +104,7 @@ int HandleDownloadCommand(Firmware& fw, const Command& c, Reply& reply) {
         return Apply(fw, reply, d.z21);
     }
     if (c.name == "MPS_DAT_VSG_GET") {
-        if (c.hasValue || !c.address.empty())
-            return Fail(reply, kStatusMalformed, "no value expected");
+        if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
         return Answer(reply, EncodeTable(Results(fw, kPbRecords, Family::Pb)));
     }
     if (c.name == "PD_MP_DATA_GET") {

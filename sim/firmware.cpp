@@ -44,6 +44,10 @@ bool HasValues(const Command& c, size_t count) {
     return c.hasValue && c.values.size() == count;
 }
 
+bool HasArguments(const Command& c) {
+    return c.hasValue || !c.address.empty();
+}
+
 bool AddressNumber(const Command& c, size_t i, uint32_t& out) {
     return i < c.address.size() && ParseUnsigned(c.address[i], out);
 }
