@@ -19,7 +19,6 @@ namespace {
 
 using namespace RuvOr;
 
-constexpr unsigned kSeqFreeRunning = 3;
 constexpr int64_t kBudgetMsPerPacket = 30;
 constexpr int64_t kBudgetMsPerPoll = 50;
 constexpr unsigned long kBudgetSleepMs = 10;
