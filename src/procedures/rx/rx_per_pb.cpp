@@ -94,10 +94,10 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
     const int h = st.mpsHandle;
     try {
         SweepPlan plan;
-        PhaseTimerStart("PowerLevel parsing");
-        Require(PlanSweep(r, AboveMaxPolicy::kRefuse, &plan));
-        RuvOr_LogLevelSet(h, 0);
-        PhaseTimerStop("PowerLevel parsing");
+        TimedPhase("PowerLevel parsing", [&] {
+            Require(PlanSweep(r, AboveMaxPolicy::kRefuse, &plan));
+            RuvOr_LogLevelSet(h, 0);
+        });
 
         duvedHndl& tester = *st.tester;
         TimedPhase("SetTxRx for VSG rfGainDb", [&] {
