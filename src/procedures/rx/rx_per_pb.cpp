@@ -46,10 +46,10 @@ void BuildSequence(int h, unsigned seq, const SweepRequest& r, int testCount, do
         for (int p = 0; p < kPerPorts; ++p) b.portEnabled[p] = p == enabledPosition ? 1 : 0;
         double stepLevel[kPerPorts];
         const unsigned segment = static_cast<unsigned>(r.segmentNumber[i]);
-        const RxStepForm lead{seq,     b.portEnabled, kStepParamA,  kStepParamB,
+        const unsigned paramA = freeRunning ? 0 : kStepParamA;
+        const unsigned paramB = freeRunning ? 0 : kStepParamB;
+        const RxStepForm form{seq,     b.portEnabled, paramA,       paramB,
                               segment, freqMHz,       triggerLevel, stepLevel};
-        RxStepForm step = lead;
-        if (freeRunning) step.paramA = step.paramB = 0;
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             s.perVsgAttenuation[i][k] = 0.0;
             for (int p = 0; p < kPerPorts; ++p) {
@@ -57,10 +57,10 @@ void BuildSequence(int h, unsigned seq, const SweepRequest& r, int testCount, do
             }
             if (k == 0 && !freeRunning) {
                 unsigned scratch = 0;
-                AddRxStep(h, lead, 1, &scratch);
+                AddRxStep(h, form, 1, &scratch);
             }
             unsigned& id = b.ids.id[i][k];
-            AddMeasuredRxStep(h, step, static_cast<unsigned>(r.packetCount[i]), &id);
+            AddMeasuredRxStep(h, form, static_cast<unsigned>(r.packetCount[i]), &id);
             double& gainOffset = RxState().pbGainOffset;
             if (!Kept()) RuvOr_SeqStepGainOffsetGet(h, seq, id, RUVOR_PORT_1, &gainOffset);
             for (double& e : s.perPortGainError[i][k]) e = gainOffset;
