@@ -1,7 +1,6 @@
 // Receiver PER sweep of the PB switch: the switch sets the VSG level itself at
 // every step, one DUT port per entry, every phase timed, and the sequence mode
 // may stay entered from one sweep to the next.
-#include <cmath>
 #include <cstdint>
 
 #include "DIzevIzi.h"
