@@ -87,9 +87,6 @@ private:
     int NoEffect();
     int GainQuery(int port, double* out);
     int AmplOffsetQuery(int port, double* out);
-    // Polls `done` every pollMs until it holds or timeoutMs passed since the start.
-    template <typename Done>
-    int WaitUntil(unsigned pollMs, unsigned timeoutMs, const char* timeoutMessage, Done done);
 
     // Step adds: the port/level choice, the common start and the table fill.
     struct StepPort {
