@@ -77,8 +77,8 @@ int CRuvOr_PB::SeqLoad(unsigned) {
         vsa->rfAmplDb = std::ceil(hw.vsaStartPwr);
         hw.channel.tester->SetRx();
     }
-    if (hw.seqType == PB_SEQ_TX || hw.seqType == PB_SEQ_RX) return Record(hw.StepTableDownload());
-    return Record(fetched);
+    // The fetch has refused any other sequence type already.
+    return Record(hw.StepTableDownload());
 }
 
 int CRuvOr_PB::SeqEnter(unsigned) {
