@@ -55,14 +55,12 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     return RUVOR_SUCCESS;
 }
 
-int CRuvOr_PB::NoEffect() {
+// Operations without an effect on a PB: only the connected check.
+int CRuvOr_PB::FreqSet(int, double) {
     return ConnectionCheck();
 }
-int CRuvOr_PB::FreqSet(int, double) {
-    return NoEffect();
-}
 int CRuvOr_PB::ReservedOp(unsigned, unsigned, unsigned) {
-    return NoEffect();
+    return ConnectionCheck();
 }
 int CRuvOr_PB::FreqGet(int, double*) {
     return ConnectionCheck();
