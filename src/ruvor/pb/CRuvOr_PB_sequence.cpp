@@ -32,10 +32,7 @@ int CRuvOr_PB::SeqReset() {
     t->SetRx();
     hw.VsaSeqRun(false);
     hw.VsgSeqRun(false);
-    hw.VsaSeqDisarm();
-    hw.VsgSeqDisarm();
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+    hw.SeqModeLeave();
     hw.SequenceStateReset();
     t->vsaSettings->triggerType = kTriggerTypeSequence;
     t->SetRx();
@@ -90,10 +87,7 @@ int CRuvOr_PB::SeqEnter(unsigned) {
 
 int CRuvOr_PB::SeqExit(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    hw.VsaSeqDisarm();
-    hw.VsgSeqDisarm();
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+    hw.SeqModeLeave();
     hw.seqEntered = 0;
     return RUVOR_SUCCESS;
 }

@@ -127,6 +127,13 @@ int PB_HwControl::VsgSeqDisarm() {
     return RUVOR_SUCCESS;
 }
 
+void PB_HwControl::SeqModeLeave() {
+    VsaSeqDisarm();
+    VsgSeqDisarm();
+    channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
+    channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+}
+
 int PB_HwControl::VsaSeqRun(bool on) {
     if (on)
         channel.VsaRegBitsSet(PB_REG_MODE, PB_REG4_SEQ_RUN);

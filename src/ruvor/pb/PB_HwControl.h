@@ -54,6 +54,8 @@ struct PB_HwControl {
     int VsgSeqArm();
     int VsaSeqDisarm();
     int VsgSeqDisarm();
+    // Disarms both sides and clears the test-port and generator-sequence bits.
+    void SeqModeLeave();
     int VsaSeqRun(bool on);
     // Off also reads the step results back into `results`.
     int VsgSeqRun(bool on);
