@@ -10,8 +10,6 @@ namespace RuvOr {
 
 namespace {
 
-constexpr int kTriggerTypeFree = 1;
-constexpr int kTriggerTypeSequence = 13;
 constexpr double kLowestTriggerLevelDb = -35.0;
 constexpr int kSeqDataMinBytes = 10240;
 // Result levels come in units of 12.5/1000, converted as level * 12.5 / 1000
@@ -28,13 +26,13 @@ int CRuvOr_PB::SeqReset() {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     duvedHndl* t = hw.channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
-    t->vsaSettings->triggerType = kTriggerTypeFree;
+    t->vsaSettings->triggerType = PB_TRIGGER_FREE;
     t->SetRx();
     hw.VsaSeqRun(false);
     hw.VsgSeqRun(false);
     hw.SeqModeLeave();
     hw.SequenceStateReset();
-    t->vsaSettings->triggerType = kTriggerTypeSequence;
+    t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     t->SetRx();
     return RUVOR_SUCCESS;
 }

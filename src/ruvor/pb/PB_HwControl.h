@@ -20,6 +20,10 @@ enum : int {
     PB_SEQ_RX = 2,  // the DUT receives, the VSG side runs the sequence
 };
 
+// Analyser trigger types the PB driver sets.
+constexpr int PB_TRIGGER_FREE = 1;
+constexpr int PB_TRIGGER_SEQUENCE = 13;
+
 // Register 4 bits of the VSA and VSG register files.
 constexpr unsigned char PB_REG_MODE = 4;
 constexpr unsigned PB_REG4_SEQ_RUN = 0x80;         // VSA and VSG: sequence running
