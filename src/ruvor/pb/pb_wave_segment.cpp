@@ -1,6 +1,4 @@
 // Wave loading and single-segment playback of the PB generator.
-#include <cstdio>
-
 #include "ruvor/pb/PB_HwControl.h"
 #include "ruvor/ruvor_errors.h"
 
@@ -8,16 +6,18 @@ namespace RuvOr {
 
 namespace {
 
-bool IsLeftOrRight(int port) {
-    return port == HXV_PORT_LEFT || port == HXV_PORT_RIGHT;
+// Wave and segment operations need the generator on the left or right port.
+int VsgPortUsable(const DuvedVsgPort* vsg) {
+    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    if (vsg->port != HXV_PORT_LEFT && vsg->port != HXV_PORT_RIGHT) return RUVOR_ERROR_VSG_PORT;
+    return RUVOR_SUCCESS;
 }
 
 }  // namespace
 
 int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
     DuvedVsgPort* vsg = VsgPort();
-    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (const int rc = VsgPortUsable(vsg)) return rc;
     if (waveFile == nullptr || commandFile == nullptr) return RUVOR_ERROR_WAVE_LOAD;
     int rc = channel.SendCommandFile(commandFile);
     if (rc != RUVOR_SUCCESS) return rc;
@@ -42,8 +42,7 @@ int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
 
 int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
     DuvedVsgPort* vsg = VsgPort();
-    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (const int rc = VsgPortUsable(vsg)) return rc;
     if (segment > PB_MAX_SEGMENT) return RUVOR_ERROR_INVALID_ARGUMENT;
     savedVsgReg4 = static_cast<uint32_t>(channel.VsgRegGet(PB_REG_MODE));
     // The segment replaces the whole register; only bit 18 survives.
@@ -58,8 +57,7 @@ int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
 
 int PB_HwControl::SegmentStop() {
     DuvedVsgPort* vsg = VsgPort();
-    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (const int rc = VsgPortUsable(vsg)) return rc;
     if (!segmentPlaying) return RUVOR_SUCCESS;
     channel.VsgRegSet(PB_REG_MODE, savedVsgReg4);
     channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
