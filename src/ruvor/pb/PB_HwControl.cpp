@@ -105,8 +105,7 @@ int PB_HwControl::VsgSeqArm() {
     channel.SendCommand("L2_TX_MODE_SYNC=3");
     channel.SendCommand("SYS_RUN_SETUP");
     channel.VsgRegBitsSet(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
     seqEntered = 1;
     return RUVOR_SUCCESS;
 }

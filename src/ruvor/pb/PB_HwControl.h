@@ -65,6 +65,8 @@ struct PB_HwControl {
     int VsgSeqRun(bool on);
     // Routes the tester ports for test port 2 or 3 (else -100).
     int TestPortSelect(int portId);
+    // Sets the number of generator (DAC) periods and applies the setup.
+    void DacPeriodsSet(int periods);
     int WaveLoad(const char* waveFile, const char* commandFile);
     int SegmentPlay(unsigned segment, int periods);
     int SegmentStop();

@@ -15,6 +15,11 @@ int VsgPortUsable(const DuvedVsgPort* vsg) {
 
 }  // namespace
 
+void PB_HwControl::DacPeriodsSet(int periods) {
+    channel.SendCommandFormat("L1_SAMPLING_DAC_PER_NO=%d", periods);
+    channel.SendCommand("SYS_RUN_SETUP");
+}
+
 int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
     DuvedVsgPort* vsg = VsgPort();
     if (const int rc = VsgPortUsable(vsg)) return rc;
@@ -27,13 +32,11 @@ int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
     vsg->enabled = 0;
     t->SetTx();
     if (t->SetWave(waveFile, true) != 0) return RUVOR_ERROR_WAVE_LOAD;
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
 
     vsg->enabled = enabled;
     t->SetTx();
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
 
     t->vsgSettings->waveLoaded = 1;
     t->SetTx();
@@ -49,8 +52,7 @@ int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
     const unsigned value = (segment << PB_REG4_SEGMENT_SHIFT) | PB_REG4_VSG_SEQ_MODE |
                            (savedVsgReg4 & PB_REG4_KEEP_BIT_18);
     channel.VsgRegSet(PB_REG_MODE, value);
-    channel.SendCommandFormat("L1_SAMPLING_DAC_PER_NO=%d", periods);
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(periods);
     segmentPlaying = true;
     return RUVOR_SUCCESS;
 }
@@ -60,8 +62,7 @@ int PB_HwControl::SegmentStop() {
     if (const int rc = VsgPortUsable(vsg)) return rc;
     if (!segmentPlaying) return RUVOR_SUCCESS;
     channel.VsgRegSet(PB_REG_MODE, savedVsgReg4);
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
     segmentPlaying = false;
     return RUVOR_SUCCESS;
 }
