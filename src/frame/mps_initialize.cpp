@@ -61,18 +61,18 @@ void IdentifyBySerial(const char* serial, LibraryState& s) {
     }
 }
 
-// Driver model of RuvOr_Create for a model type; 4 (refused) when none fits.
+// Driver model of RuvOr_Create for a model type; one it refuses when none fits.
 unsigned DriverModelOf(int modelType) {
     switch (modelType) {
         case MODEL_PB:
-            return 1;
+            return RuvOr::DRIVER_MODEL_PB;
         case MODEL_ET:
-            return 2;
+            return RuvOr::DRIVER_MODEL_ET;
         case MODEL_ZELB:
         case MODEL_MM:
-            return 3;
+            return RuvOr::DRIVER_MODEL_MIMO;
         default:
-            return 4;
+            return RuvOr::DRIVER_MODEL_LIMIT;
     }
 }
 

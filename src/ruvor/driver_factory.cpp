@@ -11,14 +11,6 @@ namespace RuvOr {
 
 namespace {
 
-// Driver model numbers of RuvOr_Create.
-enum : unsigned {
-    DRIVER_MODEL_PB = 1,
-    DRIVER_MODEL_ET = 2,
-    DRIVER_MODEL_MIMO = 3,
-    DRIVER_MODEL_LIMIT = 4,
-};
-
 // New driver object of a valid model; null when memory runs out.
 CRuvOr* NewDriver(unsigned model) {
     switch (model) {

@@ -7,6 +7,14 @@
 
 namespace RuvOr {
 
+// Driver model numbers of RuvOr_Create; DRIVER_MODEL_LIMIT and above are refused.
+enum : unsigned {
+    DRIVER_MODEL_PB = 1,
+    DRIVER_MODEL_ET = 2,
+    DRIVER_MODEL_MIMO = 3,
+    DRIVER_MODEL_LIMIT = 4,
+};
+
 // Creates the driver of `model` (1 PB, 2 ET, 3 MIMO) and makes it the active
 // one; a driver held before is disconnected and released first.
 int RuvOr_Create(int* handle, unsigned model);

@@ -116,7 +116,6 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
 
     char apply[64];
     FormatCommand(apply, sizeof apply, texts.applyFormat[transmit ? 0 : 1], deviceId);
-    channel.stamp = OsNow();
     channel.SendCommand(apply);
     if (logging) channel.LogPrint("HXV TX : %-60s %5u ms\n", apply, channel.ElapsedMs());
     return RUVOR_SUCCESS;

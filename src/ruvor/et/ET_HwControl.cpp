@@ -1,7 +1,5 @@
 #include "ruvor/et/ET_HwControl.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "ruvor/channel/logger_switch.h"
@@ -55,25 +53,10 @@ bool DeviceListSearch(CommandChannel& channel, const char* serial, int extraFiel
 
 ET_HwControl::ET_HwControl() : channel(EtLoggerSwitch()), steps{}, results{}, gainOffsets{} {
     channel.ReadLoggerSwitch();
-    std::memset(steps, 0, sizeof(steps));
     channel.LogPrint("\n sizeof(Z21_SequenceStructure) = %d.\n",
                      static_cast<int>(sizeof(Z21_SequenceStructure)));
-    std::memset(&gainOffsets, 0, sizeof(gainOffsets));
     channel.LogPrint("\n sizeof(SeqStepGainOffsetTable_4ch) = %d.\n",
                      static_cast<int>(sizeof(SeqStepGainOffsetTable_4ch)));
-    seqType = kEtSeqNone;
-    seqRunning = 0;
-    seqEntered = 0;
-    loopbackEnabled = 0;
-    portMaskInSteps = 1;
-}
-
-int ET_HwControl::CommandSend(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(channel.command, sizeof(channel.command), format, args);
-    va_end(args);
-    return channel.SendCommand(channel.command);
 }
 
 bool ET_HwControl::AbPresent() {

@@ -55,7 +55,6 @@ struct ET_HwControl {
     // Power detector.
     void PdRegSet(unsigned char reg, unsigned value);
     int PdRegGet(unsigned char reg);
-    void PdDacSet(unsigned ch, double volts);
     // Trigger gap time-out into bits 20..31 of detector register 1, written
     // once per driver life; -100 outside 0..40.95 us.
     int GapTimeoutSet(double us);
@@ -90,13 +89,6 @@ struct ET_HwControl {
     // Downloads the 256 step records; reads the 256 result records back.
     int StepTableDownload();
     void StepResultsRead();
-
-    // Formats into `channel.command` and sends it; returns the status.
-    int CommandSend(const char* format, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
 
     CommandChannel channel;
     Z21_SequenceStructure steps[kEtStepCount];

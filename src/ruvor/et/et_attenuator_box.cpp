@@ -2,10 +2,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "ruvor/et/ET_HwControl.h"
-#include "ruvor/et/trigger_level.h"
 
 namespace RuvOr {
 
@@ -39,42 +37,42 @@ char* NextToken(char** cursor) {
 
 int ET_HwControl::AbFreqSet(unsigned ch, double freqMHz) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandSend("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
-    CommandSend("AB_RUN_SETUP:%u", abId);
+    channel.SendCommandFormat("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
+    channel.SendCommandFormat("AB_RUN_SETUP:%u", abId);
     return RUVOR_SUCCESS;
 }
 
 int ET_HwControl::AbFreqSetAll(double freqMHz) {
     for (unsigned ch = 0; ch <= kMaxChannel; ++ch)
-        CommandSend("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
-    CommandSend("AB_RUN_SETUP:%u", abId);
+        channel.SendCommandFormat("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
+    channel.SendCommandFormat("AB_RUN_SETUP:%u", abId);
     return RUVOR_SUCCESS;
 }
 
 int ET_HwControl::AbGainSet(unsigned ch, double gainDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandSend("AB_GAIN_SET:%u:%u=%.2f", abId, ch, gainDb);
-    CommandSend("AB_RUN_SETUP:%u", abId);
+    channel.SendCommandFormat("AB_GAIN_SET:%u:%u=%.2f", abId, ch, gainDb);
+    channel.SendCommandFormat("AB_RUN_SETUP:%u", abId);
     return RUVOR_SUCCESS;
 }
 
 int ET_HwControl::AbFreqGet(unsigned ch, double* freqMHz) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandSend("AB_FREQ_GET:%u:%u", abId, ch);
+    channel.SendCommandFormat("AB_FREQ_GET:%u:%u", abId, ch);
     *freqMHz = FieldToDouble(channel.NextReplyField());
     return RUVOR_SUCCESS;
 }
 
 int ET_HwControl::AbGainGet(unsigned ch, double* gainDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandSend("AB_GAIN_GET:%u:%u", abId, ch);
+    channel.SendCommandFormat("AB_GAIN_GET:%u:%u", abId, ch);
     *gainDb = FieldToDouble(channel.NextReplyField());
     return RUVOR_SUCCESS;
 }
 
 int ET_HwControl::AbGainErrorGet(unsigned ch, double* errorDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandSend("AB_GAIN_ERR_GET:%u:%u", abId, ch);
+    channel.SendCommandFormat("AB_GAIN_ERR_GET:%u:%u", abId, ch);
     *errorDb = FieldToDouble(channel.NextReplyField());
     return RUVOR_SUCCESS;
 }
@@ -126,16 +124,13 @@ int ET_HwControl::AbUniformSetup(unsigned ch, unsigned freqMHz, double gain, dou
 }
 
 void ET_HwControl::PdRegSet(unsigned char reg, unsigned value) {
-    CommandSend("L1_PD_REG_SET:%u=0x%02X,0x%08X", pdId, static_cast<unsigned>(reg), value);
+    channel.SendCommandFormat("L1_PD_REG_SET:%u=0x%02X,0x%08X", pdId, static_cast<unsigned>(reg),
+                              value);
 }
 
 int ET_HwControl::PdRegGet(unsigned char reg) {
-    CommandSend("L1_PD_REG_GET:%u=0x%02X", pdId, static_cast<unsigned>(reg));
+    channel.SendCommandFormat("L1_PD_REG_GET:%u=0x%02X", pdId, static_cast<unsigned>(reg));
     return channel.NextReplyFieldInt();
-}
-
-void ET_HwControl::PdDacSet(unsigned ch, double volts) {
-    PdDacSend(channel, pdId, ch, volts);
 }
 
 int ET_HwControl::GapTimeoutSet(double us) {

@@ -2,17 +2,11 @@
 
 #include <cstring>
 
-#include "os_clock.h"
+#include "ruvor/poll_until.h"
 
 namespace RuvOr {
 
 namespace {
-
-int64_t MsSince(const WallTime& start) {
-    const WallTime now = OsNow();
-    return (now.seconds - start.seconds) * 1000 + static_cast<int64_t>(now.millis) -
-           static_cast<int64_t>(start.millis);
-}
 
 bool VsgPortValid(duvedHndl* tester) {
     const DuvedVsgPort* vsg = EtVsgPort(tester);
@@ -124,29 +118,21 @@ int EtAmplOffsetGet(CRuvOr& drv, int port, double* offsetDb, const char* portTex
 int EtVsaCaptureWait(CRuvOr& drv, ET_HwControl& hw, unsigned pollMs, unsigned timeoutMs) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
     if (hw.channel.tester == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-    const WallTime start = OsNow();
-    for (;;) {
-        if (MsSince(start) >= static_cast<int64_t>(timeoutMs))
-            return drv.ErrorSet(RUVOR_ERROR_TIMEOUT, msg::kCaptureTimeout);
+    return PollUntil(drv, pollMs, timeoutMs, msg::kCaptureTimeout, [&hw] {
         hw.channel.SendCommand("L1_SAMPLING_DAC_PER_NO_DONE");
         const char* field = hw.channel.NextReplyField();
-        if (field != nullptr && std::strcmp(field, "0") == 0) return EtRecord(drv, RUVOR_SUCCESS);
-        OsSleep(pollMs);
-    }
+        return field != nullptr && std::strcmp(field, "0") == 0;
+    });
 }
 
 int EtVsgTransmitWait(CRuvOr& drv, ET_HwControl& hw, unsigned pollMs, unsigned timeoutMs) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
     duvedHndl* tester = hw.channel.tester;
     if (tester == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-    const WallTime start = OsNow();
-    for (;;) {
-        if (MsSince(start) >= static_cast<int64_t>(timeoutMs))
-            return drv.ErrorSet(RUVOR_ERROR_TIMEOUT, msg::kTransmitTimeout);
+    return PollUntil(drv, pollMs, timeoutMs, msg::kTransmitTimeout, [tester] {
         int status = 0;
-        if (tester->TxDone(&status)) return EtRecord(drv, RUVOR_SUCCESS);
-        OsSleep(pollMs);
-    }
+        return tester->TxDone(&status);
+    });
 }
 
 int EtTriggerLevelMinGet(CRuvOr& drv, ET_HwControl& hw, double* levelDbm) {

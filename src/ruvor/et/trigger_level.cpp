@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "ruvor/channel/CommandChannel.h"
 #include "ruvor/et/z21_calibration.h"
@@ -104,15 +103,12 @@ double TriggerVoltsNoTable(double triggerLevelDbm) {
 }
 
 void PdDacSend(CommandChannel& channel, unsigned pdId, unsigned ch, double volts) {
-    std::snprintf(channel.command, sizeof channel.command, "PD_DAC_SET:%u:%u=%.4f", pdId, ch,
-                  volts);
-    channel.SendCommand(channel.command);
+    channel.SendCommandFormat("PD_DAC_SET:%u:%u=%.4f", pdId, ch, volts);
 }
 
 void PdDacSendAndReadBack(CommandChannel& channel, unsigned pdId, unsigned ch, double volts) {
     PdDacSend(channel, pdId, ch, volts);
-    std::snprintf(channel.command, sizeof channel.command, "PD_DAC_GET:%u:%u", pdId, ch);
-    channel.SendCommand(channel.command);
+    channel.SendCommandFormat("PD_DAC_GET:%u:%u", pdId, ch);
     // The read-back is fetched but not compared: the firmware's DAC scale
     // is its own.
     channel.NextReplyField();

@@ -10,7 +10,6 @@
 //       TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin,
 //                         ch, freqMHz, level);
 //     freqMHz = (unsigned)(hw.seqFreqHz / 1e6), 0 when no frequency is set.
-//   - ET_HwControl::PdDacSet(ch, volts) is PdDacSend(hw.channel, hw.pdId, ch, volts).
 // All routines return -100 for ch > 3 (nothing sent), else 0; statuses of
 // the detector commands are not examined.
 #pragma once

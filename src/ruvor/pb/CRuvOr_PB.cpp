@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "os_clock.h"
+#include "ruvor/poll_until.h"
 
 namespace RuvOr {
 
@@ -114,22 +114,11 @@ int CRuvOr_PB::VsgAmplOffsetGet(int port, double* offsetDb) {
     return AmplOffsetQuery(port, offsetDb);
 }
 
-template <typename Done>
-int CRuvOr_PB::WaitUntil(unsigned pollMs, unsigned timeoutMs, const char* timeoutMessage,
-                         Done done) {
-    const uint64_t start = OsMonotonicMs();
-    while (OsMonotonicMs() - start < timeoutMs) {
-        if (done()) return Success();
-        OsSleep(pollMs);
-    }
-    return ErrorSet(RUVOR_ERROR_TIMEOUT, timeoutMessage);
-}
-
 int CRuvOr_PB::VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     if (hw.channel.tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     // The DAC period counter reads exactly "0" once the capture has ended.
-    return WaitUntil(pollMs, timeoutMs, msg::kCaptureTimeout, [this] {
+    return PollUntil(*this, pollMs, timeoutMs, msg::kCaptureTimeout, [this] {
         hw.channel.SendCommand("L1_SAMPLING_DAC_PER_NO_DONE");
         const char* field = hw.channel.NextReplyField();
         return field != nullptr && std::strcmp(field, "0") == 0;
@@ -173,7 +162,7 @@ int CRuvOr_PB::VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     duvedHndl* tester = hw.channel.tester;
     if (tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
-    return WaitUntil(pollMs, timeoutMs, msg::kTransmitTimeout, [tester] {
+    return PollUntil(*this, pollMs, timeoutMs, msg::kTransmitTimeout, [tester] {
         int status = 0;
         return tester->TxDone(&status);
     });

@@ -86,9 +86,6 @@ private:
     // Shared bodies of operations that behave alike.
     int GainQuery(int port, double* out);
     int AmplOffsetQuery(int port, double* out);
-    // Polls `done` every pollMs until it holds or timeoutMs passed since the start.
-    template <typename Done>
-    int WaitUntil(unsigned pollMs, unsigned timeoutMs, const char* timeoutMessage, Done done);
 
     // Step adds: the port/level choice, the common start and the table fill.
     struct StepPort {
