@@ -17,7 +17,7 @@ std::string Format(const char* format, double v) {
 // Device list: count, fields per entry, then id, serial, model number,
 // revision, type, description, channels, firmware, status.
 int DeviceList(Firmware& fw, const Command& c, Reply& reply) {
-    if (c.hasValue || !c.address.empty()) return Fail(reply, kStatusMalformed, "no value expected");
+    if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
     if (!fw.HasBox()) return Answer(reply, "-1");
     char text[256];
     std::snprintf(text, sizeof text, "1,9,%u,%s,21,2,Z21,Attenuator_box_4ch,4,FW_2.3,0",

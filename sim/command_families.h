@@ -30,6 +30,8 @@ int HandleDownloadData(Firmware& fw, const std::string& text, Reply& reply);
 // Shared argument checks of the families.
 // Exactly `count` values after '='.
 bool HasValues(const Command& c, size_t count);
+// Anything after the name: an address part or an '='.
+bool HasArguments(const Command& c);
 // Address part `i` as a number (false when missing or malformed).
 bool AddressNumber(const Command& c, size_t i, uint32_t& out);
 

@@ -22,7 +22,7 @@ int DetectorId(Firmware& fw, const Command& c, Reply& reply, size_t expectedAddr
 
 // Count, fields per entry, then id, serial, channels, firmware.
 int DeviceList(Firmware& fw, const Command& c, Reply& reply) {
-    if (c.hasValue || !c.address.empty()) return Fail(reply, kStatusMalformed, "no value expected");
+    if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
     if (fw.bench.faults.missingDetector) return Answer(reply, "0,4");
     char text[128];
     std::snprintf(text, sizeof text, "1,4,%u,%s,4,PD_1.1", fw.bench.detectorId,

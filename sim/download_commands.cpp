@@ -67,19 +67,17 @@ std::vector<Record> Results(Firmware& fw, size_t records, Family family) {
     return table;
 }
 
-int DeviceArgument(const Firmware& fw, const Command& c, Reply& reply, unsigned expected) {
+int DeviceArgument(const Command& c, Reply& reply, unsigned expected) {
     uint32_t id = 0;
     if (c.address.size() != 1 || !AddressNumber(c, 0, id) || c.hasValue)
         return Fail(reply, kStatusMalformed, "expected :device");
     if (id != expected) return Fail(reply, kStatusNoDevice, "no such device");
-    (void)fw;
     return kStatusOk;
 }
 
-int Apply(Firmware& fw, Reply& reply, std::vector<Record>& target, bool& applied) {
+int Apply(Firmware& fw, Reply& reply, std::vector<Record>& target) {
     if (!fw.downloads.pendingValid) return Fail(reply, kStatusWrongState, "no downloaded table");
     target = fw.downloads.pending;
-    applied = true;
     fw.downloads.pendingValid = false;
     return Answer(reply, "");
 }
@@ -91,29 +89,26 @@ int HandleDownloadCommand(Firmware& fw, const Command& c, Reply& reply) {
     if (!FamilyAvailable(fw, family)) return Fail(reply, kStatusUnknownCommand, "unknown command");
     DownloadState& d = fw.downloads;
     if (c.name == "MPS_DAT_DL_BEGIN" || c.name == "PD_MP_DATA_DL_BEGIN") {
-        if (c.hasValue || !c.address.empty())
-            return Fail(reply, kStatusMalformed, "no value expected");
+        if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
         d.begun = family;
         d.pendingValid = false;
         return Answer(reply, "");
     }
     if (c.name == "MPS_DAT_VSG_SET" || c.name == "MPS_DAT_VSA_SET") {
-        if (c.hasValue || !c.address.empty())
-            return Fail(reply, kStatusMalformed, "no value expected");
-        return c.name == "MPS_DAT_VSG_SET" ? Apply(fw, reply, d.pbReceive, d.pbReceiveApplied)
-                                           : Apply(fw, reply, d.pbTransmit, d.pbTransmitApplied);
+        if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
+        return c.name == "MPS_DAT_VSG_SET" ? Apply(fw, reply, d.pbReceive)
+                                           : Apply(fw, reply, d.pbTransmit);
     }
     if (c.name == "PD_MP_DATA_SET") {
-        if (int rc = DeviceArgument(fw, c, reply, fw.bench.detectorId)) return rc;
-        return Apply(fw, reply, d.z21, d.z21Applied);
+        if (int rc = DeviceArgument(c, reply, fw.bench.detectorId)) return rc;
+        return Apply(fw, reply, d.z21);
     }
     if (c.name == "MPS_DAT_VSG_GET") {
-        if (c.hasValue || !c.address.empty())
-            return Fail(reply, kStatusMalformed, "no value expected");
+        if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
         return Answer(reply, EncodeTable(Results(fw, kPbRecords, Family::Pb)));
     }
     if (c.name == "PD_MP_DATA_GET") {
-        if (int rc = DeviceArgument(fw, c, reply, fw.bench.boxId)) return rc;
+        if (int rc = DeviceArgument(c, reply, fw.bench.boxId)) return rc;
         return Answer(reply, EncodeTable(Results(fw, kZ21Records, Family::Z21)));
     }
     return Fail(reply, kStatusUnknownCommand, "unknown download command");

@@ -44,6 +44,10 @@ bool HasValues(const Command& c, size_t count) {
     return c.hasValue && c.values.size() == count;
 }
 
+bool HasArguments(const Command& c) {
+    return c.hasValue || !c.address.empty();
+}
+
 bool AddressNumber(const Command& c, size_t i, uint32_t& out) {
     return i < c.address.size() && ParseUnsigned(c.address[i], out);
 }
@@ -113,7 +117,7 @@ void Firmware::WriteVsaRegister(uint32_t reg, uint32_t value) {
     vsaRegisters[reg] = value;
     if (!IsPb() || reg != 4) return;
     bool was = (old & kRunBit) != 0, now = (value & kRunBit) != 0;
-    if (!was && now && downloads.pbTransmitApplied) StartSequence(Sequencer::Kind::Transmit);
+    if (!was && now && !downloads.pbTransmit.empty()) StartSequence(Sequencer::Kind::Transmit);
     if (was && !now) StopSequence(transmitter);
 }
 
@@ -124,7 +128,7 @@ void Firmware::WriteVsgRegister(uint32_t reg, uint32_t value) {
     vsgRegisters[reg] = value;
     if (!IsPb() || reg != 4) return;
     bool was = (old & kRunBit) != 0, now = (value & kRunBit) != 0;
-    if (!was && now && (value & 0x400) != 0 && downloads.pbReceiveApplied)
+    if (!was && now && (value & 0x400) != 0 && !downloads.pbReceive.empty())
         StartSequence(Sequencer::Kind::Receive);
     if (was && !now) StopSequence(receiver);
 }
@@ -136,7 +140,7 @@ void Firmware::WriteDetectorRegister(uint32_t reg, uint32_t value) {
     detectorRegisters[reg] = value;
     if (reg != 0) return;
     bool was = (old & kDetectorRunBit) != 0, now = (value & kDetectorRunBit) != 0;
-    if (!was && now && downloads.z21Applied)
+    if (!was && now && !downloads.z21.empty())
         StartSequence(modes.txMultiPort == 1 ? Sequencer::Kind::Receive
                                              : Sequencer::Kind::Transmit);
     if (was && !now) {

@@ -52,8 +52,8 @@ struct DownloadState {
     Family begun = Family::None;  // a begin command opened a download
     bool pendingValid = false;    // data arrived with a good checksum
     std::vector<Record> pending;
-    std::vector<Record> pbReceive, pbTransmit, z21;  // applied tables
-    bool pbReceiveApplied = false, pbTransmitApplied = false, z21Applied = false;
+    // Applied tables; empty until one is applied (a table is never empty).
+    std::vector<Record> pbReceive, pbTransmit, z21;
 };
 
 class Firmware {

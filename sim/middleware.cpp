@@ -33,9 +33,8 @@ int Middleware::SetStep(std::vector<StepRequest>& steps, int step, double value,
     } else if (what == kLevel) {
         r.hasLevel = true;
         r.levelDbm = value;
-    } else {
-        r.triggerDbm = value;
     }
+    // A trigger level is range-checked only: no table column depends on it.
     return kStatusOk;
 }
 

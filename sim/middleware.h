@@ -41,7 +41,7 @@ public:
 private:
     struct StepRequest {
         bool hasFreq = false, hasLevel = false;
-        double freqHz = 0.0, levelDbm = 0.0, triggerDbm = 0.0;
+        double freqHz = 0.0, levelDbm = 0.0;
     };
     int SetStep(std::vector<StepRequest>& steps, int step, double value, int what);
     void GeneratorTable(double generatorLevelDbm, duvedHndl& handle);

@@ -118,8 +118,7 @@ void RunSetup(Firmware& fw) {
 
 int HandleModeCommand(Firmware& fw, const Command& c, Reply& reply) {
     if (c.name == "SYS_RUN_SETUP" || c.name == "SYS_RUN_ARM") {
-        if (c.hasValue || !c.address.empty())
-            return Fail(reply, kStatusMalformed, "no value expected");
+        if (HasArguments(c)) return Fail(reply, kStatusMalformed, "no value expected");
         if (c.name == "SYS_RUN_SETUP") RunSetup(fw);
         return Answer(reply, "");
     }

@@ -52,9 +52,7 @@ public:
     // Playing and not yet at the end.
     bool Busy(uint64_t nowMs);
 
-    Kind kind() const { return kind_; }
     bool playing() const { return playing_; }
-    uint64_t startMs() const { return startMs_; }
     // Time the playback ends (only meaningful when it can end).
     double EndMs() const;
     bool neverEnds() const { return neverEnds_; }

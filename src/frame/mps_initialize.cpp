@@ -100,13 +100,11 @@ void IdentifyBySerialNumber(LibraryState& s, char* serialBuffer, int serialBuffe
     IdentifyBySerial(s.serialNumber, s);
 }
 
-int MpsInitialize(int* modelTypeOut, char* serialBuffer, int serialBufferSize) {
-    if (modelTypeOut == nullptr) return HXEXT_ERROR_NO_BUFFER;
+// Identifies the hardware, then creates and connects its driver; the model
+// type found stays in the library state whatever the outcome.
+int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     LibraryState& s = State();
-    if (s.tester == nullptr) {
-        *modelTypeOut = s.modelType;
-        return HXEXT_ERROR_NO_TESTER;
-    }
+    if (s.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
     ModelLimitsSetUp();
     s.modelType = MODEL_NONE;
     if (VersionShowsPbSwitch()) {
@@ -117,20 +115,22 @@ int MpsInitialize(int* modelTypeOut, char* serialBuffer, int serialBufferSize) {
     }
 
     RuvOr::RuvOr_Create(&s.mpsHandle, DriverModelOf(s.modelType));
-    if (s.mpsHandle == 0) {
-        *modelTypeOut = s.modelType;
-        return HXEXT_ERROR_HW_NOT_IDENTIFIED;
-    }
+    if (s.mpsHandle == 0) return HXEXT_ERROR_HW_NOT_IDENTIFIED;
     // No command logging while connecting.
     RuvOr::RuvOr_LogLevelSet(s.mpsHandle, 0);
     if (RuvOr::RuvOr_Connect(s.mpsHandle, s.serialNumber, s.tester) != RuvOr::RUVOR_SUCCESS) {
         s.zelbAttnCorrection = false;
-        *modelTypeOut = s.modelType;
         return HXEXT_ERROR_CONNECT;
     }
     RuvOr::RuvOr_TxMarkerModeSet(s.mpsHandle, 3);
-    *modelTypeOut = s.modelType;
     return HXEXT_SUCCESS;
+}
+
+int MpsInitialize(int* modelTypeOut, char* serialBuffer, int serialBufferSize) {
+    if (modelTypeOut == nullptr) return HXEXT_ERROR_NO_BUFFER;
+    const int rc = DetectAndConnect(serialBuffer, serialBufferSize);
+    *modelTypeOut = State().modelType;
+    return rc;
 }
 
 }  // namespace

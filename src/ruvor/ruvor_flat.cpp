@@ -10,16 +10,11 @@ CRuvOr* activeDriver = nullptr;
 
 namespace {
 
-// Calls `op` on the active driver, or answers -103 without touching anything
-// when the caller presents no handle or there is no driver.
-template <typename... Params, typename... Args>
-int Forward(int handle, int (CRuvOr::*op)(Params...), Args&&... args) {
-    if (handle == 0 || activeDriver == nullptr) return RUVOR_ERROR_NO_DRIVER;
-    return (activeDriver->*op)(std::forward<Args>(args)...);
-}
-
-template <typename... Params, typename... Args>
-int Forward(int handle, int (CRuvOr::*op)(Params...) const, Args&&... args) {
+// Calls the operation `op` (const or not) on the active driver, or answers
+// -103 without touching anything when the caller presents no handle or there
+// is no driver.
+template <typename Op, typename... Args>
+int Forward(int handle, Op op, Args&&... args) {
     if (handle == 0 || activeDriver == nullptr) return RUVOR_ERROR_NO_DRIVER;
     return (activeDriver->*op)(std::forward<Args>(args)...);
 }

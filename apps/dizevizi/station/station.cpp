@@ -8,18 +8,6 @@
 
 namespace bench_tool {
 
-namespace {
-
-sim::Bench PresetFor(const std::string& model) {
-    if (model == "pb") return sim::Bench::pb();
-    if (model == "mimo") return sim::Bench::mimo();
-    if (model == "zelb") return sim::Bench::zelb();
-    if (model == "none") return sim::Bench::none();
-    return sim::Bench::et();
-}
-
-}  // namespace
-
 const std::vector<std::string>& StationModelNames() {
     static const std::vector<std::string> names = {"none", "pb", "et", "mimo", "zelb"};
     return names;
@@ -44,7 +32,8 @@ Station::Station() = default;
 Station::~Station() = default;
 
 int Station::Create(const StationOptions& options, int segment, std::ostream& err) {
-    sim::Bench bench = PresetFor(options.model);
+    sim::Bench bench = sim::Bench::et();  // also for a name no preset has
+    sim::Bench::Preset(options.model, bench);
     bench.seed = options.seed;
     bench.latencyMs = options.latencyMs;
     bench.realTime = options.realtime;

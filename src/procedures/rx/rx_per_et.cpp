@@ -15,7 +15,6 @@ namespace {
 
 using namespace RuvOr;
 
-constexpr unsigned kSeqFreeRunning = 3;
 // The attenuator box serves the first two positions only.
 constexpr int kEtPositions = 2;
 

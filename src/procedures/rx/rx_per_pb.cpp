@@ -1,7 +1,6 @@
 // Receiver PER sweep of the PB switch: the switch sets the VSG level itself at
 // every step, one DUT port per entry, every phase timed, and the sequence mode
 // may stay entered from one sweep to the next.
-#include <cmath>
 #include <cstdint>
 
 #include "DIzevIzi.h"
@@ -19,7 +18,6 @@ namespace {
 
 using namespace RuvOr;
 
-constexpr unsigned kSeqFreeRunning = 3;
 constexpr int64_t kBudgetMsPerPacket = 30;
 constexpr int64_t kBudgetMsPerPoll = 50;
 constexpr unsigned long kBudgetSleepMs = 10;
@@ -47,10 +45,10 @@ void BuildSequence(int h, unsigned seq, const SweepRequest& r, int testCount, do
         for (int p = 0; p < kPerPorts; ++p) b.portEnabled[p] = p == enabledPosition ? 1 : 0;
         double stepLevel[kPerPorts];
         const unsigned segment = static_cast<unsigned>(r.segmentNumber[i]);
-        const RxStepForm lead{seq,     b.portEnabled, kStepParamA,  kStepParamB,
+        const unsigned paramA = freeRunning ? 0 : kStepParamA;
+        const unsigned paramB = freeRunning ? 0 : kStepParamB;
+        const RxStepForm form{seq,     b.portEnabled, paramA,       paramB,
                               segment, freqMHz,       triggerLevel, stepLevel};
-        RxStepForm step = lead;
-        if (freeRunning) step.paramA = step.paramB = 0;
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             s.perVsgAttenuation[i][k] = 0.0;
             for (int p = 0; p < kPerPorts; ++p) {
@@ -58,10 +56,10 @@ void BuildSequence(int h, unsigned seq, const SweepRequest& r, int testCount, do
             }
             if (k == 0 && !freeRunning) {
                 unsigned scratch = 0;
-                AddRxStep(h, lead, 1, &scratch);
+                AddRxStep(h, form, 1, &scratch);
             }
             unsigned& id = b.ids.id[i][k];
-            AddMeasuredRxStep(h, step, static_cast<unsigned>(r.packetCount[i]), &id);
+            AddMeasuredRxStep(h, form, static_cast<unsigned>(r.packetCount[i]), &id);
             double& gainOffset = RxState().pbGainOffset;
             if (!Kept()) RuvOr_SeqStepGainOffsetGet(h, seq, id, RUVOR_PORT_1, &gainOffset);
             for (double& e : s.perPortGainError[i][k]) e = gainOffset;
@@ -95,10 +93,10 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
     const int h = st.mpsHandle;
     try {
         SweepPlan plan;
-        PhaseTimerStart("PowerLevel parsing");
-        Require(PlanSweep(r, AboveMaxPolicy::kRefuse, &plan));
-        RuvOr_LogLevelSet(h, 0);
-        PhaseTimerStop("PowerLevel parsing");
+        TimedPhase("PowerLevel parsing", [&] {
+            Require(PlanSweep(r, AboveMaxPolicy::kRefuse, &plan));
+            RuvOr_LogLevelSet(h, 0);
+        });
 
         duvedHndl& tester = *st.tester;
         TimedPhase("SetTxRx for VSG rfGainDb", [&] {

@@ -14,6 +14,8 @@ constexpr double kSweepTriggerLevel = -25.0;  // trigger level of the generic sw
 constexpr unsigned kStepParamA = 200;         // paramA and paramB of a completed sequence
 constexpr unsigned kStepParamB = 8;
 constexpr unsigned kStepGapUs = 4;  // gap time-out of every step
+// Sequence type of a free-running receive sequence.
+constexpr unsigned kSeqFreeRunning = 3;
 
 // Step identifiers of one run, all zero at its start.
 struct SweepStepIds {

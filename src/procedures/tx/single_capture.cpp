@@ -96,12 +96,11 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
     }
 
     const bool noDataCheck = captureType == HXV_CAPTURE_NO_DATA_CHECK;
-    int result = HXEXT_SUCCESS;
-    if ((noDataCheck ? tester.Capture(HXV_CAPTURE_NO_DATA_CHECK) : tester.Capture()) != 0) {
-        result = HXEXT_ERROR_CAPTURE;
+    const int captured = noDataCheck ? tester.Capture(HXV_CAPTURE_NO_DATA_CHECK) : tester.Capture();
+    // Unless the data check is turned off, a capture must also leave samples.
+    if (captured != 0 || (!noDataCheck && !HasSamples(tester.captureData, 0))) {
+        return HXEXT_ERROR_CAPTURE;
     }
-    if (!noDataCheck && !HasSamples(tester.captureData, 0)) return HXEXT_ERROR_CAPTURE;
-    if (result != HXEXT_SUCCESS) return result;
 
     if (std::fabs(correctionDb) > kMinCorrectionDb) {
         const double factor = AmplitudeFactor(correctionDb);

@@ -15,8 +15,6 @@ namespace {
 
 using namespace RuvOr;
 
-constexpr unsigned kSeqTransmit = 1;
-constexpr unsigned kSeqReceive = 2;
 constexpr unsigned kTxSeq = 1;  // the value the TX sequence is deleted and stopped by
 constexpr unsigned kTxStepGapUs = 4;
 constexpr double kEtVsgLevelDbm = -30.0;
@@ -75,7 +73,7 @@ int InitiateCapture() {
     if (et) MoveVsgToOtherPort(tester, t.txPort);
     if (st.dbgVsaSeqInVsgSeq != 0) RuvOr_SeqDelete(h, kTxSeq);
     unsigned seq = 0;
-    RuvOr_SeqCreate(h, &seq, kSeqTransmit);
+    RuvOr_SeqCreate(h, &seq, RUVOR_SEQ_TX);
     if (et) {
         TimedPhase("RuvOr_SeqDualHeadTestPortSet",
                    [&] { RuvOr_SeqDualHeadTestPortSet(h, seq, t.txPort); });
@@ -111,7 +109,7 @@ int InitiateCapture() {
     TimedPhase("L2_RX_MODE_SYNC=3", [&] { SendSyncMode(tester, "L2_RX_MODE_SYNC=3"); });
     TimedPhase("RuvOr_SeqStart TX", [&] { RuvOr_SeqStart(h, seq); });
     if (st.dbgVsaSeqInVsgSeq != 0) {
-        TimedPhase("RuvOr_SeqDelete for recreating TX", [&] { RecreateSequence(h, kSeqReceive); });
+        TimedPhase("RuvOr_SeqDelete for recreating TX", [&] { RecreateSequence(h, RUVOR_SEQ_RX); });
     }
     st.txCaptureActive = true;
     return HXEXT_SUCCESS;
@@ -135,11 +133,11 @@ int FinishCapture() {
     TimedPhase("ContCapture HXV_DC_WAIT_FOR_TRIGGER", [&] {
         if (tester.ContCapture(HXV_DC_WAIT_FOR_TRIGGER, 1) != 0) result = HXEXT_ERROR_CAPTURE;
     });
-    if (st.dbgVsaSeqInVsgSeq != 0) RecreateSequenceTimed(h, kSeqTransmit);
+    if (st.dbgVsaSeqInVsgSeq != 0) RecreateSequenceTimed(h, RUVOR_SEQ_TX);
     TimedPhase("L2_RX_MODE_SYNC=0", [&] { SendSyncMode(tester, "L2_RX_MODE_SYNC=0"); });
     TimedPhase("RuvOr_SeqStop TX", [&] { RuvOr_SeqStop(h, kTxSeq); });
     if (!Kept()) TimedPhase("RuvOr_SeqReset TX", [&] { RuvOr_SeqReset(h); });
-    if (st.dbgVsaSeqInVsgSeq != 0) RecreateSequenceTimed(h, kSeqReceive);
+    if (st.dbgVsaSeqInVsgSeq != 0) RecreateSequenceTimed(h, RUVOR_SEQ_RX);
     st.txCaptureActive = false;
     return result;
 }

@@ -39,8 +39,7 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     if (connected) return Success();
     hw.channel.tester = tester;
     if (tester == nullptr) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kInvalidHandle);
-    hw.channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    hw.channel.SendCommand("SYS_RUN_SETUP");
+    hw.DacPeriodsSet(1);
     // A PB has no attenuator box: the device list answers a negative count.
     const int status = hw.channel.SendCommand("AB_DEV_SHOW_ALL");
     if (status != 0 || hw.channel.NextReplyFieldInt() >= 0)
@@ -55,14 +54,12 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     return RUVOR_SUCCESS;
 }
 
-int CRuvOr_PB::NoEffect() {
+// Operations without an effect on a PB: only the connected check.
+int CRuvOr_PB::FreqSet(int, double) {
     return ConnectionCheck();
 }
-int CRuvOr_PB::FreqSet(int, double) {
-    return NoEffect();
-}
 int CRuvOr_PB::ReservedOp(unsigned, unsigned, unsigned) {
-    return NoEffect();
+    return ConnectionCheck();
 }
 int CRuvOr_PB::FreqGet(int, double*) {
     return ConnectionCheck();

@@ -84,7 +84,6 @@ private:
     int Record(int rc);
     int NotSupported();
     // Shared bodies of operations that behave alike.
-    int NoEffect();
     int GainQuery(int port, double* out);
     int AmplOffsetQuery(int port, double* out);
 

@@ -10,8 +10,6 @@ namespace RuvOr {
 
 namespace {
 
-constexpr int kTriggerTypeFree = 1;
-constexpr int kTriggerTypeSequence = 13;
 constexpr double kLowestTriggerLevelDb = -35.0;
 constexpr int kSeqDataMinBytes = 10240;
 // Result levels come in units of 12.5/1000, converted as level * 12.5 / 1000
@@ -28,16 +26,13 @@ int CRuvOr_PB::SeqReset() {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     duvedHndl* t = hw.channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
-    t->vsaSettings->triggerType = kTriggerTypeFree;
+    t->vsaSettings->triggerType = PB_TRIGGER_FREE;
     t->SetRx();
     hw.VsaSeqRun(false);
     hw.VsgSeqRun(false);
-    hw.VsaSeqDisarm();
-    hw.VsgSeqDisarm();
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+    hw.SeqModeLeave();
     hw.SequenceStateReset();
-    t->vsaSettings->triggerType = kTriggerTypeSequence;
+    t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     t->SetRx();
     return RUVOR_SUCCESS;
 }
@@ -77,8 +72,8 @@ int CRuvOr_PB::SeqLoad(unsigned) {
         vsa->rfAmplDb = std::ceil(hw.vsaStartPwr);
         hw.channel.tester->SetRx();
     }
-    if (hw.seqType == PB_SEQ_TX || hw.seqType == PB_SEQ_RX) return Record(hw.StepTableDownload());
-    return Record(fetched);
+    // The fetch has refused any other sequence type already.
+    return Record(hw.StepTableDownload());
 }
 
 int CRuvOr_PB::SeqEnter(unsigned) {
@@ -90,10 +85,7 @@ int CRuvOr_PB::SeqEnter(unsigned) {
 
 int CRuvOr_PB::SeqExit(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    hw.VsaSeqDisarm();
-    hw.VsgSeqDisarm();
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
-    hw.channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
+    hw.SeqModeLeave();
     hw.seqEntered = 0;
     return RUVOR_SUCCESS;
 }

@@ -15,7 +15,6 @@ constexpr double kMaxGapTimeoutUs = 40.95;
 // Once a gap time-out of at least this much was sent it stays for the driver's life.
 constexpr double kGapTimeoutFixedUs = 1.0;
 constexpr unsigned kSeqDelayUs = 12;
-constexpr int kTriggerTypeSequence = 13;
 
 }  // namespace
 
@@ -88,7 +87,7 @@ int PB_HwControl::VsaSeqArm() {
     duvedHndl* t = channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     DelayEnable(kSeqDelayUs);
-    t->vsaSettings->triggerType = kTriggerTypeSequence;
+    t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     t->SetRx();
     channel.SendCommand("L2_RX_MODE_SYNC=3");
     channel.SendCommand("SYS_RUN_ARM");
@@ -99,15 +98,14 @@ int PB_HwControl::VsaSeqArm() {
 int PB_HwControl::VsgSeqArm() {
     duvedHndl* t = channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    t->vsaSettings->triggerType = kTriggerTypeSequence;
+    t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     t->SetRx();
     DelayEnable(kSeqDelayUs);
     channel.SendCommand("L2_TX_MODE_TRIGGER=5");
     channel.SendCommand("L2_TX_MODE_SYNC=3");
     channel.SendCommand("SYS_RUN_SETUP");
     channel.VsgRegBitsSet(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
     seqEntered = 1;
     return RUVOR_SUCCESS;
 }
@@ -125,6 +123,13 @@ int PB_HwControl::VsgSeqDisarm() {
     channel.SendCommand("L2_TX_MODE_SYNC=0");
     channel.SendCommand("SYS_RUN_SETUP");
     return RUVOR_SUCCESS;
+}
+
+void PB_HwControl::SeqModeLeave() {
+    VsaSeqDisarm();
+    VsgSeqDisarm();
+    channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_TEST_PORT);
+    channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
 }
 
 int PB_HwControl::VsaSeqRun(bool on) {

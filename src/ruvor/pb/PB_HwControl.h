@@ -20,6 +20,10 @@ enum : int {
     PB_SEQ_RX = 2,  // the DUT receives, the VSG side runs the sequence
 };
 
+// Analyser trigger types the PB driver sets.
+constexpr int PB_TRIGGER_FREE = 1;
+constexpr int PB_TRIGGER_SEQUENCE = 13;
+
 // Register 4 bits of the VSA and VSG register files.
 constexpr unsigned char PB_REG_MODE = 4;
 constexpr unsigned PB_REG4_SEQ_RUN = 0x80;         // VSA and VSG: sequence running
@@ -54,11 +58,15 @@ struct PB_HwControl {
     int VsgSeqArm();
     int VsaSeqDisarm();
     int VsgSeqDisarm();
+    // Disarms both sides and clears the test-port and generator-sequence bits.
+    void SeqModeLeave();
     int VsaSeqRun(bool on);
     // Off also reads the step results back into `results`.
     int VsgSeqRun(bool on);
     // Routes the tester ports for test port 2 or 3 (else -100).
     int TestPortSelect(int portId);
+    // Sets the number of generator (DAC) periods and applies the setup.
+    void DacPeriodsSet(int periods);
     int WaveLoad(const char* waveFile, const char* commandFile);
     int SegmentPlay(unsigned segment, int periods);
     int SegmentStop();

@@ -1,6 +1,4 @@
 // Wave loading and single-segment playback of the PB generator.
-#include <cstdio>
-
 #include "ruvor/pb/PB_HwControl.h"
 #include "ruvor/ruvor_errors.h"
 
@@ -8,16 +6,23 @@ namespace RuvOr {
 
 namespace {
 
-bool IsLeftOrRight(int port) {
-    return port == HXV_PORT_LEFT || port == HXV_PORT_RIGHT;
+// Wave and segment operations need the generator on the left or right port.
+int VsgPortUsable(const DuvedVsgPort* vsg) {
+    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    if (vsg->port != HXV_PORT_LEFT && vsg->port != HXV_PORT_RIGHT) return RUVOR_ERROR_VSG_PORT;
+    return RUVOR_SUCCESS;
 }
 
 }  // namespace
 
+void PB_HwControl::DacPeriodsSet(int periods) {
+    channel.SendCommandFormat("L1_SAMPLING_DAC_PER_NO=%d", periods);
+    channel.SendCommand("SYS_RUN_SETUP");
+}
+
 int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
     DuvedVsgPort* vsg = VsgPort();
-    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (const int rc = VsgPortUsable(vsg)) return rc;
     if (waveFile == nullptr || commandFile == nullptr) return RUVOR_ERROR_WAVE_LOAD;
     int rc = channel.SendCommandFile(commandFile);
     if (rc != RUVOR_SUCCESS) return rc;
@@ -27,13 +32,11 @@ int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
     vsg->enabled = 0;
     t->SetTx();
     if (t->SetWave(waveFile, true) != 0) return RUVOR_ERROR_WAVE_LOAD;
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
 
     vsg->enabled = enabled;
     t->SetTx();
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
 
     t->vsgSettings->waveLoaded = 1;
     t->SetTx();
@@ -42,28 +45,24 @@ int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
 
 int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
     DuvedVsgPort* vsg = VsgPort();
-    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (const int rc = VsgPortUsable(vsg)) return rc;
     if (segment > PB_MAX_SEGMENT) return RUVOR_ERROR_INVALID_ARGUMENT;
     savedVsgReg4 = static_cast<uint32_t>(channel.VsgRegGet(PB_REG_MODE));
     // The segment replaces the whole register; only bit 18 survives.
     const unsigned value = (segment << PB_REG4_SEGMENT_SHIFT) | PB_REG4_VSG_SEQ_MODE |
                            (savedVsgReg4 & PB_REG4_KEEP_BIT_18);
     channel.VsgRegSet(PB_REG_MODE, value);
-    channel.SendCommandFormat("L1_SAMPLING_DAC_PER_NO=%d", periods);
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(periods);
     segmentPlaying = true;
     return RUVOR_SUCCESS;
 }
 
 int PB_HwControl::SegmentStop() {
     DuvedVsgPort* vsg = VsgPort();
-    if (vsg == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    if (!IsLeftOrRight(vsg->port)) return RUVOR_ERROR_VSG_PORT;
+    if (const int rc = VsgPortUsable(vsg)) return rc;
     if (!segmentPlaying) return RUVOR_SUCCESS;
     channel.VsgRegSet(PB_REG_MODE, savedVsgReg4);
-    channel.SendCommand("L1_SAMPLING_DAC_PER_NO=1");
-    channel.SendCommand("SYS_RUN_SETUP");
+    DacPeriodsSet(1);
     segmentPlaying = false;
     return RUVOR_SUCCESS;
 }

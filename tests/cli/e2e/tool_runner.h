@@ -20,7 +20,6 @@ public:
     ToolDir();
     ~ToolDir();
     const std::filesystem::path& path() const { return dir_; }
-    std::string File(const std::string& name) const { return (dir_ / name).string(); }
     std::string Read(const std::string& name) const;
     void Write(const std::string& name, const std::string& text) const;
     // Runs the tool with `args` (words without spaces or quotes); its
