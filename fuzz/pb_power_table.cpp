@@ -5,14 +5,13 @@
 // The input chooses the sequence type, the step count, the table's rows and
 // columns and whether it has data at all, then the table values (raw doubles,
 // NaN and infinities included); what is left answers the commands.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "fuzz_tester.h"
 #include "ruvor/channel/logger_switch.h"
 #include "ruvor/pb/PB_HwControl.h"
@@ -21,23 +20,22 @@
 using namespace RuvOr;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider in(data, size);
-    const int seqType = in.ConsumeIntegralInRange<int>(0, 3);
-    const int stepCount = in.ConsumeIntegralInRange<int>(0, PB_MAX_STEPS);
-    const int rows = in.ConsumeIntegralInRange<int>(-2, 300);
-    const int cols = in.ConsumeIntegralInRange<int>(-2, 24);
-    const bool hasData = in.ConsumeBool();
-    const unsigned logLevel = in.ConsumeIntegralInRange<unsigned>(0, 2);
+    FuzzInput in(data, size);
+    const int seqType = static_cast<int>(in.IntInRange(0, 3));
+    const int stepCount = static_cast<int>(in.IntInRange(0, PB_MAX_STEPS));
+    const int rows = static_cast<int>(in.IntInRange(-2, 300));
+    const int cols = static_cast<int>(in.IntInRange(-2, 24));
+    const bool hasData = in.Bool();
+    const unsigned logLevel = static_cast<unsigned>(in.IntInRange(0, 2));
 
     const size_t cells = static_cast<size_t>(rows > 0 ? rows : 0) * (cols > 0 ? cols : 0);
     std::vector<double> table(cells + 1, 0.0);
-    for (size_t i = 0; i < cells && in.remaining_bytes() >= sizeof(double); ++i) {
-        const std::vector<uint8_t> raw = in.ConsumeBytes<uint8_t>(sizeof(double));
-        std::memcpy(&table[i], raw.data(), sizeof(double));
-    }
-    const std::vector<uint8_t> replies = in.ConsumeRemainingBytes<uint8_t>();
+    for (size_t i = 0; i < cells && in.Remaining() >= sizeof(double); ++i)
+        table[i] = in.RawDouble(0.0);
+    size_t replySize = 0;
+    const uint8_t* replies = in.Rest(&replySize);
 
-    FuzzTester tester(replies.data(), replies.size());
+    FuzzTester tester(replies, replySize);
     double* tableData = hasData ? table.data() : nullptr;
     tester.vsaTableData = tester.vsgTableData = tableData;
     tester.vsaTableRows = tester.vsgTableRows = rows;

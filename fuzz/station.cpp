@@ -1,63 +1,39 @@
-// A whole station session through the exported functions on replies from
-// the input: detection from the version text and the serial number, the
-// driver's connect, a receiver PER sweep and its results, the attenuation
-// and CW settings and a TX capture sequence.
+// A whole station session through the exported functions: detection from the
+// version text and the serial number, the driver's connect, and then every
+// exported procedure family, called in an order and with arguments taken
+// from the input (support/procedure_calls.h), on replies and capture data
+// from the input.
 //
-// Input: reply lines (fuzz_tester.h) in the order the library asks: the
-// version text first, then (unless it shows a PB) the serial number, then
-// one per command.
+// Input: a two-byte length and that many argument bytes (the first choose
+// whether the tester operations take reply lines, then the capture data,
+// then the calls), then reply lines (fuzz_tester.h) in the order the library
+// asks: the version text first, then (unless it shows a PB) the serial
+// number, then one per command.
 #include <cstdint>
 
 #include "DIzevIzi.h"
-#include "frame/library_state.h"
+#include "fuzz_capture.h"
 #include "fuzz_tester.h"
+#include "procedure_calls.h"
+#include "station_open.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    dizevizi::LibraryResetForTests();
-    FuzzTester tester(data, size);
+    const FuzzSplit split(data, size);
+    FuzzInput in(split.arguments, split.argumentSize);
+    FuzzTester tester(split.replies, split.replySize);
+    const bool operations = in.Bool();
+    FuzzCapture capture;
+    capture.Fill(in);
+
+    FuzzStationClose();
     HXEXT_Init(&tester);
     int model = 0;
     char serial[16];
-    if (HXEXT_MpsInitialize(&model, serial, sizeof serial) == 0) {
-        const int segment[] = {0, 1};
-        const double start[] = {-60.0, -75.0};
-        const double stop[] = {-70.0, -65.0};
-        double step[] = {5.0, 5.0};
-        const int packets[] = {100, 50};
-        const int mask[] = {0x3, 0xF};
-        HXEXT_MpsRxPer(segment, start, stop, step, packets, mask, 2);
-        double levels[200][4];
-        int sent[200], received[200], count = 0;
-        double per[200];
-        HXEXT_MpsGetRxPerResults(0, levels, sent, received, per, &count);
-        HXEXT_MpsGetRxPerResults(1, levels, sent, received, per, &count);
-        const int ports[] = {2, 3};
-        double first[200], second[200];
-        if (model == 1) {
-            HXEXT_MpsRxPer_PB(segment, start, stop, step, packets, ports, 2, -20.0, false);
-            HXEXT_MpsGetRxPerResults_PB(0, levels, sent, received, first, second, per, &count);
-        } else if (model == 2) {
-            double triggerLevelMin = 0.0;
-            HXEXT_MpsRxPer_ET(segment, start, stop, step, packets, ports, 2, -20.0,
-                              &triggerLevelMin, false);
-            HXEXT_MpsGetRxPerResults_ET(1, levels, sent, received, first, second, per, &count);
-        }
-
-        double gain = 10.0;
-        HXEXT_MpsSetAttn(2412.0, 3, &gain);
-        HXEXT_MpsSetVsgCW(0, 0, -40.0);
-
-        const double txLevels[] = {10.0, 5.0, 0.0};
-        const int captureUs[] = {100, 200, 50};
-        const int gainCode[] = {0, 1, 2};
-        const int control[] = {0, 0, 0};
-        const int captures[] = {1, 2, 1};
-        HXEXT_MpsTxSequenceBuild(txLevels, captureUs, gainCode, control, captures, 3, 2, -20.0);
-        HXEXT_MpsInitiateCapture();
-        HXEXT_MpsFinishCapture();
-        double gainErrors[3];
-        HXEXT_DBG_GetVsaSequenceStepGainError(gainErrors, 3);
-    }
-    dizevizi::LibraryResetForTests();
+    HXEXT_MpsInitialize(&model, serial, sizeof serial);
+    tester.operationsFromInput = operations;
+    tester.captureData = &capture.data;
+    FuzzCalls calls{in, tester, &capture, ""};
+    calls.Program(FuzzAllCalls(), 24);
+    FuzzStationClose();
     return 0;
 }

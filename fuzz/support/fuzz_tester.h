@@ -11,11 +11,21 @@
 // Whole mode: every command is answered with the whole input (binary images
 // such as EEPROM blocks).
 //
+// MiscSendCmd takes no line; it aborts on a raw command that holds a line
+// end (a command file's lines go out one by one).
+//
 // TxDone takes the next reply line too and is true when that line starts
 // with '1' (or the input is used up). MiscMwCmd takes the next line and
 // fails when it starts with '!'. GetVersion and ZelbGetSerialNumber take the
 // next line as their text, filling the buffer like a reply (a refused
-// serial read returns false). The other operations succeed.
+// serial read returns false). The other operations succeed, unless
+// `operationsFromInput` is set: then SetRx, SetTx, SetTxRx, SetWave, Capture,
+// ContCapture, ZelbEnable, ZelbSetupSwitchCapture and ZelbSetAttn take the
+// next line too and fail when it is refused (-1, or 0 for the two Zelb
+// operations that report success as nonzero). ZelbSetAttn reads the four
+// attenuations from its line, separated by ',' ("nan", "inf" and "1e999"
+// read as such); ports the line leaves out keep the value given before, and
+// a refused line writes nothing.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +33,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "duved.h"
 
@@ -51,12 +62,16 @@ public:
     int SetTxRx() override;
 
     // Fixed replies answered before any taken from the input (a connect
-    // that must succeed before the part under test runs).
+    // that must succeed before the part under test runs); '!' refuses here
+    // too.
     void Prepend(std::initializer_list<const char*> replies);
+    void Prepend(const std::vector<std::string>& replies);
     // True once every reply line has been handed out (always in whole mode).
     bool Exhausted() const;
     // Commands answered so far.
     unsigned commands = 0;
+    // Results of the tester operations from the input (see above).
+    bool operationsFromInput = false;
 
 private:
     struct Line {
@@ -68,6 +83,8 @@ private:
     Line NextLine();
     // Copies the next line into `text` as a reply; false when it was refused.
     bool FillNext(char* text, int size);
+    // 0, or -1 when the operation's line is refused (operation mode only).
+    int OperationResult();
 
     std::deque<std::string> preamble_;
     std::string current_;

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "os_clock.h"
 
@@ -14,11 +16,18 @@ void FuzzTester::Prepend(std::initializer_list<const char*> replies) {
     preamble_.insert(preamble_.begin(), replies.begin(), replies.end());
 }
 
+void FuzzTester::Prepend(const std::vector<std::string>& replies) {
+    preamble_.insert(preamble_.begin(), replies.begin(), replies.end());
+}
+
 FuzzTester::Line FuzzTester::NextLine() {
     if (!preamble_.empty()) {
         current_ = preamble_.front();
         preamble_.pop_front();
-        return {reinterpret_cast<const uint8_t*>(current_.data()), current_.size(), false, true};
+        const bool refused = !current_.empty() && current_[0] == '!';
+        const size_t skip = refused ? 1 : 0;
+        return {reinterpret_cast<const uint8_t*>(current_.data()) + skip, current_.size() - skip,
+                refused, true};
     }
     if (mode_ == Mode::Whole) return {data_, size_, false, true};
     if (pos_ >= size_) return {nullptr, 0, false, false};
@@ -62,7 +71,8 @@ bool FuzzTester::Exhausted() const {
     return preamble_.empty() && (mode_ == Mode::Whole || pos_ >= size_);
 }
 
-int FuzzTester::MiscSendCmd(const char*, int) {
+int FuzzTester::MiscSendCmd(const char* data, int) {
+    if (data == nullptr || std::strpbrk(data, "\r\n") != nullptr) std::abort();
     return 0;
 }
 
@@ -76,37 +86,58 @@ bool FuzzTester::TxDone(int* status) {
     return !line.present || (line.size > 0 && line.data[0] == '1');
 }
 
+int FuzzTester::OperationResult() {
+    if (!operationsFromInput) return 0;
+    return NextLine().refused ? -1 : 0;
+}
+
 int FuzzTester::Capture() {
-    return 0;
+    return OperationResult();
 }
 int FuzzTester::Capture(HXV_CAPTURE_TYPE_ENUM) {
-    return 0;
+    return OperationResult();
 }
 int FuzzTester::ContCapture(HXV_DC_CONT_ENUM, int) {
-    return 0;
+    return OperationResult();
 }
 int FuzzTester::SetWave(const char*, bool) {
-    return 0;
+    return OperationResult();
 }
 int FuzzTester::ZelbEnable() {
-    return 0;
+    return OperationResult() == 0 ? 1 : 0;
 }
 int FuzzTester::ZelbSetupSwitchCapture(ZELB_TX_TEST*) {
-    return 0;
+    return OperationResult() == 0 ? 1 : 0;
 }
 int FuzzTester::ZelbSetAttn(double, double, double actualDb[4]) {
-    if (actualDb != nullptr)
-        for (int i = 0; i < 4; ++i) actualDb[i] = 17.0;
+    if (!operationsFromInput) {
+        if (actualDb != nullptr)
+            for (int i = 0; i < 4; ++i) actualDb[i] = 17.0;
+        return 0;
+    }
+    const Line line = NextLine();
+    if (line.refused) return -1;
+    if (actualDb == nullptr) return 0;
+    const std::string text(reinterpret_cast<const char*>(line.data), line.size);
+    const char* field = text.c_str();
+    for (int i = 0; i < 4 && *field != '\0'; ++i) {
+        char* end = nullptr;
+        const double value = std::strtod(field, &end);
+        if (end != field) actualDb[i] = value;
+        const char* comma = std::strchr(field, ',');
+        if (comma == nullptr) break;
+        field = comma + 1;
+    }
     return 0;
 }
 int FuzzTester::SetRx() {
-    return 0;
+    return OperationResult();
 }
 int FuzzTester::SetTx() {
-    return 0;
+    return OperationResult();
 }
 int FuzzTester::SetTxRx() {
-    return 0;
+    return OperationResult();
 }
 
 namespace {
@@ -118,8 +149,12 @@ bool FuzzLogAllowed() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Without /dev/null the console lines simply stay on the console.
+    // Without the null device the console lines simply stay on the console.
+#ifdef _WIN32
+    static_cast<void>(std::freopen("NUL", "w", stdout));
+#else
     static_cast<void>(std::freopen("/dev/null", "w", stdout));
+#endif
     struct stat info;
     logAllowed = stat("log", &info) != 0;
     OsUseVirtualClock(1'000'000);

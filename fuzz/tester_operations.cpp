@@ -1,0 +1,33 @@
+// Tester operations that fail: every SetRx, SetTx, SetTxRx, SetWave, Capture,
+// ContCapture and Zelb operation returns what the input says, and TxDone
+// answers from it, through the TX capture sequence, the single capture, the
+// sequence sweeps of every model, the wave load and the switch capture.
+//
+// Input: a two-byte length and that many argument bytes (the model, the
+// capture data, then the calls: support/procedure_calls.h), then reply lines
+// (fuzz_tester.h).
+#include <cstdint>
+
+#include "fuzz_capture.h"
+#include "procedure_calls.h"
+#include "station_open.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzSplit split(data, size);
+    FuzzInput in(split.arguments, split.argumentSize);
+    FuzzTester tester(split.replies, split.replySize);
+    tester.operationsFromInput = true;
+    FuzzStationOpen(tester, static_cast<int>(in.IntInRange(0, FUZZ_MODEL_COUNT - 1)));
+    FuzzCapture capture;
+    capture.Fill(in);
+    tester.captureData = &capture.data;
+
+    FuzzCalls calls{in, tester, &capture, ""};
+    calls.Program(
+        {FuzzCall::TxBuild, FuzzCall::TxInitiate, FuzzCall::TxFinish, FuzzCall::SingleCapture,
+         FuzzCall::RxPerSequence, FuzzCall::PbSweep, FuzzCall::EtSweep, FuzzCall::WaveLoad,
+         FuzzCall::ZelbCapture, FuzzCall::RxPerContinuous, FuzzCall::Frame},
+        10);
+    FuzzStationClose();
+    return 0;
+}
