@@ -281,10 +281,12 @@ void ZelbAdapter(FuzzInput& in) {
             char serial[48];
             std::memset(serial, 'x', sizeof serial);
             const int size = static_cast<int>(in.IntInRange(-1, sizeof serial));
-            const int rc =
-                HXEXT_ZelbGetSerialNumber(in.IntInRange(0, 15) == 0 ? nullptr : serial, size);
+            const bool noBuffer = in.IntInRange(0, 15) == 0;
+            const int rc = HXEXT_ZelbGetSerialNumber(noBuffer ? nullptr : serial, size);
             Check(OneOf(rc, {0, 1, 4, 10}));
-            if (size > 0 && OneOf(rc, {0, 1}))
+            // A serial written is terminated within the buffer, and nothing
+            // lies past it.
+            if (!noBuffer && size > 0 && OneOf(rc, {0, 1}))
                 Check(std::memchr(serial, '\0', static_cast<size_t>(size)) != nullptr);
             if (size >= 0 && size < static_cast<int>(sizeof serial)) Check(serial[size] == 'x');
             break;
