@@ -9,24 +9,15 @@
 // (fuzz_tester.h).
 #include <cstdint>
 
-#include "fuzz_capture.h"
-#include "procedure_calls.h"
 #include "station_open.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const FuzzSplit split(data, size);
-    FuzzInput in(split.arguments, split.argumentSize);
-    FuzzTester tester(split.replies, split.replySize);
-    tester.operationsFromInput = true;
-    FuzzStationOpen(tester, static_cast<int>(in.IntInRange(0, FUZZ_MODEL_COUNT - 1)));
-    FuzzCapture capture;
-    capture.Fill(in);
-    tester.captureData = &capture.data;
-
-    FuzzCalls calls{in, tester, &capture, ""};
-    calls.Program(
+    FuzzStation station(data, size);
+    station.tester.operationsFromInput = true;
+    station.Open();
+    station.AttachCapture();
+    station.Calls().Program(
         {FuzzCall::TxBuild, FuzzCall::SingleCapture, FuzzCall::ZelbCapture, FuzzCall::TesterPorts},
         8);
-    FuzzStationClose();
     return 0;
 }

@@ -7,20 +7,15 @@
 // calls: support/procedure_calls.h), then reply lines (fuzz_tester.h).
 #include <cstdint>
 
-#include "procedure_calls.h"
 #include "station_open.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const FuzzSplit split(data, size);
-    FuzzInput in(split.arguments, split.argumentSize);
-    FuzzTester tester(split.replies, split.replySize);
-    tester.operationsFromInput = true;
-    FuzzStationOpen(tester, static_cast<int>(in.IntInRange(0, FUZZ_MODEL_COUNT - 1)));
-
-    FuzzCalls calls{in, tester, nullptr, ""};
-    calls.Program({FuzzCall::PortOffsets, FuzzCall::RxPerContinuous, FuzzCall::EtContinuous,
-                   FuzzCall::Cw, FuzzCall::SetAttn, FuzzCall::Results, FuzzCall::TesterPorts},
-                  8);
-    FuzzStationClose();
+    FuzzStation station(data, size);
+    station.tester.operationsFromInput = true;
+    station.Open();
+    station.Calls().Program(
+        {FuzzCall::PortOffsets, FuzzCall::RxPerContinuous, FuzzCall::EtContinuous, FuzzCall::Cw,
+         FuzzCall::SetAttn, FuzzCall::Results, FuzzCall::TesterPorts},
+        8);
     return 0;
 }

@@ -9,22 +9,15 @@
 // support/procedure_calls.h), then reply lines (fuzz_tester.h).
 #include <cstdint>
 
-#include "procedure_calls.h"
 #include "station_open.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const FuzzSplit split(data, size);
-    FuzzInput in(split.arguments, split.argumentSize);
-    FuzzTester tester(split.replies, split.replySize);
-    // Choices past the last model pick the ET.
-    const int64_t model = in.IntInRange(0, FUZZ_MODEL_COUNT + 2);
-    tester.operationsFromInput = in.Bool();
-    FuzzStationOpen(tester, model < FUZZ_MODEL_COUNT ? static_cast<int>(model) : FUZZ_MODEL_ET);
-
-    FuzzCalls calls{in, tester, nullptr, ""};
-    calls.Program({FuzzCall::EtFreeRunning, FuzzCall::EtStop, FuzzCall::EtSweep, FuzzCall::PbSweep,
-                   FuzzCall::Results, FuzzCall::RxPerSequence, FuzzCall::TesterPorts},
-                  8);
-    FuzzStationClose();
+    FuzzStation station(data, size);
+    station.Open(3, FUZZ_MODEL_ET);
+    station.tester.operationsFromInput = station.in.Bool();
+    station.Calls().Program(
+        {FuzzCall::EtFreeRunning, FuzzCall::EtStop, FuzzCall::EtSweep, FuzzCall::PbSweep,
+         FuzzCall::Results, FuzzCall::RxPerSequence, FuzzCall::TesterPorts},
+        8);
     return 0;
 }

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "procedure_calls.h"
 #include "station_open.h"
 
 #ifdef _WIN32
@@ -40,21 +39,17 @@ std::string WriteCommandFile(const uint8_t* bytes, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const FuzzSplit split(data, size);
-    FuzzInput in(split.arguments, split.argumentSize);
-    FuzzTester tester(split.replies, split.replySize);
-    tester.operationsFromInput = true;
-    FuzzStationOpen(tester, static_cast<int>(in.IntInRange(0, FUZZ_MODEL_COUNT - 1)));
+    FuzzStation station(data, size);
+    station.tester.operationsFromInput = true;
+    station.Open();
+    FuzzInput& in = station.in;
     size_t fileSize = 0;
     const uint8_t* file = in.Bytes(
         static_cast<size_t>(in.IntInRange(0, static_cast<int64_t>(in.Remaining()))), &fileSize);
     const std::string path = WriteCommandFile(file, fileSize);
-
-    FuzzCalls calls{in, tester, nullptr, path};
-    calls.Program(
+    station.Calls(path).Program(
         {FuzzCall::WaveLoad, FuzzCall::SegmentPlay, FuzzCall::SegmentStop, FuzzCall::TesterPorts},
         8);
-    FuzzStationClose();
     if (!path.empty()) std::remove(path.c_str());
     return 0;
 }

@@ -12,28 +12,18 @@
 #include <cstdint>
 
 #include "DIzevIzi.h"
-#include "fuzz_capture.h"
-#include "fuzz_tester.h"
-#include "procedure_calls.h"
 #include "station_open.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const FuzzSplit split(data, size);
-    FuzzInput in(split.arguments, split.argumentSize);
-    FuzzTester tester(split.replies, split.replySize);
-    const bool operations = in.Bool();
-    FuzzCapture capture;
-    capture.Fill(in);
-
+    FuzzStation station(data, size);
+    const bool operations = station.in.Bool();
+    station.AttachCapture();
     FuzzStationClose();
-    HXEXT_Init(&tester);
+    HXEXT_Init(&station.tester);
     int model = 0;
     char serial[16];
     HXEXT_MpsInitialize(&model, serial, sizeof serial);
-    tester.operationsFromInput = operations;
-    tester.captureData = &capture.data;
-    FuzzCalls calls{in, tester, &capture, ""};
-    calls.Program(FuzzAllCalls(), 24);
-    FuzzStationClose();
+    station.tester.operationsFromInput = operations;
+    station.Calls().Program(FuzzAllCalls(), 24);
     return 0;
 }

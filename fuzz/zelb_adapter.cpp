@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "DIzevIzi.h"
-#include "fuzz_capture.h"
-#include "procedure_calls.h"
 #include "station_open.h"
 
 namespace {
@@ -28,7 +26,6 @@ constexpr size_t kSerialKept = 1023;  // what the library keeps of a serial
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzSplit split(data, size);
-    FuzzInput in(split.arguments, split.argumentSize);
     const void* lineEnd = std::memchr(split.replies, '\n', split.replySize);
     const size_t lineSize =
         lineEnd != nullptr
@@ -36,7 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             : split.replySize;
     const std::string line(reinterpret_cast<const char*>(split.replies), lineSize);
     const size_t rest = lineSize < split.replySize ? lineSize + 1 : split.replySize;
-    FuzzTester tester(split.replies + rest, split.replySize - rest);
+    // The arguments again, with the replies after the serial line.
+    std::vector<uint8_t> input(data, data + (split.replies - data));
+    input.insert(input.end(), split.replies + rest, split.replies + split.replySize);
+    FuzzStation station(input.data(), input.size());
+    FuzzTester& tester = station.tester;
 
     // The serial as the library keeps it: up to its first NUL, 1023 bytes.
     const bool refused = !line.empty() && line[0] == '!';
@@ -63,12 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     tester.operationsFromInput = true;
-    FuzzCapture capture;
-    capture.Fill(in);
-    tester.captureData = &capture.data;
-    FuzzCalls calls{in, tester, &capture, ""};
-    calls.Program(
+    station.AttachCapture();
+    station.Calls().Program(
         {FuzzCall::ZelbAdapter, FuzzCall::ZelbCapture, FuzzCall::TesterPorts, FuzzCall::Frame}, 8);
-    FuzzStationClose();
     return 0;
 }

@@ -51,3 +51,27 @@ int FuzzStationOpen(FuzzTester& tester, int model) {
 void FuzzStationClose() {
     dizevizi::LibraryResetForTests();
 }
+
+FuzzStation::FuzzStation(const uint8_t* data, size_t size) : FuzzStation(FuzzSplit(data, size)) {}
+
+FuzzStation::FuzzStation(const FuzzSplit& split)
+    : in(split.arguments, split.argumentSize), tester(split.replies, split.replySize) {}
+
+FuzzStation::~FuzzStation() {
+    FuzzStationClose();
+}
+
+void FuzzStation::Open(int extraChoices, int extraModel) {
+    const int64_t choice = in.IntInRange(0, FUZZ_MODEL_COUNT - 1 + extraChoices);
+    FuzzStationOpen(tester, choice < FUZZ_MODEL_COUNT ? static_cast<int>(choice) : extraModel);
+}
+
+void FuzzStation::AttachCapture() {
+    capture.Fill(in);
+    tester.captureData = &capture.data;
+    captureAttached_ = true;
+}
+
+FuzzCalls FuzzStation::Calls(const std::string& commandFile) {
+    return FuzzCalls{in, tester, captureAttached_ ? &capture : nullptr, commandFile};
+}

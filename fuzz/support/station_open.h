@@ -3,9 +3,14 @@
 // the part it fuzzes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "fuzz_capture.h"
+#include "fuzz_input.h"
 #include "fuzz_tester.h"
+#include "procedure_calls.h"
 
 // Model choices of FuzzStationOpen, in the library's model-type numbering.
 enum FuzzModel : int {
@@ -24,3 +29,31 @@ enum FuzzModel : int {
 int FuzzStationOpen(FuzzTester& tester, int model);
 
 void FuzzStationClose();
+
+// One harness run: the input split into arguments and reply lines
+// (FuzzSplit), the fuzzing tester on the replies, the capture data it hands
+// out, and the library closed again at the end.
+class FuzzStation {
+public:
+    FuzzStation(const uint8_t* data, size_t size);
+    ~FuzzStation();
+    FuzzStation(const FuzzStation&) = delete;
+    FuzzStation& operator=(const FuzzStation&) = delete;
+
+    // Opens the model the next argument chooses; `extraChoices` choices past
+    // the last model all pick `extraModel` (to weight one model).
+    void Open(int extraChoices = 0, int extraModel = FUZZ_MODEL_ET);
+    // Fills the capture data from the next arguments and hands it to the
+    // tester.
+    void AttachCapture();
+    // The procedure calls on this run's arguments, tester and capture data.
+    FuzzCalls Calls(const std::string& commandFile = "");
+
+    FuzzInput in;
+    FuzzTester tester;
+    FuzzCapture capture;
+
+private:
+    FuzzStation(const FuzzSplit& split);
+    bool captureAttached_ = false;
+};
