@@ -69,6 +69,7 @@ void Frame(FuzzInput& in) {
     const int rc = HXEXT_GetVersion(size < 0 ? nullptr : version, size);
     Check(OneOf(rc, {0, 1}));
     if (size > 0) Check(std::memchr(version, '\0', static_cast<size_t>(size)) != nullptr);
+    if (size >= 0 && size < static_cast<int>(sizeof version)) Check(version[size] == 'x');
     Check(HXEXT_GetDUvedHndlLastErrMsg() != nullptr);
     switch (in.IntInRange(0, 5)) {
         case 0:
