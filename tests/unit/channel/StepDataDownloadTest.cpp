@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "channel_fixture.h"
+#include "hardware_scripts.h"
 #include "ruvor/channel/step_data_download.h"
 #include "ruvor/ruvor_errors.h"
 
@@ -95,7 +96,8 @@ TEST_F(StepDataTest, ReplyDecidesBetweenApplyAndRejection) {
         {DownloadVariant::Pb, {"00"}, false},
         {DownloadVariant::Pb, {" 0"}, false},
         {DownloadVariant::Pb, {"0", 0, true}, false},  // unterminated "0000000000"
-        {DownloadVariant::EtMimo, {"0", 5}, true},     // the status is not examined
+        {DownloadVariant::EtMimo, {"0", 5}, false},    // refused, whatever the text
+        {DownloadVariant::Pb, {"", 1}, false},
         {DownloadVariant::EtMimo, {""}, false},
         {DownloadVariant::EtMimo, {"ERR"}, false},
     };
@@ -124,6 +126,21 @@ TEST_F(StepDataTest, ReplyDecidesBetweenApplyAndRejection) {
             EXPECT_EQ(out, "Download check sum 44 failed!\n");
         }
     }
+}
+
+TEST_F(StepDataTest, RefusedBeginOrApplyCommandIsARejectedDownload) {
+    t.On("MPS_DAT_DL_BEGIN", "ERR", 1);
+    EXPECT_EQ(Download(DownloadVariant::Pb, Table(DownloadVariant::Pb)),
+              RuvOr::RUVOR_ERROR_DOWNLOAD_REJECTED);
+    EXPECT_THAT(t.Commands(), ElementsAre("MPS_DAT_DL_BEGIN"));
+
+    ScriptedTester applyRefused;
+    applyRefused.On("PD_MP_DATA_SET:4", "ERR", 1);
+    AcceptStepDownloads(applyRefused);
+    ch.tester = &applyRefused;
+    EXPECT_EQ(Download(DownloadVariant::EtMimo, Table(DownloadVariant::EtMimo), 2, 0, 4),
+              RuvOr::RUVOR_ERROR_DOWNLOAD_REJECTED);
+    EXPECT_EQ(applyRefused.Commands().size(), 3u);
 }
 
 TEST_F(StepDataTest, RejectionIsReportedEvenWithTheLoggerSwitchOff) {
@@ -199,6 +216,7 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         const char* command;
         ScriptedReply reply;
         std::vector<std::pair<size_t, StepRecord>> expected;  // all other records zero
+        bool whole = false;  // the whole table in upper-case hex: no code
     };
     const StepRecord abcd = {0xCD, 0xAB};
     const StepRecord high = {0,    0,    0,    0,    0,    0,    0,    0,
@@ -220,12 +238,17 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
          "MPS_DAT_VSG_GET",
          {Zeros(30) + "az"},
          {{0, StepRecord{static_cast<uint8_t>(((97 - 55) << 4) + (122 - 55))}}}},
-        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full}, {{0, abcd}, {127, high}}},
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full}, {{0, abcd}, {127, high}}, true},
         {DownloadVariant::EtMimo,
          6,
          "PD_MP_DATA_GET:6",
          {full + full},
-         {{0, abcd}, {127, high}, {128, abcd}, {255, high}}},
+         {{0, abcd}, {127, high}, {128, abcd}, {255, high}},
+         true},
+        // Half a table: what arrived is decoded, the code says it is not all.
+        {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}},
+        // Refused: the error text is no table.
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full, 3}, {{0, abcd}, {127, high}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.text.substr(0, 40));
@@ -233,7 +256,8 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         tester.OnReply(c.command, c.reply);
         ch.tester = &tester;
         std::vector<StepRecord> results(RuvOr::StepTableRecords(c.variant), StepRecord{0xEE, 0xEE});
-        EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), c.variant, c.deviceId), 0);
+        EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), c.variant, c.deviceId),
+                  c.whole ? 0 : RuvOr::RUVOR_ERROR_INSTRUMENT);
         EXPECT_THAT(tester.Commands(), ElementsAre(c.command));
         std::vector<StepRecord> expected(results.size(), StepRecord{});
         for (const auto& e : c.expected) expected[e.first] = e.second;
