@@ -8,6 +8,7 @@
 #include "duved.h"
 #include "os_clock.h"
 #include "ruvor/channel/logger_switch.h"
+#include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
 
@@ -86,6 +87,12 @@ public:
     // a reply that is not what the command returns); the first one is kept.
     void FailureNote(int code) {
         if (failure_ == 0) failure_ = code;
+    }
+    // Notes a tester operation (SetRx, SetTx, SetTxRx, ...) that returned
+    // non-zero as RUVOR_ERROR_INSTRUMENT; passes `rc` on.
+    int TesterResultNote(int rc) {
+        if (rc != 0) FailureNote(RUVOR_ERROR_INSTRUMENT);
+        return rc;
     }
 
     // Converts a reply field as a decimal integer (leading blanks skipped,

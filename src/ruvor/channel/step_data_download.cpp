@@ -126,7 +126,7 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
 }
 
 int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVariant variant,
-                       int deviceId) {
+                       int deviceId, unsigned stepsInUse) {
     const VariantTexts& texts = TextsOf(variant);
     if (results == nullptr) return RUVOR_ERROR_NULL_POINTER;
     StepRecordsDecode("", 0, results, texts.records);
@@ -139,11 +139,14 @@ int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVar
     const int status = channel.SendCommandReply(command, reply, static_cast<unsigned>(replySize));
     const size_t length = std::strlen(reply);
     StepRecordsDecode(reply, length, results, texts.records);
-    // The instrument answers the whole table in upper-case hex; anything
-    // else (refused, empty, cut short, garbled) holds no results to trust.
-    const bool whole = length == replySize - 1 &&
-                       std::strspn(reply, "0123456789ABCDEF") == length;
-    return status == 0 && whole ? RUVOR_SUCCESS : RUVOR_ERROR_INSTRUMENT;
+    // The instrument answers the table in upper-case hex; a refused, empty,
+    // garbled reply or one cut before the last step in use holds results
+    // nobody can trust.
+    const size_t needed = (stepsInUse < texts.records ? stepsInUse : texts.records) *
+                          kStepRecordHexChars;
+    const bool usable = length > 0 && length >= needed &&
+                        std::strspn(reply, "0123456789ABCDEF") == length;
+    return status == 0 && usable ? RUVOR_SUCCESS : RUVOR_ERROR_INSTRUMENT;
 }
 
 }  // namespace RuvOr

@@ -46,13 +46,15 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
 // stay zero, and an empty reply leaves the table zero.
 //   deviceId      ET/MIMO: the attenuator box's device number for
 //                 "PD_MP_DATA_GET:%d"; ignored by the PB ("MPS_DAT_VSG_GET")
-// Returns 0 when the instrument answered the whole table in upper-case hex;
-// RUVOR_ERROR_INSTRUMENT when it refused the command or the reply is empty,
-// shorter than the table or holds other characters (what arrived is still
-// decoded); RUVOR_ERROR_NULL_POINTER without a tester or table (nothing
-// sent, a given table still cleared).
+//   stepsInUse    steps of the sequence that played: the records the reply
+//                 must hold
+// Returns 0 when the instrument answered in upper-case hex with at least the
+// records of the steps in use; RUVOR_ERROR_INSTRUMENT when it refused the
+// command, or the reply is empty, cut before the last step in use or holds
+// other characters (what arrived is still decoded); RUVOR_ERROR_NULL_POINTER
+// without a tester or table (nothing sent, a given table still cleared).
 int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVariant variant,
-                       int deviceId);
+                       int deviceId, unsigned stepsInUse);
 
 // The same for a driver's own 16-byte record type (PB_SequenceStructure_Rx,
 // ET_StepResult, ...): the table is copied byte for byte, so the encoding
@@ -70,11 +72,12 @@ int StepDataDownload(CommandChannel& channel, const Record* records, unsigned st
 
 template <class Record>
 int StepResultReadBack(CommandChannel& channel, Record* results, DownloadVariant variant,
-                       int deviceId) {
+                       int deviceId, unsigned stepsInUse) {
     if (results == nullptr)
-        return StepResultReadBack(channel, static_cast<StepRecord*>(nullptr), variant, deviceId);
+        return StepResultReadBack(channel, static_cast<StepRecord*>(nullptr), variant, deviceId,
+                                  stepsInUse);
     std::array<StepRecord, kEtStepTableRecords> table{};
-    const int rc = StepResultReadBack(channel, table.data(), variant, deviceId);
+    const int rc = StepResultReadBack(channel, table.data(), variant, deviceId, stepsInUse);
     for (size_t i = 0; i < StepTableRecords(variant); ++i)
         results[i] = FromStepRecord<Record>(table[i]);
     return rc;

@@ -64,7 +64,9 @@ struct ET_HwControl {
     int VsaDelaySet(unsigned delayUs);
     int VsaDelayClear();
 
-    // Instrument mode commands of the sequence types (statuses ignored).
+    // Instrument mode commands of the sequence types. They send every command
+    // whatever the instrument answers; refusals land in the channel's failure
+    // watch, which the sequence operations report.
     void TxModeEnter();
     void RxModeEnter();
     void RxSideModeOff();
@@ -76,7 +78,8 @@ struct ET_HwControl {
     // all four attenuator channels to it.
     void SeqFreqSet(int freqMHz);
     unsigned SeqFreqMHz() const;
-    // Detector armed again and, for a receive sequence, results read back.
+    // Detector armed again and, for a receive sequence, results read back
+    // (a read-back that is not the whole table is noted in the failure watch).
     void SeqStopCommands();
     // Instrument side of a sequence reset: trigger free-running, detector
     // armed, results read back, both sides' modes off, detector off, state
@@ -89,7 +92,9 @@ struct ET_HwControl {
 
     // Downloads the 256 step records; reads the 256 result records back.
     int StepTableDownload();
-    void StepResultsRead();
+    // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
+    // one without every step in use (what arrived is kept).
+    int StepResultsRead();
 
     CommandChannel channel;
     Z21_SequenceStructure steps[kEtStepCount];

@@ -45,6 +45,10 @@ bool EtPortCheck(CRuvOr& drv, int port, const char* invalidPortText, unsigned* c
     return true;
 }
 
+int EtRecordWatched(CRuvOr& drv, ET_HwControl& hw, int rc) {
+    return EtRecord(drv, rc != RUVOR_SUCCESS ? rc : hw.channel.Failure());
+}
+
 bool EtConnectedCheck(CRuvOr& drv) {
     if (drv.IsConnected() != 0) return true;
     drv.ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kNotConnected);

@@ -29,7 +29,7 @@ int PB_HwControl::StepTableDownload() {
 
 void PB_HwControl::StepResultsReadBack() {
     std::array<StepRecord, PB_MAX_STEPS> table{};
-    StepResultReadBack(channel, table.data(), DownloadVariant::Pb, 0);
+    StepResultReadBack(channel, table.data(), DownloadVariant::Pb, 0, 0);
     for (int i = 0; i < PB_MAX_STEPS; ++i) results[i].bytes = table[i];
 }
 

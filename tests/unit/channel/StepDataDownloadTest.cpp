@@ -216,15 +216,17 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         const char* command;
         ScriptedReply reply;
         std::vector<std::pair<size_t, StepRecord>> expected;  // all other records zero
-        bool whole = false;  // the whole table in upper-case hex: no code
+        int rc = 0;           // for a sequence of `steps` steps
+        unsigned steps = 1;
     };
+    const int bad = RuvOr::RUVOR_ERROR_INSTRUMENT;
     const StepRecord abcd = {0xCD, 0xAB};
     const StepRecord high = {0,    0,    0,    0,    0,    0,    0,    0,
                              0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
     const std::string full = Zeros(28) + "ABCD" + Zeros(4096 - 64) + "0123456789ABCDEF" + Zeros(16);
     const Case cases[] = {
         {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {Zeros(28) + "ABCD"}, {{0, abcd}}},
-        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {""}, {}},
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {""}, {}, bad},
         // Short: only whole pairs carry data; the odd last character is dropped.
         {DownloadVariant::Pb,
          0,
@@ -237,18 +239,21 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
          0,
          "MPS_DAT_VSG_GET",
          {Zeros(30) + "az"},
-         {{0, StepRecord{static_cast<uint8_t>(((97 - 55) << 4) + (122 - 55))}}}},
-        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full}, {{0, abcd}, {127, high}}, true},
+         {{0, StepRecord{static_cast<uint8_t>(((97 - 55) << 4) + (122 - 55))}}},
+         bad},
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full}, {{0, abcd}, {127, high}}, 0, 128},
         {DownloadVariant::EtMimo,
          6,
          "PD_MP_DATA_GET:6",
          {full + full},
          {{0, abcd}, {127, high}, {128, abcd}, {255, high}},
-         true},
-        // Half a table: what arrived is decoded, the code says it is not all.
-        {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}},
-        // Refused: the error text is no table.
-        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full, 3}, {{0, abcd}, {127, high}}},
+         0,
+         256},
+        // Half the table: what arrived is decoded; enough for 128 steps, not for 129.
+        {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}, 0, 128},
+        {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}, bad, 129},
+        // Refused: whatever the text holds.
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full, 3}, {{0, abcd}, {127, high}}, bad},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.text.substr(0, 40));
@@ -256,8 +261,8 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         tester.OnReply(c.command, c.reply);
         ch.tester = &tester;
         std::vector<StepRecord> results(RuvOr::StepTableRecords(c.variant), StepRecord{0xEE, 0xEE});
-        EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), c.variant, c.deviceId),
-                  c.whole ? 0 : RuvOr::RUVOR_ERROR_INSTRUMENT);
+        EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), c.variant, c.deviceId, c.steps),
+                  c.rc);
         EXPECT_THAT(tester.Commands(), ElementsAre(c.command));
         std::vector<StepRecord> expected(results.size(), StepRecord{});
         for (const auto& e : c.expected) expected[e.first] = e.second;
@@ -268,7 +273,7 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
 TEST_F(StepDataTest, ReadBackOfAnUnterminatedReplyStaysInsideTheTable) {
     t.OnReply("MPS_DAT_VSG_GET", ScriptedReply{"F", 0, true});
     std::vector<StepRecord> results = Table(DownloadVariant::Pb);
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0), 0);
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0, 128), 0);
     StepRecord all;
     all.fill(0xFF);
     EXPECT_EQ(results, std::vector<StepRecord>(128, all));
@@ -277,10 +282,10 @@ TEST_F(StepDataTest, ReadBackOfAnUnterminatedReplyStaysInsideTheTable) {
 TEST_F(StepDataTest, ReadBackWithoutTesterLeavesZeroTable) {
     ch.tester = nullptr;
     std::vector<StepRecord> results(128, StepRecord{1});
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0),
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0, 1),
               RuvOr::RUVOR_ERROR_NULL_POINTER);
     EXPECT_EQ(results, Table(DownloadVariant::Pb));
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, nullptr, DownloadVariant::Pb, 0),
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, nullptr, DownloadVariant::Pb, 0, 1),
               RuvOr::RUVOR_ERROR_NULL_POINTER);
 }
 
@@ -301,7 +306,7 @@ TEST_F(StepDataTest, DownloadedTableReadsBackUnchanged) {
     });
     ASSERT_EQ(Download(DownloadVariant::EtMimo, table, 2, 256, 2), 0);
     std::vector<StepRecord> back = Table(DownloadVariant::EtMimo);
-    RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::EtMimo, 2);
+    RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::EtMimo, 2, 256);
     EXPECT_EQ(back, table);
 }
 
@@ -334,7 +339,7 @@ TEST_F(StepDataTest, DriverRecordTypesDownloadAndReadBackAsBytes) {
     EXPECT_EQ(sent.substr(4064, 2), "C3");
 
     std::vector<TypedRecord> back(128, TypedRecord{{1, 2, 3}});
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::Pb, 0), 0);
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::Pb, 0, 128), 0);
     EXPECT_EQ(back[0].bytes[0], 0x5A);
     EXPECT_EQ(back[0].bytes[1], 0);
     EXPECT_EQ(back[127].bytes[15], 0xC3);
