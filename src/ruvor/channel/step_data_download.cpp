@@ -136,7 +136,12 @@ int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVar
     FormatCommand(command, sizeof command, texts.readFormat, deviceId);
     char reply[kMaxHexChars + 1];
     const size_t replySize = texts.records * kStepRecordHexChars + 1;
+    // The result tells of the reply; the caller's failure watch stays as it
+    // was (a reset reads back too, with nothing it asked results of).
+    const int watched = channel.Failure();
     const int status = channel.SendCommandReply(command, reply, static_cast<unsigned>(replySize));
+    channel.FailuresClear();
+    channel.FailureNote(watched);
     const size_t length = std::strlen(reply);
     StepRecordsDecode(reply, length, results, texts.records);
     // The instrument answers the table in upper-case hex; a refused, empty,

@@ -47,24 +47,36 @@ int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
     DuvedVsgPort* vsg = VsgPort();
     if (const int rc = VsgPortUsable(vsg)) return rc;
     if (segment > PB_MAX_SEGMENT) return RUVOR_ERROR_INVALID_ARGUMENT;
-    savedVsgReg4 = static_cast<uint32_t>(channel.VsgRegGet(PB_REG_MODE));
+    channel.FailuresClear();
+    const uint32_t current = static_cast<uint32_t>(channel.VsgRegGet(PB_REG_MODE));
+    const bool readRefused = channel.lastStatus != 0;
+    // The stop restores the register as it was before the first play: while
+    // a segment plays, the register holds that play's setting, not the
+    // instrument's.
+    if (!segmentPlaying) {
+        // Nothing to restore the register to: leave it alone.
+        if (readRefused) return channel.Failure();
+        savedVsgReg4 = current;
+    }
     // The segment replaces the whole register; only bit 18 survives.
     const unsigned value = (segment << PB_REG4_SEGMENT_SHIFT) | PB_REG4_VSG_SEQ_MODE |
-                           (savedVsgReg4 & PB_REG4_KEEP_BIT_18);
+                           (current & PB_REG4_KEEP_BIT_18);
     channel.VsgRegSet(PB_REG_MODE, value);
     DacPeriodsSet(periods);
+    // Set even after a refusal further on, so that a stop restores the register.
     segmentPlaying = true;
-    return RUVOR_SUCCESS;
+    return channel.Failure();
 }
 
 int PB_HwControl::SegmentStop() {
     DuvedVsgPort* vsg = VsgPort();
     if (const int rc = VsgPortUsable(vsg)) return rc;
     if (!segmentPlaying) return RUVOR_SUCCESS;
+    channel.FailuresClear();
     channel.VsgRegSet(PB_REG_MODE, savedVsgReg4);
     DacPeriodsSet(1);
     segmentPlaying = false;
-    return RUVOR_SUCCESS;
+    return channel.Failure();
 }
 
 }  // namespace RuvOr
