@@ -95,6 +95,29 @@ public:
         return rc;
     }
 
+    // The failure watch of one routine inside an operation's watch: Result()
+    // is the routine's own first failure; when the scope ends, the
+    // operation's watch holds the first failure of both.
+    class FailureScope {
+    public:
+        explicit FailureScope(CommandChannel& channel)
+            : channel_(channel), outer_(channel.Failure()) {
+            channel.FailuresClear();
+        }
+        ~FailureScope() {
+            const int inner = channel_.Failure();
+            channel_.FailuresClear();
+            channel_.FailureNote(outer_ != 0 ? outer_ : inner);
+        }
+        FailureScope(const FailureScope&) = delete;
+        FailureScope& operator=(const FailureScope&) = delete;
+        int Result() const { return channel_.Failure(); }
+
+    private:
+        CommandChannel& channel_;
+        int outer_;
+    };
+
     // Converts a reply field as a decimal integer (leading blanks skipped,
     // optional sign, digits up to the first non-digit; 0 without digits or for
     // null). Digits accumulate modulo 2^32, so a register value with the top

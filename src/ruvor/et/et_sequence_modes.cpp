@@ -93,13 +93,17 @@ void ET_HwControl::SeqStateReset() {
     std::memset(&gainOffsets, 0, sizeof(gainOffsets));
 }
 
-void ET_HwControl::SeqFreqSet(int freqMHz) {
-    if (seqFreqHz >= 1.0) return;
-    if (static_cast<unsigned>(freqMHz) <= 1) return;
-    // A negative frequency passes the unsigned test but leaves seqFreqHz below
-    // 1 Hz, so the step is refused for want of a sequence frequency.
-    seqFreqHz = freqMHz * 1000000.0;
-    AbFreqSetAll(freqMHz);
+bool ET_HwControl::SeqFreqUsable(int freqMHz) const {
+    // A negative frequency passes as unsigned but fixes nothing.
+    return seqFreqHz >= 1.0 || freqMHz > 1;
+}
+
+int ET_HwControl::SeqFreqSet(int freqMHz) {
+    if (seqFreqHz >= 1.0) return RUVOR_SUCCESS;
+    if (freqMHz <= 1) return RUVOR_SUCCESS;
+    const int rc = AbFreqSetAll(freqMHz);
+    if (rc == RUVOR_SUCCESS) seqFreqHz = freqMHz * 1000000.0;
+    return rc;
 }
 
 unsigned ET_HwControl::SeqFreqMHz() const {

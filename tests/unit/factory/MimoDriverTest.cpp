@@ -163,8 +163,8 @@ TEST_F(MimoDriver, ReceiveStepsCarryTheBoxsGainErrors) {
     EXPECT_EQ(drv.SeqStepAddRx(1, &step, RUVOR_PORT_1, 1, 100, 0, 0, 0, 2412, 4, 0.0, -30.0), -1);
     EXPECT_EQ(step, 0u);
     EXPECT_EQ(drv.hw.stepCount, 256);
-    // The box is programmed before the full table refuses the step.
-    EXPECT_EQ(t.Lines("AB_MLT_SETUP").size(), 257u);
+    // The full table refuses the step before the box is programmed.
+    EXPECT_EQ(t.Lines("AB_MLT_SETUP").size(), 256u);
 }
 
 TEST_F(MimoDriver, TransmitStepsKeepNoGainOffset) {
