@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "EtFixture.h"
+#include "refusal_script.h"
 
 using ::testing::ElementsAre;
 
@@ -18,15 +19,20 @@ protected:
         Connect();
         tester.On("L1_PD_REG_GET:5=0x01", "0");
     }
-    // A loaded one-step sequence of `type` on RUVOR_PORT_1, transcript cleared.
-    void Loaded(unsigned type) {
+    // A one-step sequence of `type` on RUVOR_PORT_1, transcript cleared.
+    void Built(unsigned type) {
         unsigned seq = 0, step = 0;
         ASSERT_EQ(0, drv->SeqCreate(&seq, type));
         if (type == 1)
             ASSERT_EQ(0, drv->SeqStepAddTx(seq, &step, 2, 1, 2, 100, 0, 2412, 4, 0, -20.0));
         else
             ASSERT_EQ(0, drv->SeqStepAddRx(seq, &step, 2, 1, 100, 0, 0, 3, 2412, 4, 0, -70.0));
-        ASSERT_EQ(0, drv->SeqLoad(seq));
+        tester.ClearTranscript();
+    }
+    // The same, loaded.
+    void Loaded(unsigned type) {
+        Built(type);
+        ASSERT_EQ(0, drv->SeqLoad(1));
         tester.ClearTranscript();
     }
 };
@@ -39,27 +45,20 @@ TEST_F(EtRefusalTest, RefusedCommandsGiveACodeAndTheSameWire) {
     const Op exit = [](RuvOr::CRuvOr_ET& d) { return d.SeqExit(1); };
     const Op reset = [](RuvOr::CRuvOr_ET& d) { return d.SeqReset(); };
     const Op trigger = [](RuvOr::CRuvOr_ET& d) { return d.SeqTriggerLevelSet(1, 2, -30.0); };
-    enum How { Prefix, Exact, Operation };
-    struct Case {
-        const char* name;
-        unsigned type;
-        Op op;
-        How how;
-        const char* refused;  // command prefix or text, or a tester operation
-    };
+    using Case = RefusalCase<RuvOr::CRuvOr_ET>;
     const Case cases[] = {
-        {"rx enter, mode", 2, enter, Prefix, "L2_TX_MODE_MP"},
-        {"rx enter, register", 2, enter, Prefix, "L1_VSG_REG_SET"},
-        {"rx enter, SetRx", 2, enter, Operation, "SetRx"},
-        {"tx enter, detector", 1, enter, Prefix, "L1_PD_REG_SET"},
-        {"tx enter, sync", 1, enter, Prefix, "L2_RX_MODE_SYNC"},
-        {"start", 2, start, Prefix, "L1_PD_REG_SET"},
-        {"tx stop", 1, stop, Prefix, "L1_PD_REG_SET"},
-        {"rx stop, read-back", 2, stop, Exact, "PD_MP_DATA_GET:7"},
-        {"exit", 2, exit, Prefix, "L2_"},
-        {"reset", 2, reset, Prefix, "L2_RX_MODE_SYNC"},
-        {"reset, SetRx", 1, reset, Operation, "SetRx"},
-        {"trigger level", 2, trigger, Prefix, "PD_DAC_SET"},
+        {"rx enter, mode", 2, enter, {Refuse::Prefix, "L2_TX_MODE_MP"}},
+        {"rx enter, register", 2, enter, {Refuse::Prefix, "L1_VSG_REG_SET"}},
+        {"rx enter, SetRx", 2, enter, {Refuse::Operation, "SetRx"}},
+        {"tx enter, detector", 1, enter, {Refuse::Prefix, "L1_PD_REG_SET"}},
+        {"tx enter, sync", 1, enter, {Refuse::Prefix, "L2_RX_MODE_SYNC"}},
+        {"start", 2, start, {Refuse::Prefix, "L1_PD_REG_SET"}},
+        {"tx stop", 1, stop, {Refuse::Prefix, "L1_PD_REG_SET"}},
+        {"rx stop, read-back", 2, stop, {Refuse::Exact, "PD_MP_DATA_GET:7"}},
+        {"exit", 2, exit, {Refuse::Prefix, "L2_"}},
+        {"reset", 2, reset, {Refuse::Prefix, "L2_RX_MODE_SYNC"}},
+        {"reset, SetRx", 1, reset, {Refuse::Operation, "SetRx"}},
+        {"trigger level", 2, trigger, {Refuse::Prefix, "PD_DAC_SET"}},
     };
     tester.On("PD_MP_DATA_GET:7", std::string(32, '0'));
     for (const Case& c : cases) {
@@ -70,19 +69,14 @@ TEST_F(EtRefusalTest, RefusedCommandsGiveACodeAndTheSameWire) {
 
         Loaded(c.type);
         hw.seqEntered = hw.seqRunning = 0;
-        if (c.how == Operation)
-            tester.Result(c.refused, 3);
-        else if (c.how == Exact)
-            tester.Once(c.refused, "ERR", 3);
-        else
-            tester.OncePrefix(c.refused, "ERR", 3);
+        RefusalScript(tester, c.refused);
         EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, c.op(*drv));
+        RefusalLift(tester, c.refused);
         EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, drv->errorCode);
         EXPECT_EQ("HW Control Execution Error", ErrorText());
         EXPECT_EQ(clean, tester.transcript);
         EXPECT_EQ(0, hw.seqEntered);
         EXPECT_EQ(0, hw.seqRunning);
-        if (c.how == Operation) tester.Result(c.refused, 0);
     }
 }
 
@@ -123,15 +117,9 @@ TEST_F(EtRefusalTest, StopWithoutTheResultsOfEveryStepGivesACode) {
 TEST_F(EtRefusalTest, RefusedStartLevelFailsTheLoadAfterTheUsualDownload) {
     for (unsigned type : {1u, 2u}) {
         SCOPED_TRACE(type);
-        unsigned seq = 0, step = 0;
-        ASSERT_EQ(0, drv->SeqCreate(&seq, type));
-        if (type == 1)
-            ASSERT_EQ(0, drv->SeqStepAddTx(seq, &step, 2, 1, 2, 100, 0, 2412, 4, 0, -20.0));
-        else
-            ASSERT_EQ(0, drv->SeqStepAddRx(seq, &step, 2, 1, 100, 0, 0, 3, 2412, 4, 0, -70.0));
-        tester.ClearTranscript();
+        Built(type);
         tester.Result(type == 1 ? "SetRx" : "SetTx", 2);
-        EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, drv->SeqLoad(seq));
+        EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, drv->SeqLoad(1));
         EXPECT_EQ(1, tester.Count("PD_MP_DATA_SET:5"));
         tester.Result(type == 1 ? "SetRx" : "SetTx", 0);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pb_fixture.h"
+#include "refusal_script.h"
 #include "ruvor/ruvor_errors.h"
 
 using ::testing::ElementsAre;
@@ -44,29 +45,22 @@ TEST_F(PbRefusalTest, RefusedCommandsGiveACodeAndTheSameWire) {
     const Op reset = [](RuvOr::CRuvOr_PB& d) { return d.SeqReset(); };
     const Op port = [](RuvOr::CRuvOr_PB& d) { return d.SeqDualHeadTestPortSet(1, 3); };
     const Op play = [](RuvOr::CRuvOr_PB& d) { return d.VsgSegmentPlay(2, 5); };
-    enum How { Prefix, Exact, Operation };
-    struct Case {
-        const char* name;
-        unsigned type;
-        Op op;
-        How how;
-        const char* refused;  // command prefix or text, or a tester operation
-    };
+    using Case = RefusalCase<RuvOr::CRuvOr_PB>;
     const Case cases[] = {
-        {"rx enter, register write", 2, enter, Prefix, "L1_VSG_REG_SET"},
-        {"rx enter, mode", 2, enter, Prefix, "L2_TX_MODE_SYNC"},
-        {"rx enter, SetRx", 2, enter, Operation, "SetRx"},
-        {"tx enter, mode", 1, enter, Prefix, "L2_RX_MODE_SYNC"},
-        {"rx start", 2, start, Prefix, "L1_VSG_REG_SET"},
-        {"tx start", 1, start, Prefix, "L1_VSA_REG_SET"},
-        {"rx stop, register", 2, stop, Prefix, "L1_VSG_REG_SET"},
-        {"rx stop, read-back", 2, stop, Exact, "MPS_DAT_VSG_GET"},
-        {"exit", 2, exit, Prefix, "L2_TX_MODE_TRIGGER"},
-        {"reset", 2, reset, Prefix, "L1_VSG_REG_SET"},
-        {"reset, SetRx", 1, reset, Operation, "SetRx"},
-        {"test port, register", 2, port, Prefix, "L1_VSG_REG_SET"},
-        {"test port, SetTxRx", 2, port, Operation, "SetTxRx"},
-        {"segment play", 2, play, Prefix, "L1_SAMPLING_DAC_PER_NO"},
+        {"rx enter, register write", 2, enter, {Refuse::Prefix, "L1_VSG_REG_SET"}},
+        {"rx enter, mode", 2, enter, {Refuse::Prefix, "L2_TX_MODE_SYNC"}},
+        {"rx enter, SetRx", 2, enter, {Refuse::Operation, "SetRx"}},
+        {"tx enter, mode", 1, enter, {Refuse::Prefix, "L2_RX_MODE_SYNC"}},
+        {"rx start", 2, start, {Refuse::Prefix, "L1_VSG_REG_SET"}},
+        {"tx start", 1, start, {Refuse::Prefix, "L1_VSA_REG_SET"}},
+        {"rx stop, register", 2, stop, {Refuse::Prefix, "L1_VSG_REG_SET"}},
+        {"rx stop, read-back", 2, stop, {Refuse::Exact, "MPS_DAT_VSG_GET"}},
+        {"exit", 2, exit, {Refuse::Prefix, "L2_TX_MODE_TRIGGER"}},
+        {"reset", 2, reset, {Refuse::Prefix, "L1_VSG_REG_SET"}},
+        {"reset, SetRx", 1, reset, {Refuse::Operation, "SetRx"}},
+        {"test port, register", 2, port, {Refuse::Prefix, "L1_VSG_REG_SET"}},
+        {"test port, SetTxRx", 2, port, {Refuse::Operation, "SetTxRx"}},
+        {"segment play", 2, play, {Refuse::Prefix, "L1_SAMPLING_DAC_PER_NO"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,16 +71,11 @@ TEST_F(PbRefusalTest, RefusedCommandsGiveACodeAndTheSameWire) {
 
         Loaded(c.type);
         pb.hw.seqEntered = pb.hw.seqRunning = 0;
-        if (c.how == Operation)
-            t.Result(c.refused, 3);
-        else if (c.how == Exact)
-            t.Once(c.refused, "ERR", 3);
-        else
-            t.OncePrefix(c.refused, "ERR", 3);
+        RefusalScript(t, c.refused);
         EXPECT_EQ(c.op(pb), RuvOr::RUVOR_ERROR_INSTRUMENT);
+        RefusalLift(t, c.refused);
         EXPECT_EQ(pb.errorCode, RuvOr::RUVOR_ERROR_INSTRUMENT);
         EXPECT_STREQ(Message().c_str(), "HW Control Execution Error");
-        if (c.how == Operation) t.Result(c.refused, 0);
         pb.VsgSegmentStop();
         EXPECT_EQ(clean, t.transcript);
         EXPECT_EQ(pb.hw.seqEntered, 0);
