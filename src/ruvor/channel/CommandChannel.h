@@ -81,8 +81,12 @@ public:
     // An operation that sends several commands whose statuses it does not
     // look at one by one clears the watch on entry and reports Failure() at
     // the end, so the commands on the wire stay the same whatever fails.
-    void FailuresClear() { failure_ = 0; }
-    int Failure() const { return failure_; }
+    void FailuresClear() {
+        failure_ = 0;
+    }
+    int Failure() const {
+        return failure_;
+    }
     // Notes a failure found outside the channel (a tester operation refused,
     // a reply that is not what the command returns); the first one is kept.
     void FailureNote(int code) {

@@ -28,23 +28,44 @@ const char* SkipLength(const char* p, Length* length) {
             }
             *length = Length::Long;
             return p + 1;
-        case 'j': *length = Length::Max; return p + 1;
-        case 'z': *length = Length::Size; return p + 1;
-        case 't': *length = Length::PtrDiff; return p + 1;
-        case 'L': *length = Length::LongDouble; return p + 1;
-        default: return p;
+        case 'j':
+            *length = Length::Max;
+            return p + 1;
+        case 'z':
+            *length = Length::Size;
+            return p + 1;
+        case 't':
+            *length = Length::PtrDiff;
+            return p + 1;
+        case 'L':
+            *length = Length::LongDouble;
+            return p + 1;
+        default:
+            return p;
     }
 }
 
 // Takes one integer argument of the given length.
 void SkipInteger(va_list& args, Length length) {
     switch (length) {
-        case Length::Long: (void)va_arg(args, long); break;
-        case Length::LongLong: (void)va_arg(args, long long); break;
-        case Length::Max: (void)va_arg(args, intmax_t); break;
-        case Length::Size: (void)va_arg(args, size_t); break;
-        case Length::PtrDiff: (void)va_arg(args, ptrdiff_t); break;
-        default: (void)va_arg(args, int); break;
+        case Length::Long:
+            (void)va_arg(args, long);
+            break;
+        case Length::LongLong:
+            (void)va_arg(args, long long);
+            break;
+        case Length::Max:
+            (void)va_arg(args, intmax_t);
+            break;
+        case Length::Size:
+            (void)va_arg(args, size_t);
+            break;
+        case Length::PtrDiff:
+            (void)va_arg(args, ptrdiff_t);
+            break;
+        default:
+            (void)va_arg(args, int);
+            break;
     }
 }
 

@@ -106,9 +106,8 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
             channel.LogPrint("HXV TX : more...%-53s %5u ms\n", tail, channel.ElapsedMs());
     }
 
-    const bool accepted =
-        status == 0 &&
-        (std::strcmp(dataReply, "0") == 0 || (texts.emptyReplyAccepted && dataReply[0] == '\0'));
+    const bool accepted = status == 0 && (std::strcmp(dataReply, "0") == 0 ||
+                                          (texts.emptyReplyAccepted && dataReply[0] == '\0'));
     if (!accepted) {
         // On the console whatever the logger switch says: the instrument
         // keeps the table it had, so the sequence must not be started.
@@ -147,10 +146,10 @@ int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVar
     // The instrument answers the table in upper-case hex; a refused, empty,
     // garbled reply or one cut before the last step in use holds results
     // nobody can trust.
-    const size_t needed = (stepsInUse < texts.records ? stepsInUse : texts.records) *
-                          kStepRecordHexChars;
-    const bool usable = length > 0 && length >= needed &&
-                        std::strspn(reply, "0123456789ABCDEF") == length;
+    const size_t needed =
+        (stepsInUse < texts.records ? stepsInUse : texts.records) * kStepRecordHexChars;
+    const bool usable =
+        length > 0 && length >= needed && std::strspn(reply, "0123456789ABCDEF") == length;
     return status == 0 && usable ? RUVOR_SUCCESS : RUVOR_ERROR_INSTRUMENT;
 }
 

@@ -202,8 +202,8 @@ int EtSeqTriggerLevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double trigger
     // channel refuses it (-100) and the watch reports a refused DAC command.
     hw.channel.FailuresClear();
     return EtRecordWatched(drv, hw,
-                           TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin,
-                                             ch, hw.SeqFreqMHz(), triggerLevelDbm));
+                           TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin, ch,
+                                             hw.SeqFreqMHz(), triggerLevelDbm));
 }
 
 int EtSeqStart(CRuvOr& drv, ET_HwControl& hw) {

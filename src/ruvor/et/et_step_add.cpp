@@ -97,9 +97,8 @@ int StepCheck(const ET_HwControl& hw, const StepPorts& sel, int seqType, int fre
 
 // Checks, then the hardware, then the record: a refused step leaves the box,
 // the gap time-out and the table as they were.
-int StepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber,
-            int seqType, int freqMHz, unsigned gapUs, unsigned d,
-            const std::function<void()>& write) {
+int StepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, int seqType,
+            int freqMHz, unsigned gapUs, unsigned d, const std::function<void()>& write) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
     *stepNumber = 0;
     int refChannel = 0;
@@ -128,8 +127,8 @@ Z21RxStepFields RxFields(const ET_HwControl& hw, const StepPorts& sel) {
     return f;
 }
 
-int TxStepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber,
-              unsigned a, unsigned b, unsigned c, unsigned d, int freqMHz, unsigned gapUs) {
+int TxStepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsigned a,
+              unsigned b, unsigned c, unsigned d, int freqMHz, unsigned gapUs) {
     return StepAdd(drv, hw, sel, stepNumber, kEtSeqTx, freqMHz, gapUs, d, [&] {
         Z21TxStepFields f = TxFields(sel);
         EtTxStepWrite(hw, f, a, b, c, d);

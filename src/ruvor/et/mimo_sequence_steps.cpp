@@ -44,9 +44,8 @@ int StepCheck(const ET_HwControl& hw, int seqType, int freqMHz, unsigned d,
 // added. The setup's own status is not looked at: the box refuses gains above
 // 0 dB, which the expected power of a strong transmitter asks for, and such a
 // step plays with the indices its reply holds (0: no attenuation).
-int StepHardwareSet(ET_HwControl& hw, int freqMHz, unsigned gapUs,
-                    const double level[kEtChannels], unsigned char indices[kEtChannels],
-                    double errors[kEtChannels]) {
+int StepHardwareSet(ET_HwControl& hw, int freqMHz, unsigned gapUs, const double level[kEtChannels],
+                    unsigned char indices[kEtChannels], double errors[kEtChannels]) {
     const int rc = EtStepHardwareSet(hw, freqMHz, gapUs);
     if (rc != RUVOR_SUCCESS) return rc;
     hw.AbMultiSetup(level, hw.SeqFreqMHz(), indices, errors);

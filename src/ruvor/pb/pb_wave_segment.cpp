@@ -59,8 +59,8 @@ int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
         savedVsgReg4 = current;
     }
     // The segment replaces the whole register; only bit 18 survives.
-    const unsigned value = (segment << PB_REG4_SEGMENT_SHIFT) | PB_REG4_VSG_SEQ_MODE |
-                           (current & PB_REG4_KEEP_BIT_18);
+    const unsigned value =
+        (segment << PB_REG4_SEGMENT_SHIFT) | PB_REG4_VSG_SEQ_MODE | (current & PB_REG4_KEEP_BIT_18);
     channel.VsgRegSet(PB_REG_MODE, value);
     DacPeriodsSet(periods);
     // Set even after a refusal further on, so that a stop restores the register.

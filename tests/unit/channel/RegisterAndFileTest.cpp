@@ -59,7 +59,8 @@ TEST_F(ChannelTest, FailureWatchKeepsTheFirstRefusalAndRefusedReadsWriteNothing)
     ch.SendCommand("L2_TX_MODE_MP=1");
     ch.SendCommandFormat("AB_GAIN_SET:%u:%u=%.2f", 7u, 0u, std::nan(""));
     EXPECT_EQ(ch.Failure(), RuvOr::RUVOR_ERROR_INSTRUMENT);
-    EXPECT_THAT(t.Commands(), ElementsAre("SYS_RUN_SETUP", "L1_VSG_REG_GET=0x04", "L2_TX_MODE_MP=1"));
+    EXPECT_THAT(t.Commands(),
+                ElementsAre("SYS_RUN_SETUP", "L1_VSG_REG_GET=0x04", "L2_TX_MODE_MP=1"));
     ch.FailuresClear();
     EXPECT_EQ(ch.Failure(), 0);
 }

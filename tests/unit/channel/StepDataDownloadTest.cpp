@@ -216,7 +216,7 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         const char* command;
         ScriptedReply reply;
         std::vector<std::pair<size_t, StepRecord>> expected;  // all other records zero
-        int rc = 0;           // for a sequence of `steps` steps
+        int rc = 0;                                           // for a sequence of `steps` steps
         unsigned steps = 1;
     };
     const int bad = RuvOr::RUVOR_ERROR_INSTRUMENT;
@@ -251,7 +251,13 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
          256},
         // Half the table: what arrived is decoded; enough for 128 steps, not for 129.
         {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}, 0, 128},
-        {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}, bad, 129},
+        {DownloadVariant::EtMimo,
+         6,
+         "PD_MP_DATA_GET:6",
+         {full},
+         {{0, abcd}, {127, high}},
+         bad,
+         129},
         // Refused: whatever the text holds.
         {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full, 3}, {{0, abcd}, {127, high}}, bad},
     };

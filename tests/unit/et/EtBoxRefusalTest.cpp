@@ -48,7 +48,8 @@ TEST_F(EtBoxRefusalTest, RefusalsOfTheBoxOrTesterArePassedOn) {
         {"gain read", "AB_GAIN_GET", [&] { return drv->GainGet(2, &value); }},
         {"gain error read", "AB_GAIN_ERR_GET", [&] { return drv->GainErrorGet(3, &value); }},
         {"frequency read", "AB_FREQ_GET", [&] { return drv->FreqGet(2, &value); }},
-        {"level: the channel's gain", "AB_GAIN_SET", [&] { return drv->VsgAmplSet(2, -60, &value); }},
+        {"level: the channel's gain", "AB_GAIN_SET",
+         [&] { return drv->VsgAmplSet(2, -60, &value); }},
         {"level read", "AB_GAIN_ERR_GET", [&] { return drv->VsaAmplGet(2, &value); }},
         {"level: the tester", "", [&] { return drv->VsgAmplSet(2, -60, &value); }},
     };

@@ -343,9 +343,8 @@ TEST_F(PbReceiveTest, TriggerLevelNeedsTheSequenceFrequency) {
     t.Result("SetRx", 2);
     std::snprintf(t.lastErrorText, sizeof t.lastErrorText, "%s", "bad %s level");
     // The refusal is shown and reported: the analyser triggers at a level nobody set.
-    const std::string out = Console([&] {
-        EXPECT_EQ(pb.SeqTriggerLevelSet(1, 3, -25.5), RuvOr::RUVOR_ERROR_INSTRUMENT);
-    });
+    const std::string out = Console(
+        [&] { EXPECT_EQ(pb.SeqTriggerLevelSet(1, 3, -25.5), RuvOr::RUVOR_ERROR_INSTRUMENT); });
     EXPECT_EQ(t.vsaSettings->triggerLevelDb, -15.5);
     EXPECT_EQ(out, "SetRx returned error: bad %s level\n");
 }
