@@ -89,9 +89,10 @@ int CRuvOr_PB::VsaAmplSet(int port, double levelDbm, double* residualDb) {
     hw.channel.LogPrint("\nSetting PB RF Ampl: %0.2f dBm.\n", levelDbm);
     // The analyser takes whole dB, rounded up; the caller gets the rest.
     vsa->rfAmplDb = std::ceil(levelDbm);
-    hw.channel.tester->SetRx();
+    const bool refused = hw.channel.tester->SetRx() != 0;
     if (residualDb != nullptr) *residualDb = levelDbm - vsa->rfAmplDb;
-    return Success();
+    // Refused: the analyser is not at the level the caller goes on from.
+    return Record(refused ? RUVOR_ERROR_INSTRUMENT : RUVOR_SUCCESS);
 }
 
 int CRuvOr_PB::VsaAmplGet(int port, double* levelDbm) {
@@ -145,9 +146,10 @@ int CRuvOr_PB::VsgAmplSet(int port, double levelDbm, double* residualDb) {
     if (vsg == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     hw.channel.LogPrint("\nSetting PB RF Output: %0.2f dBm.\n", levelDbm);
     vsg->rfGainDb = levelDbm;
-    hw.channel.tester->SetTx();
+    const bool refused = hw.channel.tester->SetTx() != 0;
     if (residualDb != nullptr) *residualDb = levelDbm - vsg->rfGainDb;
-    return Success();
+    // Refused: the generator does not play the level asked for.
+    return Record(refused ? RUVOR_ERROR_INSTRUMENT : RUVOR_SUCCESS);
 }
 
 int CRuvOr_PB::VsgAmplGet(int port, double* levelDbm) {

@@ -28,19 +28,22 @@ int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
     if (rc != RUVOR_SUCCESS) return rc;
 
     duvedHndl* t = channel.tester;
+    // Refusals of the generator settings and the setup commands go to the
+    // failure watch: the wave may be loaded, but not played as set.
+    channel.FailuresClear();
     const int enabled = vsg->enabled;
     vsg->enabled = 0;
-    t->SetTx();
+    channel.TesterResultNote(t->SetTx());
     if (t->SetWave(waveFile, true) != 0) return RUVOR_ERROR_WAVE_LOAD;
     DacPeriodsSet(1);
 
     vsg->enabled = enabled;
-    t->SetTx();
+    channel.TesterResultNote(t->SetTx());
     DacPeriodsSet(1);
 
     t->vsgSettings->waveLoaded = 1;
-    t->SetTx();
-    return RUVOR_SUCCESS;
+    channel.TesterResultNote(t->SetTx());
+    return channel.Failure();
 }
 
 int PB_HwControl::SegmentPlay(unsigned segment, int periods) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TempWorkDir.h"
 #include "pb_fixture.h"
 #include "refusal_script.h"
 #include "ruvor/ruvor_errors.h"
@@ -141,6 +142,21 @@ TEST_F(PbRefusalTest, SecondPlayWithoutStopKeepsTheRegisterOfTheInstrument) {
     EXPECT_EQ(pb.VsgSegmentStop(), 0);
     EXPECT_THAT(t.transcript, ElementsAre("L1_VSG_REG_SET=0x04,0x00040040",
                                           "L1_SAMPLING_DAC_PER_NO=1", "SYS_RUN_SETUP"));
+}
+
+TEST_F(PbRefusalTest, RefusedLevelsAndWaveSetupGiveACode) {
+    TempWorkDir dir;
+    dir.WriteFile("cmds.txt", "CMD_A=1");
+    char wave[] = "wave.mod";
+    double residual = 9.0;
+    t.Result("SetRx", 1).Result("SetTx", 1);
+    EXPECT_EQ(pb.VsaAmplSet(2, -12.3, &residual), RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_EQ(pb.VsgAmplSet(2, -60.0, &residual), RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_EQ(pb.VsgWaveLoad(wave, "cmds.txt"), RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_STREQ(Message().c_str(), "HW Control Execution Error");
+    // The load went through as it always does.
+    EXPECT_EQ(t.Count("SetTx"), 4);
+    EXPECT_EQ(t.vsgSettings->waveLoaded, 1);
 }
 
 }  // namespace
