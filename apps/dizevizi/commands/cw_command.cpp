@@ -31,10 +31,7 @@ Measurement PortLevel(const CwOptions& cw, int port, double levelDbm) {
     m.name = "cw_level";
     m.port = port;
     m.unit = "dBm";
-    if (cw.limitDbm.size() == 2) {
-        m.limits.low = cw.limitDbm[0];
-        m.limits.high = cw.limitDbm[1];
-    }
+    m.limits = Band(cw.limitDbm);
     m.value = levelDbm;
     m.extra = {{"targetDbm", cw.levelDbm}};
     return Judged(m, "");

@@ -25,15 +25,6 @@ int Fail(std::ostream& err, const char* call, int rc) {
     return kExitFailure;
 }
 
-Limits BandOf(const std::vector<double>& band) {
-    Limits limits;
-    if (band.size() == 2) {
-        limits.low = band[0];
-        limits.high = band[1];
-    }
-    return limits;
-}
-
 // The DUT power of one step as a judged measurement.
 Measurement DutPower(const TxOptions& t, int step, const StepPower& p, double offsetDb) {
     Measurement m;
@@ -41,7 +32,7 @@ Measurement DutPower(const TxOptions& t, int step, const StepPower& p, double of
     m.port = t.port;
     m.step = step;
     m.unit = "dBm";
-    m.limits = BandOf(t.limitDbm);
+    m.limits = Band(t.limitDbm);
     m.extra = {{"expectedDbm", t.powerDbm[static_cast<size_t>(step - 1)]},
                {"captures", t.captures},
                {"lengthUs", t.lengthUs},

@@ -10,6 +10,15 @@ bool Limits::Holds(double value) const {
     return (!low || value >= *low) && (!high || value <= *high);
 }
 
+Limits Band(const std::vector<double>& lowHigh) {
+    Limits limits;
+    if (lowHigh.size() == 2) {
+        limits.low = lowHigh[0];
+        limits.high = lowHigh[1];
+    }
+    return limits;
+}
+
 Measurement Judged(Measurement m, const std::string& missingNote) {
     if (!m.value) {
         m.outcome = Outcome::Fail;

@@ -21,6 +21,9 @@ struct Limits {
     bool Empty() const { return !low && !high; }
 };
 
+// The band of a "--limit LOW,HIGH" option; no bounds when it is not given.
+Limits Band(const std::vector<double>& lowHigh);
+
 struct Measurement {
     std::string name;  // "sensitivity", "dut_power", "cw_level", ...
     int port = 0;      // DUT port 1..4, 0: none
