@@ -241,8 +241,8 @@ int CheckCombinations(const Options& o, std::ostream& err, const std::string& he
         return usage("--power takes at most 128 steps");
     for (const std::vector<double>* band : {&o.tx.limitDbm, &o.cw.limitDbm})
         if (band->size() == 2 && (*band)[0] > (*band)[1])
-            return usage(TextFormat("--limit %g,%g: the low end comes first", (*band)[0],
-                                    (*band)[1]));
+            return usage(
+                TextFormat("--limit %g,%g: the low end comes first", (*band)[0], (*band)[1]));
     if (o.station.dutSensitivity.size() > 4)
         return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
     return -1;

@@ -13,8 +13,8 @@ namespace bench_tool {
 
 // Exit statuses of the tool.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // a library call failed
-constexpr int kExitUsage = 2;    // the command line or the plan is wrong
+constexpr int kExitFailure = 1;       // a library call failed
+constexpr int kExitUsage = 2;         // the command line or the plan is wrong
 constexpr int kExitMeasuredFail = 3;  // everything ran, and a measurement is outside its limits
 
 // Frequencies the testers' generators and analysers play, MHz.
@@ -27,10 +27,10 @@ struct OutputOptions {
 };
 
 struct SweepOptions {
-    SweepRequest single;          // --from, --to, --step, --packets, --segment, --ports
-    std::string planFile;         // --plan: entries from a JSON file instead
-    std::vector<double> offsets;  // --offsets: four DUT port offsets, dB
-    double perLimit = 10.0;       // percent
+    SweepRequest single;             // --from, --to, --step, --packets, --segment, --ports
+    std::string planFile;            // --plan: entries from a JSON file instead
+    std::vector<double> offsets;     // --offsets: four DUT port offsets, dB
+    double perLimit = 10.0;          // percent
     std::optional<double> limitDbm;  // --limit: highest sensitivity that passes
     int repeat = 1;                  // --repeat: runs of the same plan
     double triggerDbm = -25.0;

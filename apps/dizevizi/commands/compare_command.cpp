@@ -38,8 +38,7 @@ std::string ReadSensitivities(const std::string& path, Sensitivities& result) {
         }
     }
     if (sums.empty()) return path + " holds no sensitivity";
-    for (const auto& [key, sum] : sums)
-        result[key] = sum.second > 0 ? sum.first / sum.second : NAN;
+    for (const auto& [key, sum] : sums) result[key] = sum.second > 0 ? sum.first / sum.second : NAN;
     return std::string();
 }
 
@@ -52,7 +51,8 @@ std::string Level(double v) {
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err) {
     const CompareOptions& c = options.compare;
     Sensitivities before, after;
-    for (auto [path, into] : {std::make_pair(&c.before, &before), std::make_pair(&c.after, &after)}) {
+    for (auto [path, into] :
+         {std::make_pair(&c.before, &before), std::make_pair(&c.after, &after)}) {
         const std::string why = ReadSensitivities(*path, *into);
         if (!why.empty()) {
             err << "dizevizi compare: " << why << "\n";

@@ -41,11 +41,10 @@ CsvTable CwTable(const std::vector<Measurement>& levels) {
     CsvTable t;
     t.columns = {"port", "target_dbm", "level_dbm", "low_limit", "high_limit", "outcome"};
     for (const Measurement& m : levels)
-        t.rows.push_back({std::to_string(m.port), CsvNumber(m.extra["targetDbm"].get<double>(), 3),
-                          CsvNumber(*m.value, 3),
-                          m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
-                          m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(),
-                          OutcomeText(m.outcome)});
+        t.rows.push_back(
+            {std::to_string(m.port), CsvNumber(m.extra["targetDbm"].get<double>(), 3),
+             CsvNumber(*m.value, 3), m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
+             m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(), OutcomeText(m.outcome)});
     return t;
 }
 
@@ -115,8 +114,8 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
     out << "outcome: " << (failed ? "error" : OutcomeText(outcome)) << "\n";
     nlohmann::json record = RecordDocument(run, measurements);
     if (failed) record["outcome"] = "error";
-    status = WriteRecordOutputs(RecordOutputs(cw.files, run, record, CwTable(measurements)), "cw",
-                                err);
+    status =
+        WriteRecordOutputs(RecordOutputs(cw.files, run, record, CwTable(measurements)), "cw", err);
     return ExitStatus(failed, status, outcome);
 }
 

@@ -26,8 +26,7 @@ std::vector<OutputFile> RecordOutputs(const OutputOptions& files, const RunRecor
     std::vector<OutputFile> out;
     if (!files.csvFile.empty()) out.push_back({files.csvFile, RecordCsvText(run, table)});
     if (!files.jsonFile.empty()) out.push_back({files.jsonFile, RecordJsonText(record)});
-    if (!files.reportFile.empty())
-        out.push_back({files.reportFile, RenderHtmlReport(record, svg)});
+    if (!files.reportFile.empty()) out.push_back({files.reportFile, RenderHtmlReport(record, svg)});
     return out;
 }
 

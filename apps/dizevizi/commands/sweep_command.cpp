@@ -33,7 +33,8 @@ std::string RatesText(const std::vector<SweepEntry>& entries, const std::vector<
     for (const SweepEntry& e : entries) segments.insert(e.segment);
     std::string rateList, segmentList;
     for (int s : segments) {
-        const double rate = static_cast<size_t>(s) < rates.size() ? rates[static_cast<size_t>(s)] : 0;
+        const double rate =
+            static_cast<size_t>(s) < rates.size() ? rates[static_cast<size_t>(s)] : 0;
         rateList += (rateList.empty() ? "" : ", ") + TextFormat("%g", rate);
         segmentList += (segmentList.empty() ? "" : ", ") + std::to_string(s);
     }
@@ -60,18 +61,14 @@ std::string PlotSubtitle(const Station& station, const std::vector<SweepEntry>& 
 nlohmann::json PlanJson(const std::vector<SweepRequest>& requests, const SweepOptions& s) {
     nlohmann::json entries = nlohmann::json::array();
     for (const SweepRequest& r : requests) {
-        nlohmann::json e = {{"from", r.start},       {"to", r.stop},
-                            {"step", r.step},        {"packets", r.packets},
-                            {"segment", r.segment},  {"ports", r.ports}};
+        nlohmann::json e = {{"from", r.start},      {"to", r.stop},         {"step", r.step},
+                            {"packets", r.packets}, {"segment", r.segment}, {"ports", r.ports}};
         if (r.limitDbm) e["limit"] = *r.limitDbm;
         entries.push_back(e);
     }
-    nlohmann::json plan = {{"entries", entries},
-                           {"perLimitPercent", s.perLimit},
-                           {"repeat", s.repeat},
-                           {"triggerDbm", s.triggerDbm},
-                           {"offsetsDb", s.offsets},
-                           {"planFile", s.planFile}};
+    nlohmann::json plan = {{"entries", entries},     {"perLimitPercent", s.perLimit},
+                           {"repeat", s.repeat},     {"triggerDbm", s.triggerDbm},
+                           {"offsetsDb", s.offsets}, {"planFile", s.planFile}};
     plan["limitDbm"] = s.limitDbm ? nlohmann::json(*s.limitDbm) : nlohmann::json(nullptr);
     return plan;
 }
@@ -185,7 +182,8 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     plot.limitPercent = s.perLimit;
     plot.curves = firstCurves;
     const std::string svg = RenderPerPlot(plot);
-    std::vector<OutputFile> files = RecordOutputs(s.files, run, record, StepTable(results, ctx), svg);
+    std::vector<OutputFile> files =
+        RecordOutputs(s.files, run, record, StepTable(results, ctx), svg);
     if (!s.plotFile.empty()) files.push_back({s.plotFile, svg});
     status = WriteRecordOutputs(files, "sweep", err);
     return ExitStatus(rc != 0, status, RunOutcome(sensitivities));

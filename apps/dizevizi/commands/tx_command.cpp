@@ -43,28 +43,27 @@ Measurement DutPower(const TxOptions& t, int step, const StepPower& p, double of
         m.extra["measuredDbm"] = p.dbm;
     }
     return Judged(m, p.kind == StepPower::Kind::NoSignal ? "the capture holds no signal"
-                                                          : "the capture holds no data");
+                                                         : "the capture holds no data");
 }
 
 CsvTable TxTable(const std::vector<Measurement>& powers) {
     CsvTable t;
-    t.columns = {"step",           "port",          "expected_dbm", "captures",  "length_us",
-                 "measured_dbm",   "gain_offset_db", "dut_power_dbm", "low_limit", "high_limit",
-                 "outcome"};
+    t.columns = {"step",      "port",         "expected_dbm",   "captures",
+                 "length_us", "measured_dbm", "gain_offset_db", "dut_power_dbm",
+                 "low_limit", "high_limit",   "outcome"};
     auto optional = [](const nlohmann::json& v) {
         return v.is_number() ? CsvNumber(v.get<double>(), 3) : std::string();
     };
     for (const Measurement& m : powers)
-        t.rows.push_back({std::to_string(m.step), std::to_string(m.port),
-                          CsvNumber(m.extra["expectedDbm"].get<double>(), 3),
-                          std::to_string(m.extra["captures"].get<int>()),
-                          std::to_string(m.extra["lengthUs"].get<int>()),
-                          optional(m.extra["measuredDbm"]),
-                          CsvNumber(m.extra["gainOffsetDb"].get<double>(), 3),
-                          m.value ? CsvNumber(*m.value, 3) : std::string(),
-                          m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
-                          m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(),
-                          OutcomeText(m.outcome)});
+        t.rows.push_back(
+            {std::to_string(m.step), std::to_string(m.port),
+             CsvNumber(m.extra["expectedDbm"].get<double>(), 3),
+             std::to_string(m.extra["captures"].get<int>()),
+             std::to_string(m.extra["lengthUs"].get<int>()), optional(m.extra["measuredDbm"]),
+             CsvNumber(m.extra["gainOffsetDb"].get<double>(), 3),
+             m.value ? CsvNumber(*m.value, 3) : std::string(),
+             m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
+             m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(), OutcomeText(m.outcome)});
     return t;
 }
 
@@ -80,10 +79,10 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     station.SetFrequencyMHz(t.freqMHz);
     RecordStation(run, station, options.station);
     run.frequencyMHz = t.freqMHz;
-    run.plan = {{"powerDbm", t.powerDbm},   {"captures", t.captures},
-                {"lengthUs", t.lengthUs},   {"gainCode", t.gainCode},
+    run.plan = {{"powerDbm", t.powerDbm},       {"captures", t.captures},
+                {"lengthUs", t.lengthUs},       {"gainCode", t.gainCode},
                 {"stepControl", t.stepControl}, {"port", t.port},
-                {"triggerDbm", t.triggerDbm}, {"limitDbm", t.limitDbm}};
+                {"triggerDbm", t.triggerDbm},   {"limitDbm", t.limitDbm}};
 
     const int n = static_cast<int>(t.powerDbm.size());
     std::vector<int> length(t.powerDbm.size(), t.lengthUs), gain(t.powerDbm.size(), t.gainCode),
@@ -150,8 +149,8 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     }
     nlohmann::json record = RecordDocument(run, measurements);
     if (missing > 0) record["outcome"] = "error";
-    status = WriteRecordOutputs(RecordOutputs(t.files, run, record, TxTable(measurements)), "tx",
-                                err);
+    status =
+        WriteRecordOutputs(RecordOutputs(t.files, run, record, TxTable(measurements)), "tx", err);
     return ExitStatus(missing > 0, status, outcome);
 }
 

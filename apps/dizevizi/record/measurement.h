@@ -25,11 +25,11 @@ struct Limits {
 Limits Band(const std::vector<double>& lowHigh);
 
 struct Measurement {
-    std::string name;  // "sensitivity", "dut_power", "cw_level", ...
-    int port = 0;      // DUT port 1..4, 0: none
-    int segment = -1;  // waveform segment, -1: none
-    int repeat = 1;    // which of the --repeat runs, from 1
-    int step = 0;      // step of a TX sequence, from 1; 0: none
+    std::string name;             // "sensitivity", "dut_power", "cw_level", ...
+    int port = 0;                 // DUT port 1..4, 0: none
+    int segment = -1;             // waveform segment, -1: none
+    int repeat = 1;               // which of the --repeat runs, from 1
+    int step = 0;                 // step of a TX sequence, from 1; 0: none
     std::optional<double> value;  // absent when nothing was measured
     std::string unit;
     Limits limits;

@@ -28,9 +28,10 @@ std::string UtcText(std::chrono::system_clock::time_point t, bool compact) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    return TextFormat(compact ? "%04d%02d%02dT%02d%02d%02d.%03dZ" : "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
-                      utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                      utc.tm_sec, static_cast<int>(ms % 1000));
+    return TextFormat(
+        compact ? "%04d%02d%02dT%02d%02d%02d.%03dZ" : "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ",
+        utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+        static_cast<int>(ms % 1000));
 }
 
 std::string WithoutTrailingBreaks(std::string s) {
@@ -103,7 +104,8 @@ void RecordPackets(RunRecord& run, const Station& station, int segment, int64_t 
     run.packetsPlayed += packets;
     const std::vector<double> us = station.PacketUs();
     if (segment >= 0 && static_cast<size_t>(segment) < us.size())
-        run.packetAirtimeS += static_cast<double>(packets) * us[static_cast<size_t>(segment)] * 1e-6;
+        run.packetAirtimeS +=
+            static_cast<double>(packets) * us[static_cast<size_t>(segment)] * 1e-6;
 }
 
 void FinishRun(RunRecord& run) {

@@ -26,7 +26,7 @@ struct RunRecord {
     nlohmann::json station = nlohmann::json::object();
     double frequencyMHz = 0.0;
     nlohmann::json segments = nlohmann::json::array();  // the waveform segments played
-    nlohmann::json plan = nlohmann::json::object();      // what the command was asked to do
+    nlohmann::json plan = nlohmann::json::object();     // what the command was asked to do
     std::chrono::system_clock::time_point start, end;
     std::chrono::steady_clock::time_point startTick;
     double durationS = 0.0;

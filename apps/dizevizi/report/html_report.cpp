@@ -76,8 +76,8 @@ std::string RenderHtmlReport(const json& record, const std::string& svg) {
     const std::string command = run.value("command", std::string("run"));
     const std::string outcome = record.value("outcome", std::string("error"));
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">";
-    html += "<title>dizevizi " + XmlEscape(command) + " " + XmlEscape(run.value("id", "")) +
-            ": " + XmlEscape(outcome) + "</title><style>" + kStyle + "</style></head><body>\n";
+    html += "<title>dizevizi " + XmlEscape(command) + " " + XmlEscape(run.value("id", "")) + ": " +
+            XmlEscape(outcome) + "</title><style>" + kStyle + "</style></head><body>\n";
     html += "<h1>dizevizi " + XmlEscape(command) + "</h1>\n";
     html += "<p><span id=\"outcome\" class=\"verdict " + XmlEscape(outcome) + "\">" +
             XmlEscape(outcome) + "</span></p>\n";
@@ -85,7 +85,8 @@ std::string RenderHtmlReport(const json& record, const std::string& svg) {
     if (record.contains("measurements") && !record["measurements"].empty())
         html += "<h2>Measurements</h2>\n" + ListTable(record["measurements"], "measurements");
     if (record.contains("statistics") && !record["statistics"].empty())
-        html += "<h2>Spread over the repeats</h2>\n" + ListTable(record["statistics"], "statistics");
+        html +=
+            "<h2>Spread over the repeats</h2>\n" + ListTable(record["statistics"], "statistics");
     html += "<h2>Run</h2>\n<table id=\"run\">\n";
     RecordRows(json{{"schemaVersion", record.value("schemaVersion", 0)}}, "", html);
     RecordRows(run, "", html);

@@ -136,10 +136,9 @@ void DrawCurve(Canvas& c, const PortCurve& curve, const char* colour) {
 void DrawSensitivity(Canvas& c, const PortCurve& curve, double limit, const char* colour) {
     if (curve.sensitivity.kind != Sensitivity::Kind::Found) return;
     double x = c.X(curve.sensitivity.levelDbm), y = Canvas::Y(limit);
-    c.Line(x, y, x, kBottom,
-           TextFormat("stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"",
-                      colour)
-               .c_str());
+    c.Line(
+        x, y, x, kBottom,
+        TextFormat("stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"", colour).c_str());
     c.Add(
         TextFormat("<path d=\"M %.1f %.1f l 7 7 l -7 7 l -7 -7 z\" fill=\"%s\" stroke=\"#222\" "
                    "stroke-width=\"1.2\"/>",
@@ -205,7 +204,8 @@ std::string RenderPerPlot(const PlotContent& content) {
     double limitY = Canvas::Y(content.limitPercent);
     c.Line(kLeft, limitY, kRight, limitY,
            "stroke=\"#C00000\" stroke-width=\"1.6\" stroke-dasharray=\"7 4\"");
-    for (size_t i = 0; i < content.curves.size(); ++i) DrawCurve(c, content.curves[i], CurveColour(i));
+    for (size_t i = 0; i < content.curves.size(); ++i)
+        DrawCurve(c, content.curves[i], CurveColour(i));
     for (size_t i = 0; i < content.curves.size(); ++i)
         DrawSensitivity(c, content.curves[i], content.limitPercent, CurveColour(i));
     DrawLegend(c, content);

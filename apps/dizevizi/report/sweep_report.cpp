@@ -92,16 +92,15 @@ void WriteSummary(std::ostream& out, const std::vector<Measurement>& sensitiviti
 
 CsvTable StepTable(const std::vector<StepResult>& results, const ReportContext& ctx) {
     CsvTable t;
-    t.columns = {"repeat",    "entry",     "step", "port",     "segment",     "rate_mbps",
+    t.columns = {"repeat",     "entry",     "step", "port",     "segment",     "rate_mbps",
                  "target_dbm", "level_dbm", "sent", "received", "per_percent", "per_within_limit"};
     for (const StepResult& r : results)
-        t.rows.push_back({std::to_string(r.repeat), std::to_string(r.entry + 1),
-                          std::to_string(r.step + 1), std::to_string(r.port),
-                          std::to_string(r.segment), TextFormat("%g", RateOf(ctx, r.segment)),
-                          CsvNumber(r.targetDbm, 3), CsvNumber(r.LevelDbm(), 3),
-                          std::to_string(r.sent), std::to_string(r.received),
-                          CsvNumber(r.perPercent, 4),
-                          r.perPercent <= ctx.limitPercent ? "true" : "false"});
+        t.rows.push_back(
+            {std::to_string(r.repeat), std::to_string(r.entry + 1), std::to_string(r.step + 1),
+             std::to_string(r.port), std::to_string(r.segment),
+             TextFormat("%g", RateOf(ctx, r.segment)), CsvNumber(r.targetDbm, 3),
+             CsvNumber(r.LevelDbm(), 3), std::to_string(r.sent), std::to_string(r.received),
+             CsvNumber(r.perPercent, 4), r.perPercent <= ctx.limitPercent ? "true" : "false"});
     return t;
 }
 

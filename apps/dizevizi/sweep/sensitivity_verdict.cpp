@@ -46,8 +46,8 @@ Measurement SensitivityMeasurement(const PortCurve& curve, double perLimitPercen
                 perLimitPercent, lowest);
             if (limitDbm && lowest > *limitDbm) {
                 m.outcome = Outcome::Fail;
-                m.note += TextFormat(", which is above the limit %.1f dBm: sweep down to it",
-                                     *limitDbm);
+                m.note +=
+                    TextFormat(", which is above the limit %.1f dBm: sweep down to it", *limitDbm);
             }
             return m;
         case Sensitivity::Kind::NoData:

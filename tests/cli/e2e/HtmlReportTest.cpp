@@ -32,7 +32,8 @@ std::string RenderedDom(const ToolDir& dir, const std::string& page) {
 
 TEST(HtmlReportTest, ThePageRendersWithPlotOutcomeTablesAndRecord) {
     ToolDir dir;
-    ToolRun run = dir.Run("sweep --ports 1,2 --limit -91 --dut-sensitivity -90.5,-92 --report r.html");
+    ToolRun run =
+        dir.Run("sweep --ports 1,2 --limit -91 --dut-sensitivity -90.5,-92 --report r.html");
     ASSERT_EQ(run.status, 3) << run.err;
     // A probe measures the plot as laid out; the page itself has no script.
     std::string page = dir.Read("r.html");

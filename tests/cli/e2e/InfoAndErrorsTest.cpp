@@ -151,7 +151,8 @@ TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
         {"sweep --ports 2,1,2", "port 2 is named twice"},
         {"sweep --plan port3.json --model mimo", "port3.json, entry 3: port 3 is named twice"},
         {"sweep --plan huge.json", "huge.json, entry 1: \"packets\" 3000000000 is out of range"},
-        {"sweep --plan overflow.json", "overflow.json, entry 2: \"from\" is a number beyond any level"},
+        {"sweep --plan overflow.json",
+         "overflow.json, entry 2: \"from\" is a number beyond any level"},
         {"sweep --plan limits.json", "port 1, segment 0 has two limits, -90 and -91 dBm"},
         {"sweep --step 0", "a step of 0 dB cannot go from -84 to -96 dBm"},
         // Outputs: one file named twice would be overwritten by the other;

@@ -59,7 +59,8 @@ TEST(RecordTest, TwoRatesOfOnePortGiveTwoSensitivitiesCurvesAndLines) {
     EXPECT_NE(svg.find("Port 1, 36 Mb/s: -7"), std::string::npos) << svg;
     EXPECT_NE(svg.find("6, 36 Mb/s (segments 0, 5)"), std::string::npos);
     size_t polylines = 0;
-    for (size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
+    for (size_t at = svg.find("<polyline"); at != std::string::npos;
+         at = svg.find("<polyline", at + 1))
         ++polylines;
     EXPECT_EQ(polylines, 2u);
 }
@@ -203,8 +204,8 @@ TEST(RecordTest, TxAndCwJudgeTheirPowersAgainstTheBand) {
 
 TEST(RecordTest, RepeatGivesTheSpreadAndCompareJudgesTheDifference) {
     ToolDir dir;
-    ToolRun run = dir.Run(
-        "sweep --ports 1,2 --repeat 3 --dut-sensitivity -90.5 --json a.json --csv a.csv");
+    ToolRun run =
+        dir.Run("sweep --ports 1,2 --repeat 3 --dut-sensitivity -90.5 --json a.json --csv a.csv");
     ASSERT_EQ(run.status, 0) << run.err;
     const json a = ReadJson(dir, "a.json");
     EXPECT_EQ(a["measurements"].size(), 6u);  // two ports, three repeats

@@ -43,8 +43,8 @@ std::vector<CsvRow> ParseCsv(const std::string& text,
     while (std::getline(lines, line)) {
         CsvRow r{};
         char id[64] = {0}, within[8] = {0};
-        EXPECT_EQ(std::sscanf(line.c_str(), "%63[^,],%d,%d,%d,%d,%d,%lf,%lf,%lf,%ld,%ld,%lf,%7s", id,
-                              &r.repeat, &r.entry, &r.step, &r.port, &r.segment, &r.rate,
+        EXPECT_EQ(std::sscanf(line.c_str(), "%63[^,],%d,%d,%d,%d,%d,%lf,%lf,%lf,%ld,%ld,%lf,%7s",
+                              id, &r.repeat, &r.entry, &r.step, &r.port, &r.segment, &r.rate,
                               &r.target, &r.level, &r.sent, &r.received, &r.per, within),
                   13)
             << line;
@@ -209,7 +209,9 @@ TEST(SweepTest, CurvesThatNeverCrossTheLimit) {
     for (const nlohmann::json& m : doc["measurements"]) {
         EXPECT_TRUE(m["value"].is_null());
         EXPECT_EQ(m["status"], "below range");
-        EXPECT_NE(m["note"].get<std::string>().find("the sensitivity lies below -"), std::string::npos) << m;
+        EXPECT_NE(m["note"].get<std::string>().find("the sensitivity lies below -"),
+                  std::string::npos)
+            << m;
     }
 }
 

@@ -23,8 +23,9 @@ std::string Read(const fs::path& p) {
 class OutputFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dizevizi_out_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        dir_ =
+            fs::temp_directory_path() /
+            ("dizevizi_out_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -44,8 +45,7 @@ TEST_F(OutputFileTest, APathNamedTwiceUnderAnySpellingIsRefused) {
 TEST_F(OutputFileTest, AFailingFileLeavesEveryFileAsItWas) {
     std::ofstream(At("a.csv")) << "old a";
     // The second file's folder is missing: its temporary file cannot be made.
-    const std::string why =
-        WriteOutputs({{At("a.csv"), "new a"}, {At("missing/b.json"), "new b"}});
+    const std::string why = WriteOutputs({{At("a.csv"), "new a"}, {At("missing/b.json"), "new b"}});
     EXPECT_NE(why.find("no output file was written"), std::string::npos) << why;
     EXPECT_EQ(Read(At("a.csv")), "old a");
     // No temporary file stays behind.

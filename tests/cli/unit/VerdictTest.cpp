@@ -21,9 +21,9 @@ PortCurve Curve(std::vector<CurvePoint> points) {
 }
 
 TEST(VerdictTest, EachKindOfCurveAgainstItsLimit) {
-    const std::vector<CurvePoint> crossing{{-88, 0}, {-90, 5}, {-91, 25}};   // -90.25 dBm
-    const std::vector<CurvePoint> neverGood{{-88, 50}, {-90, 90}};           // not reached
-    const std::vector<CurvePoint> alwaysGood{{-88, 0}, {-96, 2}};            // below range
+    const std::vector<CurvePoint> crossing{{-88, 0}, {-90, 5}, {-91, 25}};  // -90.25 dBm
+    const std::vector<CurvePoint> neverGood{{-88, 50}, {-90, 90}};          // not reached
+    const std::vector<CurvePoint> alwaysGood{{-88, 0}, {-96, 2}};           // below range
     const struct {
         const char* name;
         std::vector<CurvePoint> points;
