@@ -193,6 +193,8 @@ std::string LoadPlanFile(const std::string& path, std::vector<SweepRequest>& req
             where.erase(0, id + 2);
         return path + " is not valid JSON: " + where;
     }
+    if (!reading.twice.empty() && reading.twiceEntry == 0)
+        return TextFormat("%s: \"%s\" is given twice", path.c_str(), reading.twice.c_str());
     if (!reading.twice.empty())
         return TextFormat("%s, entry %zu: \"%s\" is given twice", path.c_str(), reading.twiceEntry,
                           reading.twice.c_str());
