@@ -1,5 +1,6 @@
 #include "report/html_report.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -34,14 +35,28 @@ void RecordRows(const json& j, const std::string& prefix, std::string& html) {
     html += "<tr><th>" + XmlEscape(prefix) + "</th><td>" + value + "</td></tr>\n";
 }
 
-// A table of a list of objects: the columns are their keys in order of
-// first appearance; nested values are shown as JSON text.
+// Where a column goes: what names a row first, then the value and its
+// verdict, then the rest in name order.
+size_t ColumnRank(const std::string& key) {
+    static const char* const order[] = {"repeat",  "entry",    "step",   "name", "port",
+                                        "segment", "rateMbps", "value",  "mean", "unit",
+                                        "limits",  "outcome",  "status", "note"};
+    for (size_t i = 0; i < sizeof order / sizeof order[0]; ++i)
+        if (key == order[i]) return i;
+    return sizeof order / sizeof order[0];
+}
+
+// A table of a list of objects: the columns are their keys; nested values
+// are shown as JSON text.
 std::string ListTable(const json& list, const char* id) {
     std::vector<std::string> columns;
     std::set<std::string> seen;
     for (const json& row : list)
         for (auto it = row.begin(); it != row.end(); ++it)
             if (seen.insert(it.key()).second) columns.push_back(it.key());
+    std::stable_sort(
+        columns.begin(), columns.end(),
+        [](const std::string& a, const std::string& b) { return ColumnRank(a) < ColumnRank(b); });
     std::string html = TextFormat("<table id=\"%s\"><thead><tr>", id);
     for (const std::string& c : columns) html += "<th>" + XmlEscape(c) + "</th>";
     html += "</tr></thead><tbody>\n";
