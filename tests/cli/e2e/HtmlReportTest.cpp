@@ -20,7 +20,7 @@ std::string RenderedDom(const ToolDir& dir, const std::string& page) {
     std::string command = "cd '" + dir.path().string() +
                           "' && chromium --headless --disable-gpu --disable-quic --no-first-run "
                           "--disable-background-networking --disable-component-update "
-                          "--disable-sync --user-data-dir='" +
+                          "--disable-sync --disable-dev-shm-usage --user-data-dir='" +
                           profile + "'";
     // The browser's sandbox refuses to start as root.
     if (geteuid() == 0) command += " --no-sandbox";
