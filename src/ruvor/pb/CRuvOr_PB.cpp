@@ -39,6 +39,8 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     if (connected) return Success();
     hw.channel.tester = tester;
     if (tester == nullptr) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kInvalidHandle);
+    // Statuses not looked at: the device list below decides the connect, and
+    // every sequence enter and wave load sets the DAC periods again.
     hw.DacPeriodsSet(1);
     // A PB has no attenuator box: the device list answers a negative count.
     const int status = hw.channel.SendCommand("AB_DEV_SHOW_ALL");
@@ -198,9 +200,10 @@ int CRuvOr_PB::LoopbackEnable() {
 
 int CRuvOr_PB::TxMarkerModeSet(unsigned mode) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.channel.FailuresClear();
     hw.channel.SendCommandFormat("L2_TX_MODE_MARKER=%u", mode);
     hw.channel.SendCommand("SYS_RUN_SETUP");
-    return RUVOR_SUCCESS;
+    return Record(hw.channel.Failure());
 }
 
 }  // namespace RuvOr

@@ -127,6 +127,8 @@ int CRuvOr_PB::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDbm) {
     DuvedVsaPort* vsa = hw.VsaPort();
     if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     if (hw.seqFreqHz / 1000000.0 < 1.0) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    // No analyser trigger can be set from it; the tester is left alone.
+    if (!std::isfinite(triggerLevelDbm)) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
 
     // The trigger is relative to the analyser's reference level, with a floor.
     double relativeDb = triggerLevelDbm - vsa->rfAmplDb;

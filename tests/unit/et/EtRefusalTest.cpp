@@ -2,6 +2,7 @@
 // commands or tester operations: the same commands on the wire as when
 // nothing fails, -115 in the error state, and no flag claiming a state the
 // instrument did not take.
+#include <cmath>
 #include <functional>
 
 #include "EtFixture.h"
@@ -130,6 +131,12 @@ TEST_F(EtRefusalTest, RefusedTestPortRoutingGivesACode) {
     tester.Result("SetTxRx", 1);
     EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, drv->SeqDualHeadTestPortSet(1, 3));
     EXPECT_THAT(tester.transcript, ElementsAre("SetTxRx"));
+}
+
+TEST_F(EtRefusalTest, NonFiniteTriggerLevelSendsNoDacVoltage) {
+    Loaded(2);
+    EXPECT_EQ(RuvOr::RUVOR_ERROR_INVALID_ARGUMENT, drv->SeqTriggerLevelSet(1, 2, std::nan("")));
+    EXPECT_TRUE(tester.Lines("PD_DAC_SET").empty());
 }
 
 }  // namespace

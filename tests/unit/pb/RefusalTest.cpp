@@ -4,7 +4,9 @@
 // the instrument did not take.
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "ruvor/ruvor_errors.h"
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace {
 
@@ -157,6 +160,14 @@ TEST_F(PbRefusalTest, RefusedLevelsAndWaveSetupGiveACode) {
     // The load went through as it always does.
     EXPECT_EQ(t.Count("SetTx"), 4);
     EXPECT_EQ(t.vsgSettings->waveLoaded, 1);
+}
+
+TEST_F(PbRefusalTest, NonFiniteTriggerLevelIsRefusedWithoutTouchingTheTester) {
+    Loaded(1);
+    for (double bad : {std::nan(""), -std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(pb.SeqTriggerLevelSet(1, 2, bad), RuvOr::RUVOR_ERROR_INVALID_ARGUMENT);
+        EXPECT_THAT(t.transcript, IsEmpty());
+    }
 }
 
 }  // namespace
