@@ -7,6 +7,7 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
+#include "procedures/rx/rx_sweep_state.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -106,6 +107,8 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     LibraryState& s = State();
     if (s.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
     ModelLimitsSetUp();
+    // Detection makes a new driver on a switch that is not in sequence mode.
+    RxState().rxSeqEntered = false;
     s.modelType = MODEL_NONE;
     if (VersionShowsPbSwitch()) {
         s.modelType = MODEL_PB;

@@ -34,7 +34,8 @@ struct PerResultsStore {
     double dutPortPowerLevelOffset[kPerPorts];
 };
 
-// The one store of the process, all zero when the library is loaded.
+// The one store of the process. At load it is as a reset leaves it: no plan,
+// no counters, PER 100 % at every step, offsets zero.
 PerResultsStore& PerStore();
 
 // Clears the plan and the measurements (PER back to 100 %); the result

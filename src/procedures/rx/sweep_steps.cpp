@@ -64,35 +64,42 @@ void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount,
     if (AddRxStep(handle, form, packetCount, id) != 0 || *id == 0) Fail(HXEXT_ERROR_STEP_ADD);
 }
 
-void WaitForTransmission(duvedHndl& tester) {
+int WaitForTransmission(duvedHndl& tester) {
     for (int poll = 0; poll < kTxDonePolls; ++poll) {
         int status = 0;
-        if (tester.TxDone(&status)) return;
+        if (tester.TxDone(&status)) return HXEXT_SUCCESS;
         OsSleep(kTxDonePollMs);
     }
-    Fail(HXEXT_ERROR_RX_SEQ_TIMEOUT);
+    return HXEXT_ERROR_RX_SEQ_TIMEOUT;
 }
 
-void CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
-                    bool withPowers) {
+int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                   const int* packetCount, bool withPowers) {
     PerResultsStore& s = PerStore();
+    FirstFailure getters;
+    bool shortOfPlan = false;
     for (int i = 0; i < testCount; ++i) {
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             const unsigned id = ids.id[i][k];
-            // A getter that fails leaves its counter as the store held it.
+            // A getter that fails leaves its counter as the store held it;
+            // its code tells the caller that this step was not read.
             unsigned sent = static_cast<unsigned>(s.perPacketsSent[i][k]);
             unsigned received = static_cast<unsigned>(s.perPacketsReceived[i][k]);
-            RuvOr::RuvOr_SeqResultSentGet(handle, seq, id, &sent);
-            RuvOr::RuvOr_SeqResultReceivedGet(handle, seq, id, &received);
+            getters.Note(RuvOr::RuvOr_SeqResultSentGet(handle, seq, id, &sent));
+            getters.Note(RuvOr::RuvOr_SeqResultReceivedGet(handle, seq, id, &received));
             if (withPowers) {
-                RuvOr::RuvOr_SeqResultPowerGet(handle, seq, id, &s.perResultPower1[i][k],
-                                               &s.perResultPower2[i][k]);
+                getters.Note(RuvOr::RuvOr_SeqResultPowerGet(
+                    handle, seq, id, &s.perResultPower1[i][k], &s.perResultPower2[i][k]));
             }
             s.perPacketsSent[i][k] = static_cast<int32_t>(sent);
             s.perPacketsReceived[i][k] = static_cast<int32_t>(received);
             s.perRate[i][k] = PerRate(sent, received);
+            // Plans are checked to hold no negative count.
+            if (sent < static_cast<unsigned>(packetCount[i])) shortOfPlan = true;
         }
     }
+    if (getters.Failed()) return getters.Code();
+    return shortOfPlan ? HXEXT_ERROR_RX_SEQ_TIMEOUT : HXEXT_SUCCESS;
 }
 
 }  // namespace dizevizi
