@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <limits>
 #include <vector>
 
 #include "DIzevIzi.h"
@@ -271,6 +272,40 @@ TEST_F(TxCapture, BuildWithAMissingArrayIsRefusedAndKeepsTheTables) {
     EXPECT_EQ(tester.Count("RuvOr_SeqTriggerLevelSet 7 2 -25"), 1);
 }
 
+TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double level;
+        int timeUs;
+        int count;
+        double trigger;
+    } cases[] = {
+        {nan, 100, 1, -25.0},  {inf, 100, 1, -25.0},  {-inf, 100, 1, -25.0},
+        {1e10, 100, 1, -25.0}, {-1e10, 100, 1, -25.0}, {-10.0, 0, 1, -25.0},
+        {-10.0, -5, 1, -25.0}, {-10.0, 100, 0, -25.0}, {-10.0, 100, -1, -25.0},
+        {-10.0, 100, 1, nan},  {-10.0, 100, 1, inf},
+    };
+    BuildTwoSteps(HXV_PORT_LEFT);
+    for (const Case& c : cases) {
+        // The bad values stand in the second step: the first is fine.
+        const double level[] = {-10.0, c.level};
+        const int time[] = {100, c.timeUs}, count[] = {1, c.count}, zero[] = {0, 0};
+        EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 2, HXV_PORT_RIGHT,
+                                           c.trigger),
+                  25)
+            << c.level << " " << c.timeUs << " " << c.count << " " << c.trigger;
+    }
+    // Steps past the count are not looked at.
+    const double level[] = {-10.0, nan};
+    const int time[] = {100, 0}, count[] = {1, 0}, zero[] = {0, 0};
+    EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 1, HXV_PORT_LEFT, -25.0), 0);
+    BuildTwoSteps(HXV_PORT_LEFT);
+    Driver(dizevizi::MODEL_PB);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_EQ(tester.Count("RuvOr_SeqStepAddTx 7 2 2 4 200 0 2412 4 -25 -12"), 1);
+}
+
 TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
     std::vector<double> out(10, 99.0);
     // Nothing built yet: nothing copied.
@@ -280,10 +315,11 @@ TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
     Driver(dizevizi::MODEL_PB);
     const double level[5] = {};
     const int zero[5] = {};
-    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, zero, zero, zero, zero, 3, HXV_PORT_LEFT, 0.0), 0);
+    const int one[5] = {1, 1, 1, 1, 1};
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, one, zero, zero, one, 3, HXV_PORT_LEFT, 0.0), 0);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);  // reads 1.00, 1.01, 1.02
     ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
-    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, zero, zero, zero, zero, 5, HXV_PORT_LEFT, 0.0), 0);
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, one, zero, zero, one, 5, HXV_PORT_LEFT, 0.0), 0);
 
     EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 10), 0);
     EXPECT_THAT(out, ElementsAre(1.00, 1.01, 1.02, 0.0, 0.0, 99.0, 99.0, 99.0, 99.0, 99.0));
