@@ -45,7 +45,7 @@ int RunContinuous(duvedHndl& tester, const SweepPlan& plan, int dutPort) {
         gainError[p] = on ? rx.etGainError[p] : kPortOffMark;
     }
     for (int p = kEtPositions; p < kPerPorts; ++p) gainError[p] = kPortOffMark;
-    return tester.SetTx();
+    return SettingsApplied(tester.SetTx());
 }
 
 // Builds, loads and starts the sequence; `started` tells the clean-up

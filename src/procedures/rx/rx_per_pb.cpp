@@ -106,7 +106,7 @@ void PlayPb(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan,
     const int h = st.mpsHandle;
     TimedPhase("SetTxRx for VSG rfGainDb", [&] {
         VsgPort(tester).rfGainDb = plan.maxLevel;
-        Require(tester.SetTxRx());
+        Require(SettingsApplied(tester.SetTxRx()));
     });
     if (!Kept()) TimedPhase("RuvOr_SeqReset", [&] { Require(RuvOr_SeqReset(h)); });
     TimedPhase("RuvOr_SeqCreate", [&] {

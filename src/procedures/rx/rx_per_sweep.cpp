@@ -27,7 +27,7 @@ int RunContinuous(duvedHndl& tester, const SweepPlan& plan, unsigned portMask) {
         // it as taking no part instead of a level it does not receive.
         PerStore().perPortGainError[0][0][p] = on ? gainError : kPortOffMark;
     }
-    return tester.SetTx();
+    return SettingsApplied(tester.SetTx());
 }
 
 // Builds the sequence, loads and starts it; `started` tells the clean-up
@@ -89,7 +89,7 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan)
     RuvOr_LogLevelSet(h, 0);
     const double vsgLevel = PlanVsgLevel(plan.maxLevel, plan.highestOffset);
     VsgPort(tester).rfGainDb = vsgLevel;
-    Require(tester.SetTxRx());
+    Require(SettingsApplied(tester.SetTxRx()));
     Require(RuvOr_SeqReset(h));
     const unsigned seq = CreateSequence(h, RUVOR_SEQ_RX);
 
@@ -110,7 +110,7 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan)
     }
     run.Note(RuvOr_SeqDelete(h, seq));
     VsgPort(tester).port = HXV_PORT_OFF;
-    run.Note(tester.SetTxRx());
+    run.Note(SettingsApplied(tester.SetTxRx()));
     run.Note(RuvOr_SeqReset(h));
     return run.Code();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "duved.h"
+#include "frame/return_codes.h"
 #include "procedures/rx/per_results_store.h"
 
 namespace dizevizi {
@@ -31,6 +32,12 @@ struct SweepStepIds {
 // Ends the sweep with `code` when it is not 0.
 inline void Require(int code) {
     if (code != 0) Fail(code);
+}
+
+// A tester set operation's result as a library code: 5 when it failed (the
+// tester's own status is not one of the library's codes).
+inline int SettingsApplied(int testerResult) {
+    return testerResult != 0 ? HXEXT_ERROR_TESTER_SETTINGS : HXEXT_SUCCESS;
 }
 
 // True when bit p of `mask` is set.

@@ -21,11 +21,6 @@ constexpr double kEtVsgLevelDbm = -30.0;
 constexpr int kEtVsaTriggerType = 2;
 constexpr int kSyncReplySize = 2048;
 
-// A tester operation's result as a code: `failed` when it is not 0.
-int TesterResult(int rc, int failed) {
-    return rc != 0 ? failed : HXEXT_SUCCESS;
-}
-
 // Both sends of a sync phase: the mode command, then the arm; 5 when the
 // instrument refuses either (the arm is not sent after a refused mode).
 int SendSyncMode(duvedHndl& tester, const char* modeCommand) {
@@ -33,8 +28,7 @@ int SendSyncMode(duvedHndl& tester, const char* modeCommand) {
     if (tester.MiscReqParm(modeCommand, reply, kSyncReplySize, nullptr, 1) != 0) {
         return HXEXT_ERROR_TESTER_SETTINGS;
     }
-    return TesterResult(tester.MiscReqParm("SYS_RUN_ARM", reply, kSyncReplySize, nullptr, 1),
-                        HXEXT_ERROR_TESTER_SETTINGS);
+    return SettingsApplied(tester.MiscReqParm("SYS_RUN_ARM", reply, kSyncReplySize, nullptr, 1));
 }
 
 // The instrument stays in sequence mode: enter and reset are left out.
@@ -49,7 +43,7 @@ int MoveVsgToOtherPort(duvedHndl& tester, int txPort) {
     vsg.rfGainDb = kEtVsgLevelDbm;
     vsg.enabled = 1;
     tester.vsaSettings->triggerType = kEtVsaTriggerType;
-    return TesterResult(tester.SetTxRx(), HXEXT_ERROR_TESTER_SETTINGS);
+    return SettingsApplied(tester.SetTxRx());
 }
 
 // Deletes the TX sequence and creates one of `type` in its place.
@@ -91,7 +85,7 @@ void ArmAndStart(duvedHndl& tester, unsigned seq, bool& entered) {
     Require(RuvOr_SeqTotalCaptureTimeGet(h, seq, &totalUs));
     Require(RuvOr_SeqStepCountGet(h, seq, &count));
     tester.vsaSettings->samplingTimeSec = totalUs * 0.000001;
-    Require(TesterResult(tester.SetTxRx(), HXEXT_ERROR_TESTER_SETTINGS));
+    Require(SettingsApplied(tester.SetTxRx()));
 
     TimedPhase("RuvOr_SeqLoad TX", [&] { Require(RuvOr_SeqLoad(h, seq)); });
     TimedPhase("RuvOr_SeqStepGainOffsetGet TX", [&] {
@@ -110,7 +104,7 @@ void ArmAndStart(duvedHndl& tester, unsigned seq, bool& entered) {
         entered = true;
     }
     TimedPhase("ContCapture HXV_DC_NON_BLOCKING", [&] {
-        Require(TesterResult(tester.ContCapture(HXV_DC_NON_BLOCKING, 1), HXEXT_ERROR_CAPTURE));
+        if (tester.ContCapture(HXV_DC_NON_BLOCKING, 1) != 0) Fail(HXEXT_ERROR_CAPTURE);
     });
     TimedPhase("L2_RX_MODE_SYNC=3", [&] { Require(SendSyncMode(tester, "L2_RX_MODE_SYNC=3")); });
     TimedPhase("RuvOr_SeqStart TX", [&] { Require(RuvOr_SeqStart(h, seq)); });
@@ -173,8 +167,7 @@ int FinishCapture() {
 
     FirstFailure result;
     TimedPhase("ContCapture HXV_DC_WAIT_FOR_TRIGGER", [&] {
-        result.Note(TesterResult(tester.ContCapture(HXV_DC_WAIT_FOR_TRIGGER, 1),
-                                 HXEXT_ERROR_CAPTURE));
+        if (tester.ContCapture(HXV_DC_WAIT_FOR_TRIGGER, 1) != 0) result.Note(HXEXT_ERROR_CAPTURE);
     });
     if (st.dbgVsaSeqInVsgSeq != 0) RecreateSequenceTimed(h, RUVOR_SEQ_TX, result);
     TimedPhase("L2_RX_MODE_SYNC=0",

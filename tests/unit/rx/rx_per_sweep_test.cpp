@@ -142,8 +142,9 @@ TEST_F(RxPerSweepTest, ContinuousOutputFailures) {
                 ElementsAre("RuvOr_GainSet 2 -30", "RuvOr_GainErrorGet 2", "RuvOr_GainSet 3 -30"));
 
     Recording(MODEL_MM);
+    // A tester status is not one of the library's codes: 5.
     tester.Result("SetTx", -5);
-    EXPECT_EQ(RxPer(e), -5);
+    EXPECT_EQ(RxPer(e), 5);
 }
 
 TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAfterTheCleanUp) {
@@ -184,7 +185,7 @@ TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAfterTheCleanUp) {
 
     Recording(MODEL_MM);
     tester.Result("SetTxRx", -9);
-    EXPECT_EQ(RxPer(e), -9);
+    EXPECT_EQ(RxPer(e), 5);
     tester.Result("SetTxRx", 0);
 
     Recording(MODEL_MM).Created(0);
