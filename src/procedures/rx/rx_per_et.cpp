@@ -141,11 +141,7 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan,
     } catch (int code) {
         run.Note(code);
     }
-    if (started) {
-        run.Note(RuvOr_SeqStop(h, seq));
-        run.Note(CollectResults(h, seq, ids, plan.testCount, r.packetCount, true));
-    }
-    run.Note(RuvOr_SeqDelete(h, seq));
+    StopCollectDelete(h, seq, ids, plan.testCount, r.packetCount, true, started, run);
     run.Note(RuvOr_SeqExit(h, seq));
     // The sequence mode is left, whatever the exit answered.
     rx.rxSeqEntered = false;

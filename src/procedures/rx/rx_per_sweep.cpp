@@ -104,11 +104,7 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan)
     }
     // Whatever failed: what was played is stopped and collected, and no
     // sequence is left, VSG output off.
-    if (started) {
-        run.Note(RuvOr_SeqStop(h, seq));
-        run.Note(CollectResults(h, seq, ids, plan.testCount, r.packetCount, false));
-    }
-    run.Note(RuvOr_SeqDelete(h, seq));
+    StopCollectDelete(h, seq, ids, plan.testCount, r.packetCount, false, started, run);
     VsgPort(tester).port = HXV_PORT_OFF;
     run.Note(SettingsApplied(tester.SetTxRx()));
     run.Note(RuvOr_SeqReset(h));

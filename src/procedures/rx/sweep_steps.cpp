@@ -102,4 +102,13 @@ int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCo
     return shortOfPlan ? HXEXT_ERROR_RX_SEQ_TIMEOUT : HXEXT_SUCCESS;
 }
 
+void StopCollectDelete(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                       const int* packetCount, bool withPowers, bool started, FirstFailure& run) {
+    if (started) {
+        run.Note(RuvOr::RuvOr_SeqStop(handle, seq));
+        run.Note(CollectResults(handle, seq, ids, testCount, packetCount, withPowers));
+    }
+    run.Note(RuvOr::RuvOr_SeqDelete(handle, seq));
+}
+
 }  // namespace dizevizi

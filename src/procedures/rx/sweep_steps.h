@@ -116,4 +116,9 @@ private:
 int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
                    const int* packetCount, bool withPowers);
 
+// The clean-up of a run, whatever failed: a sequence that `started` is
+// stopped and its results collected; then it is deleted. Failures go to `run`.
+void StopCollectDelete(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                       const int* packetCount, bool withPowers, bool started, FirstFailure& run);
+
 }  // namespace dizevizi
