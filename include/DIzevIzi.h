@@ -170,7 +170,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void);
  * identified a PB switch.
  * Detection forgets a sequence mode a sweep kept entered.
  * Checks in order: 1 modelTypeOut is null (nothing is done); 2 no tester
- * handle; 3 hardware not identified; 11 connection failed; else 0. */
+ * handle; 3 hardware not identified; 11 connection failed, or the switch
+ * refused its marker mode after connecting; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* serialBuffer,
                                                    int serialBufferSize);
 
