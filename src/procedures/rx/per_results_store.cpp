@@ -42,6 +42,16 @@ void PerStoreClear() {
     SetPerUnmeasured(s);
 }
 
+void MarkPlanUnmeasured(PerResultsStore& s, int testCount) {
+    for (int i = 0; i < testCount && i < kPerMaxTests; ++i) {
+        for (int k = 0; k < s.perStepCount[i] && k < kPerMaxSteps; ++k) {
+            s.perPacketsSent[i][k] = 0;
+            s.perPacketsReceived[i][k] = 0;
+            s.perRate[i][k] = 100.0;
+        }
+    }
+}
+
 void PerStoreResetForTests() {
     PerResultsStore& s = PerStore();
     std::memset(&s, 0, sizeof s);

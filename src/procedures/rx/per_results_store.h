@@ -42,6 +42,10 @@ PerResultsStore& PerStore();
 // powers and the port offsets keep their values.
 void PerStoreClear();
 
+// Sets the steps of the first `testCount` entries of the plan to not
+// measured: no packets sent or received, PER 100 %.
+void MarkPlanUnmeasured(PerResultsStore& store, int testCount);
+
 // Puts the whole store back to its load values (internal, for tests).
 void PerStoreResetForTests();
 

@@ -109,6 +109,9 @@ int PlanSweep(SweepRequest& r, AboveMaxPolicy policy, SweepPlan* plan, const Ent
     const int planned = BuildPlan(r.startPowerLevel, r.stopPowerLevel, r.powerLevelStep,
                                   plan->testCount, store, &plan->minLevel, &plan->maxLevel);
     if (planned != HXEXT_SUCCESS) return planned;
+    // The steps of a new plan are not measured yet: whatever part of the
+    // run fails, none of them reads as a count of an earlier run.
+    if (!plan->continuous) MarkPlanUnmeasured(store, plan->testCount);
 
     const LevelLimits limits = LevelLimitsOf(State().modelType);
     if (plan->maxLevel - limits.maxDutLevel > kLevelMargin) {

@@ -81,12 +81,16 @@ int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCo
     for (int i = 0; i < testCount; ++i) {
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             const unsigned id = ids.id[i][k];
-            // A getter that fails leaves its counter as the store held it;
-            // its code tells the caller that this step was not read.
-            unsigned sent = static_cast<unsigned>(s.perPacketsSent[i][k]);
-            unsigned received = static_cast<unsigned>(s.perPacketsReceived[i][k]);
-            getters.Note(RuvOr::RuvOr_SeqResultSentGet(handle, seq, id, &sent));
-            getters.Note(RuvOr::RuvOr_SeqResultReceivedGet(handle, seq, id, &received));
+            // A counter whose getter fails counts as not measured, whatever
+            // the getter wrote; its code tells the caller so.
+            unsigned sent = 0;
+            unsigned received = 0;
+            const int sentRc = RuvOr::RuvOr_SeqResultSentGet(handle, seq, id, &sent);
+            const int receivedRc = RuvOr::RuvOr_SeqResultReceivedGet(handle, seq, id, &received);
+            if (sentRc != 0) sent = 0;
+            if (sentRc != 0 || receivedRc != 0) received = 0;
+            getters.Note(sentRc);
+            getters.Note(receivedRc);
             if (withPowers) {
                 getters.Note(RuvOr::RuvOr_SeqResultPowerGet(
                     handle, seq, id, &s.perResultPower1[i][k], &s.perResultPower2[i][k]));

@@ -114,7 +114,9 @@ TEST_F(RxPerEtTest, FreeRunningSequenceIsLeftPlayingUntilStop) {
     EXPECT_THAT(adds[4], HasSubstr("1,0,0,0 1 1 0 0 1"));
     EXPECT_THAT(adds[5], HasSubstr("1,0,0,0 1 10 0 0 1"));
     EXPECT_EQ(tester.transcript.back(), "RuvOr_SeqStart 3");
-    EXPECT_EQ(Store().perRate[0][0], 12.5);
+    // Nothing is collected: the planned steps read as not measured, not as
+    // what an earlier run left.
+    EXPECT_EQ(Store().perRate[0][0], 100.0);
 
     d.Fail("RuvOr_SeqReset", -102);
     EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), -102);

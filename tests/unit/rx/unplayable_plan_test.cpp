@@ -119,6 +119,21 @@ TEST_F(UnplayablePlanTest, PbSweepThenEtStationResetsAndEntersAgain) {
     EXPECT_FALSE(RxState().rxSeqEntered);
 }
 
+TEST_F(UnplayablePlanTest, AFailedRunLeavesNoCountOfAnEarlierRun) {
+    RecordingDriver& d = Recording(MODEL_MM);
+    Entries e;
+    e.Add(0, -50, -53, 3, 100, 0x1);
+    d.received = [](unsigned) { return 90u; };
+    ASSERT_EQ(RxPer(e), 0);
+    ASSERT_EQ(Store().perPacketsReceived[0][1], 90);
+    // The same plan again; the second step's getters fail.
+    Recording(MODEL_MM).Fail("RuvOr_SeqResultSentGet", 0).Fail("RuvOr_SeqResultSentGet", -100);
+    EXPECT_EQ(RxPer(e), -100);
+    EXPECT_EQ(Store().perPacketsSent[0][1], 0);
+    EXPECT_EQ(Store().perRate[0][1], 100.0);
+    EXPECT_EQ(Store().perPacketsSent[0][0], 100);
+}
+
 TEST_F(UnplayablePlanTest, AStepNeverMeasuredReadsAsPer100FromTheStart) {
     // The fixture leaves the store as the library loads it. The CW output
     // records a step it does not measure: its PER must not read 0 %.
