@@ -166,16 +166,19 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
     duvedHndl& tester = *st.tester;
     FirstFailure result;
     PbRun run;
+    bool playFailed = false;
     try {
         PlayPb(tester, r, plan, triggerLevelDbm, freeRunning, run, result);
     } catch (int code) {
         result.Note(code);
+        playFailed = true;
     }
     // Nothing was created: nothing to clean up.
     if (run.seq == 0) return result.Code();
-    // After a failure the sequence mode is left in any case, so that the
-    // next sweep starts from a reset switch.
-    const bool leave = !Kept() || result.Failed();
+    // After a failed set-up the sequence mode is left in any case, so that
+    // the next sweep starts from a reset switch; a run that played (within
+    // its budget or not) is cleaned up as on success.
+    const bool leave = !Kept() || playFailed;
     if (run.captureInSequence) result.Note(HXEXT_MpsFinishCapture());
     if (run.started) {
         TimedPhase("RuvOr_SeqStop RX", [&] { result.Note(RuvOr_SeqStop(h, run.seq)); });

@@ -168,6 +168,14 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacketPlayed) {
     Entries e;
     e.Add(0, -60, -60, 0, 10, RuvOr::RUVOR_PORT_1);
     EXPECT_EQ(RxPerPb(e, -30.0, true), 0);
+
+    // A kept sequence mode stays entered: the clean-up is that of success.
+    Recording(MODEL_PB);
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
+    tester.ClearTranscript();
+    EXPECT_EQ(RxPerPb(e), 1115);
+    EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), 0);
+    EXPECT_TRUE(RxState().rxSeqEntered);
 }
 
 TEST_F(RxPerPbTest, NoPacketsMeansOneEmptyStepAndNoPoll) {
