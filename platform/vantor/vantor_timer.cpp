@@ -12,7 +12,7 @@ namespace {
 
 struct Timer {
     std::string name;
-    std::map<std::string, uint64_t> running;  // label -> start, ms
+    std::map<std::string, uint64_t> running;             // label -> start, ms
     std::deque<std::pair<std::string, double>> history;  // the most recent entries
 };
 

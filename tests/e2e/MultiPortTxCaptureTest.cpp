@@ -83,7 +83,8 @@ TEST(MultiPortTxCaptureTest, CaptureThatCannotCompleteFails) {
             Station station(bench);
             ASSERT_EQ(station.Initialize(), 0);
             const uint64_t before = OsMonotonicMs();
-            EXPECT_EQ(CaptureSequence(expected, kPort1), fault == 0 ? 6 : -104) << "fault " << fault;
+            EXPECT_EQ(CaptureSequence(expected, kPort1), fault == 0 ? 6 : -104)
+                << "fault " << fault;
             EXPECT_LT(OsMonotonicMs() - before, 40000u);
             EXPECT_NE(HXEXT_MpsInitiateCapture(), 23);
         }

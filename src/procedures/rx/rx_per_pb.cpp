@@ -100,8 +100,8 @@ struct PbRun {
 };
 
 // Everything up to the end of the transmission; a failure throws its code.
-void PlayPb(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan,
-            double triggerLevelDbm, bool freeRunning, PbRun& run, FirstFailure& result) {
+void PlayPb(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan, double triggerLevelDbm,
+            bool freeRunning, PbRun& run, FirstFailure& result) {
     LibraryState& st = State();
     const int h = st.mpsHandle;
     TimedPhase("SetTxRx for VSG rfGainDb", [&] {
@@ -109,9 +109,8 @@ void PlayPb(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan,
         Require(SettingsApplied(tester.SetTxRx()));
     });
     if (!Kept()) TimedPhase("RuvOr_SeqReset", [&] { Require(RuvOr_SeqReset(h)); });
-    TimedPhase("RuvOr_SeqCreate", [&] {
-        run.seq = CreateSequence(h, freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX);
-    });
+    TimedPhase("RuvOr_SeqCreate",
+               [&] { run.seq = CreateSequence(h, freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX); });
     const unsigned seq = run.seq;
     TimedPhase("Build Sequence by RuvOr_SeqStepAddRxMultiPort", [&] {
         BuildSequence(h, seq, r, plan.testCount, triggerLevelDbm, freeRunning,
@@ -183,8 +182,8 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
     if (run.started) {
         TimedPhase("RuvOr_SeqStop RX", [&] { result.Note(RuvOr_SeqStop(h, run.seq)); });
         TimedPhase("RuvOr_SeqResultXXXGet", [&] {
-            result.Note(CollectResults(h, run.seq, run.build.ids, plan.testCount, r.packetCount,
-                                       true));
+            result.Note(
+                CollectResults(h, run.seq, run.build.ids, plan.testCount, r.packetCount, true));
         });
     }
     TimedPhase("RuvOr_SeqDelete RX", [&] { result.Note(RuvOr_SeqDelete(h, run.seq)); });

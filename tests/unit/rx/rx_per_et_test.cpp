@@ -226,8 +226,9 @@ TEST_F(RxPerEtTest, FailuresReturnTheirCodesAfterTheCleanUp) {
         EXPECT_EQ(tester.Count("RuvOr_SeqResultSentGet 1 3"), c.started ? 1 : 0) << c.operation;
     }
     // The counters read are stored before the code is returned.
-    Recording(MODEL_ET).Fail("RuvOr_SeqResultReceivedGet", 0).Fail("RuvOr_SeqResultReceivedGet",
-                                                                     -100);
+    Recording(MODEL_ET)
+        .Fail("RuvOr_SeqResultReceivedGet", 0)
+        .Fail("RuvOr_SeqResultReceivedGet", -100);
     EXPECT_EQ(RxPerEt(e), -100);
     EXPECT_EQ(Store().perPacketsSent[0][1], 10);
 

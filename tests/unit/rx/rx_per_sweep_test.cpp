@@ -177,8 +177,7 @@ TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAfterTheCleanUp) {
         EXPECT_EQ(RxPer(e), c.expected) << c.operation;
         EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), c.created ? 1 : 0) << c.operation;
         EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), c.started ? 1 : 0) << c.operation;
-        EXPECT_EQ(tester.Count("RuvOr_SeqResultReceivedGet 1 2"), c.started ? 1 : 0)
-            << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqResultReceivedGet 1 2"), c.started ? 1 : 0) << c.operation;
         EXPECT_EQ(VsgPort().port, c.created ? HXV_PORT_OFF : HXV_PORT_LEFT) << c.operation;
     }
     VsgPort().port = HXV_PORT_LEFT;

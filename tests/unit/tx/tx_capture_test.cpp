@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "DIzevIzi.h"
@@ -281,7 +281,7 @@ TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
         int count;
         double trigger;
     } cases[] = {
-        {nan, 100, 1, -25.0},  {inf, 100, 1, -25.0},  {-inf, 100, 1, -25.0},
+        {nan, 100, 1, -25.0},  {inf, 100, 1, -25.0},   {-inf, 100, 1, -25.0},
         {1e10, 100, 1, -25.0}, {-1e10, 100, 1, -25.0}, {-10.0, 0, 1, -25.0},
         {-10.0, -5, 1, -25.0}, {-10.0, 100, 0, -25.0}, {-10.0, 100, -1, -25.0},
         {-10.0, 100, 1, nan},  {-10.0, 100, 1, inf},
@@ -291,9 +291,9 @@ TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
         // The bad values stand in the second step: the first is fine.
         const double level[] = {-10.0, c.level};
         const int time[] = {100, c.timeUs}, count[] = {1, c.count}, zero[] = {0, 0};
-        EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 2, HXV_PORT_RIGHT,
-                                           c.trigger),
-                  25)
+        EXPECT_EQ(
+            HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 2, HXV_PORT_RIGHT, c.trigger),
+            25)
             << c.level << " " << c.timeUs << " " << c.count << " " << c.trigger;
     }
     // Steps past the count are not looked at.
