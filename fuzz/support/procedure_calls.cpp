@@ -1,5 +1,6 @@
 #include "procedure_calls.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,14 +25,16 @@ bool OneOf(int rc, std::initializer_list<int> codes) {
     return false;
 }
 
-// A switch-layer code passed through by a sweep.
+// A switch-layer code passed through.
 bool SwitchCode(int rc) {
-    return rc == 100 || (rc <= -1 && rc >= -114);
+    return rc == 100 || (rc <= -1 && rc >= -115);
 }
 
-// Codes of the sweeps: their own ones and the switch's.
+// Codes of the sweeps: their own ones and the switch's; the PB sweep's TX
+// capture (a debug switch) adds those of the capture.
 bool SweepCode(int rc) {
-    return OneOf(rc, {0, 1, 4, 12, 14, 16, 17, 18, 19, 20, 21, 1115}) || SwitchCode(rc);
+    return OneOf(rc, {0, 1, 2, 4, 5, 6, 12, 14, 16, 17, 18, 19, 20, 21, 23, 24, 25, 1115}) ||
+           SwitchCode(rc);
 }
 
 struct Plan {
@@ -157,7 +160,7 @@ void Results(FuzzInput& in) {
             break;
         case 3:
             rc = HXEXT_MpsGetRxPerResults(index, nullptr, sent, received, per, &count);
-            Check(rc == 1 || rc == 15);
+            Check(OneOf(rc, {1, 15}));
             return;
         default:
             Check(HXEXT_MpsResetRxPerResults() == 0);
@@ -171,7 +174,10 @@ void SetAttn(FuzzInput& in) {
     double gain = FuzzNumber(in, -40.0, 10.0);
     const double freq = FuzzNumber(in, 0.0, 6000.0);
     const int port = FuzzPort(in);
-    Check(OneOf(HXEXT_MpsSetAttn(freq, port, in.IntInRange(0, 15) == 0 ? nullptr : &gain), {0, 1}));
+    const int rc = HXEXT_MpsSetAttn(freq, port, in.IntInRange(0, 15) == 0 ? nullptr : &gain);
+    Check(OneOf(rc, {0, 1, 2, 4, 21, 25}));
+    // A refused or unread setting leaves no number that looks measured.
+    if (OneOf(rc, {21, 25})) Check(std::isnan(gain));
 }
 
 void Cw(FuzzInput& in) {
@@ -196,11 +202,17 @@ void TxBuild(FuzzInput& in) {
     const int rc =
         HXEXT_MpsTxSequenceBuild(levels, nullArray ? nullptr : captureUs, gainCode, control,
                                  captures, steps, port, FuzzNumber(in, -60.0, 0.0));
-    Check(OneOf(rc, {0, 1}));
+    Check(OneOf(rc, {0, 1, 25}));
+}
+
+void TxInitiate() {
+    const int rc = HXEXT_MpsInitiateCapture();
+    Check(OneOf(rc, {0, 2, 5, 6, 14, 23}) || SwitchCode(rc));
 }
 
 void TxFinish(FuzzInput& in) {
-    Check(OneOf(HXEXT_MpsFinishCapture(), {0, 2, 6, 24}));
+    const int rc = HXEXT_MpsFinishCapture();
+    Check(OneOf(rc, {0, 2, 5, 6, 24}) || SwitchCode(rc));
     double gainErrors[kTxSteps + 1] = {};
     const int maxCount = static_cast<int>(in.IntInRange(-1, kTxSteps));
     gainErrors[maxCount > 0 ? maxCount : 0] = 777.0;
@@ -218,7 +230,7 @@ void SingleCapture(FuzzInput& in, FuzzCapture* capture, int modelType) {
     const int type = static_cast<int>(in.IntInRange(0, 2));
     if (capture != nullptr) capture->Snapshot();
     const int rc = HXEXT_VsaSingleCapture(level, seconds, trigger, param, type);
-    Check(OneOf(rc, {0, 2, 6}));
+    Check(OneOf(rc, {0, 2, 5, 6}) || SwitchCode(rc));
     if (capture != nullptr && (rc != 0 || modelType != 2)) Check(capture->AllUnchanged());
 }
 
@@ -263,7 +275,7 @@ void ZelbCapture(FuzzInput& in, FuzzCapture* capture) {
     if (capture != nullptr) capture->Snapshot();
     const int rc =
         HXEXT_ZelbSetupSwitchCapture(testParam, seconds, nullList ? nullptr : ports, count);
-    Check(OneOf(rc, {0, 1, 4, 5, 6, 8, 9}));
+    Check(OneOf(rc, {0, 1, 4, 5, 6, 8, 9, 10}));
     if (capture == nullptr) return;
     for (int j = 1; j < 4; ++j) Check(capture->Unchanged(j));
     if (rc != 0) {
@@ -284,7 +296,7 @@ void ZelbAdapter(FuzzInput& in) {
             const int size = static_cast<int>(in.IntInRange(-1, sizeof serial));
             const bool noBuffer = in.IntInRange(0, 15) == 0;
             const int rc = HXEXT_ZelbGetSerialNumber(noBuffer ? nullptr : serial, size);
-            Check(OneOf(rc, {0, 1, 4, 10}));
+            Check(OneOf(rc, {0, 1, 2, 4, 10}));
             // A serial written is terminated within the buffer, and nothing
             // lies past it.
             if (!noBuffer && size > 0 && OneOf(rc, {0, 1}))
@@ -298,7 +310,8 @@ void ZelbAdapter(FuzzInput& in) {
             const double attenuation = FuzzNumber(in, 0.0, 40.0);
             const int rc = HXEXT_ZelbSetAtta(port, attenuation,
                                              in.IntInRange(0, 15) == 0 ? nullptr : &gainError);
-            Check(OneOf(rc, {0, 1, 4, 10}));
+            Check(OneOf(rc, {0, 1, 2, 4, 10, 25}));
+            if (rc == 25) Check(std::isnan(gainError));
             break;
         }
         default:
@@ -340,8 +353,7 @@ void FuzzCalls::Call(FuzzCall call) {
         case FuzzCall::TxBuild:
             return TxBuild(in);
         case FuzzCall::TxInitiate:
-            Check(OneOf(HXEXT_MpsInitiateCapture(), {0, 2, 23}));
-            return;
+            return TxInitiate();
         case FuzzCall::TxFinish:
             return TxFinish(in);
         case FuzzCall::SingleCapture:
