@@ -18,6 +18,8 @@ using namespace RuvOr;
 
 namespace {
 
+constexpr unsigned kStepsInUse = 5;
+
 // Bytes the text does not reach stay zero.
 void CheckDecode(const uint8_t* data, size_t size) {
     std::array<StepRecord, kEtStepTableRecords> records;
@@ -36,9 +38,12 @@ void RunVariant(FuzzTester& tester, DownloadVariant variant) {
     channel.tester = &tester;
     channel.logLevel = 1;
     std::array<StepRecord, kEtStepTableRecords> table{};
-    const int downloaded = StepDataDownload(channel, table.data(), 5, RUVOR_SEQ_RX, variant, 1);
+    const int downloaded =
+        StepDataDownload(channel, table.data(), kStepsInUse, RUVOR_SEQ_RX, variant, 1);
     if (downloaded != RUVOR_SUCCESS && downloaded != RUVOR_ERROR_DOWNLOAD_REJECTED) std::abort();
-    if (StepResultReadBack(channel, table.data(), variant, 1) != RUVOR_SUCCESS) std::abort();
+    // A reply the table cannot come from is refused, never read as results.
+    const int readBack = StepResultReadBack(channel, table.data(), variant, 1, kStepsInUse);
+    if (readBack != RUVOR_SUCCESS && readBack != RUVOR_ERROR_INSTRUMENT) std::abort();
     for (size_t i = 0; i < StepTableRecords(variant); ++i) {
         if (variant == DownloadVariant::Pb) {
             PbStepResultDecode(FromStepRecord<PB_StepResult>(table[i]));

@@ -29,6 +29,7 @@ FuzzTester::Line FuzzTester::NextLine() {
         return {reinterpret_cast<const uint8_t*>(current_.data()) + skip, current_.size() - skip,
                 refused, true};
     }
+    if (holdInput) return {reinterpret_cast<const uint8_t*>(""), 0, false, true};
     if (mode_ == Mode::Whole) return {data_, size_, false, true};
     if (pos_ >= size_) return {nullptr, 0, false, false};
     const uint8_t* start = data_ + pos_;

@@ -72,6 +72,10 @@ public:
     unsigned commands = 0;
     // Results of the tester operations from the input (see above).
     bool operationsFromInput = false;
+    // While set, every line past the fixed ones is an empty accepted reply
+    // and the input is left for later (a connect that must not depend on
+    // it).
+    bool holdInput = false;
 
 private:
     struct Line {

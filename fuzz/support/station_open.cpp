@@ -35,13 +35,16 @@ int FuzzStationOpen(FuzzTester& tester, int model) {
             tester.Prepend({"Tester 3.1", "!"});
             break;
     }
-    // The fixed replies must not meet an operation that takes a line.
+    // The connect runs on the fixed replies and empty ones after them, with
+    // tester operations that succeed; the input starts after it.
     const bool operations = tester.operationsFromInput;
     tester.operationsFromInput = false;
+    tester.holdInput = true;
     HXEXT_Init(&tester);
     int detected = 0;
     char serial[32];
     const int rc = HXEXT_MpsInitialize(&detected, serial, sizeof serial);
+    tester.holdInput = false;
     tester.operationsFromInput = operations;
     // A connect on these replies that fails is a fault of the harness.
     if (model != FUZZ_MODEL_NONE && (rc != 0 || detected != model)) std::abort();
