@@ -167,7 +167,14 @@ void Results(FuzzInput& in) {
             return;
     }
     Check(OneOf(rc, {0, 15}));
-    if (rc == 0) Check(count >= 0 && count <= kResultSteps);
+    if (rc != 0) return;
+    Check(count >= 0 && count <= kResultSteps);
+    // Counters a tester cannot have produced never read as a measurement:
+    // no more packets received than sent, a PER within 0..100 %.
+    for (int k = 0; k < count; ++k) {
+        Check(sent[k] >= 0 && received[k] >= 0 && received[k] <= sent[k]);
+        Check(per[k] >= 0.0 && per[k] <= 100.0);
+    }
 }
 
 void SetAttn(FuzzInput& in) {
