@@ -31,7 +31,8 @@ run_one() {
     local rc=0
     (cd "$work/$harness" &&
         timeout --kill-after=10 $((seconds + 120)) "$root/build/fuzz/fuzz/fuzz_$harness" \
-            -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+            -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -detect_leaks=1 \
+            -print_final_stats=1 \
             "${extra[@]}" -artifact_prefix="$work/$harness/" new "$root/fuzz/corpus/$harness" \
             >"$work/$harness.log" 2>&1) || rc=$?
     echo "$rc" >"$work/$harness.rc"
