@@ -80,32 +80,9 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->group("Station");
 }
 
-void AddSweep(CLI::App& app, Options& o) {
+// The options every command that runs sweeps takes, the station's included.
+void AddSweepShared(CLI::App* sub, Options& o) {
     SweepOptions& s = o.sweep;
-    CLI::App* sub =
-        app.add_subcommand("sweep", "Receiver PER sweep with the detected model's procedure");
-    sub->callback([&o]() { o.command = "sweep"; });
-    auto* from = sub->add_option("--from", s.single.start, "First target level, dBm")
-                     ->check(Number(Bound::Any))
-                     ->capture_default_str();
-    auto* to = sub->add_option("--to", s.single.stop, "Last target level, dBm")
-                   ->check(Number(Bound::Any))
-                   ->capture_default_str();
-    auto* step = sub->add_option("--step", s.single.step, "Level step, dB")
-                     ->check(Number(Bound::NonNegative))
-                     ->capture_default_str();
-    auto* packets = sub->add_option("--packets", s.single.packets, "Packets per step")
-                        ->check(CLI::Range(1, INT_MAX))
-                        ->capture_default_str();
-    auto* segment = sub->add_option("--segment", s.single.segment, "Waveform segment, 0..31")
-                        ->check(CLI::Range(0, 31))
-                        ->capture_default_str();
-    auto* ports = sub->add_option("--ports", s.single.ports, "DUT ports, e.g. 1,2 (default: all)")
-                      ->delimiter(',')
-                      ->check(CLI::Range(1, 4));
-    auto* plan = sub->add_option("--plan", s.planFile, "JSON plan of up to 30 entries")
-                     ->check(CLI::ExistingFile);
-    for (CLI::Option* single : {from, to, step, packets, segment, ports}) plan->excludes(single);
     sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
         ->delimiter(',')
         ->expected(4)
@@ -133,6 +110,104 @@ void AddSweep(CLI::App& app, Options& o) {
         ->check(kFileName)
         ->group("Output");
     AddStationOptions(*sub, o.station);
+}
+
+void AddSweep(CLI::App& app, Options& o) {
+    SweepOptions& s = o.sweep;
+    CLI::App* sub =
+        app.add_subcommand("sweep", "Receiver PER sweep with the detected model's procedure");
+    sub->callback([&o]() { o.command = "sweep"; });
+    auto* from = sub->add_option("--from", s.single.start, "First target level, dBm")
+                     ->check(Number(Bound::Any))
+                     ->capture_default_str();
+    auto* to = sub->add_option("--to", s.single.stop, "Last target level, dBm")
+                   ->check(Number(Bound::Any))
+                   ->capture_default_str();
+    auto* step = sub->add_option("--step", s.single.step, "Level step, dB")
+                     ->check(Number(Bound::NonNegative))
+                     ->capture_default_str();
+    auto* packets = sub->add_option("--packets", s.single.packets, "Packets per step")
+                        ->check(CLI::Range(1, INT_MAX))
+                        ->capture_default_str();
+    auto* segment = sub->add_option("--segment", s.single.segment, "Waveform segment, 0..31")
+                        ->check(CLI::Range(0, 31))
+                        ->capture_default_str();
+    auto* ports = sub->add_option("--ports", s.single.ports, "DUT ports, e.g. 1,2 (default: all)")
+                      ->delimiter(',')
+                      ->check(CLI::Range(1, 4));
+    auto* plan = sub->add_option("--plan", s.planFile, "JSON plan of up to 30 entries")
+                     ->check(CLI::ExistingFile);
+    for (CLI::Option* single : {from, to, step, packets, segment, ports}) plan->excludes(single);
+    AddSweepShared(sub, o);
+}
+
+// The range, segment and ports of the adaptive commands.
+void AddTargetOptions(CLI::App* sub, SweepRequest& r, bool range) {
+    if (range) {
+        sub->add_option("--from", r.start, "Highest level the sensitivity is looked for at, dBm")
+            ->check(Number(Bound::Any))
+            ->capture_default_str();
+        sub->add_option("--to", r.stop, "Lowest level, dBm")
+            ->check(Number(Bound::Any))
+            ->capture_default_str();
+    }
+    sub->add_option("--segment", r.segment, "Waveform segment, 0..31")
+        ->check(CLI::Range(0, 31))
+        ->capture_default_str();
+    sub->add_option("--ports", r.ports, "DUT ports, e.g. 1,2 (default: all)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 4));
+}
+
+void AddSensitivity(CLI::App& app, Options& o) {
+    SensitivityOptions& a = o.sensitivity;
+    CLI::App* sub =
+        app.add_subcommand("sensitivity",
+                           "Each port's level of the PER limit in rounds of short sweeps, with its "
+                           "confidence interval");
+    sub->callback([&o]() { o.command = "sensitivity"; });
+    AddTargetOptions(sub, o.sweep.single, true);
+    sub->add_option("--precision", a.precisionDb, "Half-width of the 95 % interval to reach, dB")
+        ->check(NumberIn(0.01, 10.0))
+        ->capture_default_str();
+    sub->add_option("--max-packets", a.maxPackets, "Most packets per port, all rounds together")
+        ->check(CLI::Range(1, 10000000))
+        ->capture_default_str();
+    sub->add_option("--width", a.widthDb,
+                    "Known waterfall width, 90 % to 1 % PER, dB (default: fitted)")
+        ->check(NumberIn(0.05, 30.0));
+    sub->add_option("--search-step", a.searchStepDb, "Level step of the first round, dB")
+        ->check(NumberIn(0.1, 10.0))
+        ->capture_default_str();
+    sub->add_option("--search-packets", a.searchPackets, "Packets per step of the first round")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    sub->add_option("--max-rounds", a.maxRounds, "Most rounds, the first included")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
+    AddSweepShared(sub, o);
+}
+
+void AddVerify(CLI::App& app, Options& o) {
+    VerifyOptions& v = o.verify;
+    CLI::App* sub = app.add_subcommand(
+        "verify", "Go/no-go at the limit level with an early decision at a stated risk");
+    sub->callback([&o]() { o.command = "verify"; });
+    sub->add_option("--limit", v.limitDbm, "Level the PER limit must hold at, dBm")
+        ->check(Number(Bound::Any))
+        ->required();
+    AddTargetOptions(sub, o.sweep.single, false);
+    sub->add_option("--risk", v.riskPercent, "Risk of each wrong decision, percent")
+        ->check(NumberIn(0.0001, 10.0))
+        ->capture_default_str();
+    sub->add_option("--bad-factor", v.badFactor,
+                    "A DUT with this many times the limit's PER must fail")
+        ->check(NumberIn(1.01, 100.0))
+        ->capture_default_str();
+    sub->add_option("--max-packets", v.maxPackets,
+                    "Most packets per port (default: three times a fixed-count test's)")
+        ->check(CLI::Range(1, 10000000));
+    AddSweepShared(sub, o);
 }
 
 void AddTx(CLI::App& app, Options& o) {
@@ -190,7 +265,8 @@ bool IsCommandOption(const CLI::App& app, const std::string& word) {
 }
 
 bool IsCommand(const std::string& word) {
-    return word == "info" || word == "sweep" || word == "tx" || word == "cw";
+    return word == "info" || word == "sweep" || word == "sensitivity" || word == "verify" ||
+           word == "tx" || word == "cw";
 }
 
 // The help of the subcommand the user named ("Usage: dizevizi sweep ..."),
@@ -212,7 +288,7 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
     if (first.empty() || first == "-h" || first == "--help" || IsCommand(first)) return -1;
     if (first[0] != '-') {
         err << "dizevizi: unknown command \"" << first << "\" (the commands are info, sweep, "
-            << "tx and cw)\n\n"
+            << "sensitivity, verify, tx and cw)\n\n"
             << app.help();
     } else if (IsCommandOption(app, first)) {
         err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
@@ -238,6 +314,8 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     info->callback([&o]() { o.command = "info"; });
     AddStationOptions(*info, o.station);
     AddSweep(app, o);
+    AddSensitivity(app, o);
+    AddVerify(app, o);
     AddTx(app, o);
     AddCw(app, o);
     // Set after the commands: they would take it over.
@@ -256,7 +334,7 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
         err << "dizevizi: " << e.what() << "\n\n" << HelpOf(app);
         return kExitUsage;
     }
-    if (o.command == "sweep" && !o.sweep.offsets.empty() && o.sweep.offsets.size() != 4) {
+    if (!o.sweep.offsets.empty() && o.sweep.offsets.size() != 4) {
         err << "dizevizi: --offsets takes four values, one per DUT port\n\n" << HelpOf(app);
         return kExitUsage;
     }

@@ -12,8 +12,9 @@ namespace bench_tool {
 
 // Exit statuses of the tool.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // a library call failed
-constexpr int kExitUsage = 2;    // the command line or the plan is wrong
+constexpr int kExitFailure = 1;       // a library call failed
+constexpr int kExitUsage = 2;         // the command line or the plan is wrong
+constexpr int kExitMeasuredFail = 3;  // everything ran, and a DUT failed its limit
 
 struct SweepOptions {
     SweepRequest single;          // --from, --to, --step, --packets, --segment, --ports
@@ -25,6 +26,25 @@ struct SweepOptions {
     double airtimeUs = 0.0;  // airtime plus gap of one packet; 0: the simulator's
     bool progress = false;
     std::string csvFile, jsonFile, plotFile;
+};
+
+// The adaptive search of `sensitivity`; the range, segment, ports and the
+// shared sweep options come from SweepOptions.
+struct SensitivityOptions {
+    double precisionDb = 0.15;  // half-width of the interval to reach
+    int maxPackets = 5000;      // per port, all rounds together
+    double widthDb = 0.0;       // known waterfall width (90 % to 1 % PER); 0: fitted
+    double searchStepDb = 1.0;
+    int searchPackets = 10;
+    int maxRounds = 8;
+};
+
+// The go/no-go test of `verify`.
+struct VerifyOptions {
+    double limitDbm = 0.0;     // the level the PER limit holds at
+    double riskPercent = 0.2;  // of each wrong decision
+    double badFactor = 1.5;    // a DUT with this many times the limit's PER is bad
+    int maxPackets = 0;        // 0: three times the fixed-count test's
 };
 
 struct TxOptions {
@@ -44,9 +64,11 @@ struct CwOptions {
 };
 
 struct Options {
-    std::string command;  // info, sweep, tx, cw
+    std::string command;  // info, sweep, sensitivity, verify, tx, cw
     StationOptions station;
     SweepOptions sweep;
+    SensitivityOptions sensitivity;
+    VerifyOptions verify;
     TxOptions tx;
     CwOptions cw;
 };
