@@ -84,6 +84,22 @@ TEST(AdaptiveCommandsTest, VerifyPassesAGoodDutAndFailsABadOne) {
         }
 }
 
+TEST(AdaptiveCommandsTest, PbPlanSplitIntoSweepsPlaysEveryStepWithTheModeKept) {
+    // 256 steps at 54 Mb/s run as three PB sweeps; the switch stays in
+    // sequence mode between them, and every step must still be played.
+    ToolDir dir;
+    const ToolRun run = dir.Run(
+        "sweep --model pb --segment 7 --from -50 --to -75.5 --step 0.1 --packets 200 --ports 1 "
+        "--latency-ms 5 --progress");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("sweep 3/3"), std::string::npos) << run.err;
+    const std::vector<TableRow> rows = ParseTable(run.out);
+    ASSERT_EQ(rows.size(), 256u);
+    for (const TableRow& r : rows) EXPECT_EQ(r.sent, 200) << r.entry << "/" << r.step;
+    // The waterfall of segment 7 is where the simulated DUT has it.
+    EXPECT_NEAR(ParseSummary(run.out).levelDbm.at(1), -73.0, 0.3);
+}
+
 TEST(AdaptiveCommandsTest, BadArgumentsExitWithUsage) {
     ToolDir dir;
     for (const char* args :
