@@ -148,10 +148,17 @@ bool ReceivedLevel(const Settings& s, double limitDbm, double& received) {
     std::vector<std::vector<bench_tool::CountedLevel>> counted(1);
     bench_tool::TargetRound probe;
     probe.levels = {limitDbm};
-    probe.packets = 1;
+    probe.packets = 20;  // the PB sweep's wait grows with the packets
     if (rounds({probe}, counted) != 0 || counted[0].empty()) return false;
     received = counted[0][0].levelDbm;
     return true;
+}
+
+// Says which run failed and why; a failure is never counted as a result.
+void Failed(std::ostream& out, const char* what, uint64_t seed, Run* run, int& failures) {
+    ++failures;
+    out << TextFormat("%s, seed %llu: failed\n%s", what, static_cast<unsigned long long>(seed),
+                      run != nullptr ? run->err.str().c_str() : "the station did not open\n");
 }
 
 }  // namespace
@@ -197,7 +204,7 @@ int RunAll(const Settings& s, std::ostream& out) {
                       Mean(adaptive.seconds) / std::max(Mean(fixed.seconds), 1e-9));
 
     double received = s.limitDbm;
-    if (!ReceivedLevel(s, s.limitDbm, received)) ++failures;
+    if (!ReceivedLevel(s, s.limitDbm, received)) Failed(out, "level probe", 1, nullptr, failures);
     const double good = defaults.sweep.perLimit / 100.0;
     const double bad = defaults.verify.badFactor * good;
     const double scale = WaterfallScaleDb(sim::DutPort{}.waterfallDb);
@@ -232,7 +239,7 @@ int RunAll(const Settings& s, std::ostream& out) {
             std::unique_ptr<Run> run =
                 Open(s, 5000 + static_cast<uint64_t>(i), received + c.offsetDb);
             if (!run || !Verify(*run, s.limitDbm, v)) {
-                ++failures;
+                Failed(out, "verify", 5000 + static_cast<uint64_t>(i), run.get(), failures);
                 continue;
             }
             col.Add(v);
