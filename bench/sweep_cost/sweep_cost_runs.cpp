@@ -229,7 +229,8 @@ void Line(const std::vector<double>& x, const std::vector<double>& y, double& co
 
 bool CommandTable(std::ostream& out) {
     out << "Commands per sweep (one plan entry of N steps, 200 packets at 54 Mb/s, no latency), "
-           "fitted as constant + k per step over N = M/16, M/4, M/2 and M, the most steps one sweep "
+           "fitted as constant + k per step over N = M/16, M/4, M/2 and M, the most steps one "
+           "sweep "
            "takes\n\n"
            "model  firmware c + k/step   middleware c + k/step   settings c + k/step   polls at "
            "5 ms latency, N = M\n";
@@ -276,9 +277,10 @@ bool TimeTable(bool quick, std::ostream& out) {
     if (quick) latencies = {0, 5};
     for (const Model& m : kModels)
         for (unsigned latency : latencies) {
-            out << TextFormat("\n%s, %u ms latency        %-14s sweeps  airtime s  station s  "
-                              "st / air  goal\n",
-                              m.name, latency, "");
+            out << TextFormat(
+                "\n%s, %u ms latency        %-14s sweeps  airtime s  station s  "
+                "st / air  goal\n",
+                m.name, latency, "");
             std::unique_ptr<Run> probe = Open(m, latency);
             if (!probe) return false;
             const int steps = SingleSweepSteps(*probe, m.singleSteps, 0.1);

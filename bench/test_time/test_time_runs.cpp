@@ -27,6 +27,7 @@ struct Sample {
     double stationMs = 0.0;
     double errorDb = 0.0;
     int64_t packets = 0;
+    int rounds = 0;
     bool covered = false;
     bench_tool::Decision decision = bench_tool::Decision::Undecided;
 };
@@ -76,6 +77,7 @@ bool Fixed(Run& run, Sample& sample) {
     if (curves.empty() || curves[0].sensitivity.kind != Sensitivity::Kind::Found) return false;
     sample.errorDb = curves[0].sensitivity.levelDbm - Truth(run);
     for (const StepResult& r : results) sample.packets += r.sent;
+    sample.rounds = static_cast<int>(parts.size());
     return true;
 }
 
@@ -95,6 +97,7 @@ bool Adaptive(Run& run, Sample& sample) {
     if (!o.fit.ok) return false;
     sample.stationMs = rounds.cost().stationMs;
     sample.packets = o.packets;
+    sample.rounds = o.rounds;
     const double truth = Truth(run);
     sample.errorDb = o.fit.sensitivityDbm - truth;
     sample.covered = o.fit.lowDbm <= truth && truth <= o.fit.highDbm;
@@ -109,6 +112,7 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
         return false;
     sample.stationMs = rounds.cost().stationMs;
     sample.packets = outcomes[0].sent;
+    sample.rounds = outcomes[0].rounds;
     sample.decision = outcomes[0].decision;
     return true;
 }
@@ -128,13 +132,14 @@ double P95(std::vector<double> v) {
 }
 
 struct Column {
-    std::vector<double> seconds, absError, packets;
+    std::vector<double> seconds, absError, packets, rounds;
     int covered = 0, runs = 0, failed = 0;
     void Add(const Sample& s) {
         ++runs;
         seconds.push_back(s.stationMs / 1000.0);
         absError.push_back(std::fabs(s.errorDb));
         packets.push_back(static_cast<double>(s.packets));
+        rounds.push_back(s.rounds);
         covered += s.covered ? 1 : 0;
     }
 };
@@ -189,11 +194,11 @@ int RunAll(const Settings& s, std::ostream& out) {
         "port 1; DUT sensitivities uniform in %.0f .. %.0f dBm, waterfall %.1f dB\n\n",
         s.model.c_str(), s.latencyMs, s.lowDbm, s.highDbm, sim::DutPort{}.waterfallDb);
     out << "method                              runs  mean station s  p95 station s  mean packets"
-           "  p95 |error| dB  in interval\n";
+           "  mean sweeps  p95 |error| dB  in interval\n";
     auto row = [&](const char* name, const Column& c, bool interval) {
         out << TextFormat(
-            "%-34s %5d  %14.3f  %13.3f  %12.0f  %14.3f  %s\n", name, c.runs, Mean(c.seconds),
-            P95(c.seconds), Mean(c.packets), P95(c.absError),
+            "%-34s %5d  %14.3f  %13.3f  %12.0f  %11.2f  %14.3f  %s\n", name, c.runs,
+            Mean(c.seconds), P95(c.seconds), Mean(c.packets), Mean(c.rounds), P95(c.absError),
             interval ? TextFormat("%.1f %%", 100.0 * c.covered / std::max(c.runs, 1)).c_str()
                      : "-");
     };
@@ -219,7 +224,7 @@ int RunAll(const Settings& s, std::ostream& out) {
         defaults.verify.riskPercent, static_cast<long long>(fixedTest.packets),
         static_cast<long long>(fixedTest.maxErrors));
     out << "DUT                          PER at limit   runs  wrong  wrong rate  mean packets"
-           "  packets / fixed  mean station s  p95 station s\n";
+           "  packets / fixed  mean rounds  mean station s  p95 station s\n";
     struct Case {
         const char* name;
         double offsetDb;  // DUT sensitivity minus the received level
@@ -247,11 +252,11 @@ int RunAll(const Settings& s, std::ostream& out) {
         }
         const double z = std::log(good / (1.0 - good)) + c.offsetDb / scale;
         const double per = 100.0 / (1.0 + std::exp(-z));
-        out << TextFormat("%-28s %10.2f %%  %5d  %5d  %8.2f %%  %12.0f  %15.3f  %14.3f  %13.3f\n",
-                          c.name, per, col.runs, wrong, 100.0 * wrong / std::max(col.runs, 1),
-                          Mean(col.packets),
-                          Mean(col.packets) / static_cast<double>(fixedTest.packets),
-                          Mean(col.seconds), P95(col.seconds));
+        out << TextFormat(
+            "%-28s %10.2f %%  %5d  %5d  %8.2f %%  %12.0f  %15.3f  %11.2f  %14.3f  %13.3f\n", c.name,
+            per, col.runs, wrong, 100.0 * wrong / std::max(col.runs, 1), Mean(col.packets),
+            Mean(col.packets) / static_cast<double>(fixedTest.packets), Mean(col.rounds),
+            Mean(col.seconds), P95(col.seconds));
     }
     if (failures > 0) out << TextFormat("\n%d runs failed\n", failures);
     return failures > 0 ? 1 : 0;

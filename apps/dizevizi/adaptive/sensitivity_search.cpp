@@ -47,6 +47,21 @@ bool Judge(const std::vector<CountedLevel>& counted, bool firstRound, const Sear
     return o.precise || o.packets >= s.maxPackets;
 }
 
+// The fit the next round is planned from: the same crossing, with the scale
+// no steeper than a quarter of the first round's step. A first round that
+// saw the PER jump between two of its levels cannot tell a steeper curve
+// from a jump, and a fit that steep would predict far too few packets.
+WaterfallFit PlanningFit(const WaterfallFit& fit, const SearchSettings& s) {
+    const double least = 0.25 * s.searchStepDb;
+    if (fit.scaleDb >= least) return fit;
+    WaterfallFit planned = fit;
+    planned.scaleDb = least;
+    planned.b = -1.0 / least;
+    const double limitLogit = std::log(s.model.limit / (1.0 - s.model.limit));
+    planned.a = limitLogit - planned.b * (fit.sensitivityDbm - fit.centreDbm);
+    return planned;
+}
+
 }  // namespace
 
 std::vector<double> SearchLevels(const SearchSettings& s) {
@@ -58,15 +73,23 @@ std::vector<double> SearchLevels(const SearchSettings& s) {
 }
 
 TargetRound NextRound(size_t target, const std::vector<CountedLevel>& counted,
-                      const WaterfallFit& fit, const SearchSettings& s, int64_t used) {
+                      const WaterfallFit& measured, const SearchSettings& s, int64_t used) {
+    const WaterfallFit fit = PlanningFit(measured, s);
     TargetRound round;
     round.target = target;
     const int64_t left = (s.maxPackets - used) / kLevelsPerRound;
     if (left < s.minStepPackets) return round;
 
-    const double spacing = std::min(std::max(fit.scaleDb, kMinSpacingDb), kMaxSpacingDb);
-    const double high = std::max(s.fromDbm, s.toDbm), low = std::min(s.fromDbm, s.toDbm);
+    double spacing = std::min(std::max(fit.scaleDb, kMinSpacingDb), kMaxSpacingDb);
     double centre = fit.sensitivityDbm;
+    if (measured.scaleDb < fit.scaleDb) {
+        // A jump: the crossing may lie anywhere in the interval, so the
+        // round covers it.
+        centre = 0.5 * (measured.lowDbm + measured.highDbm);
+        spacing = std::min(std::max(0.5 * (measured.highDbm - measured.lowDbm), kMinSpacingDb),
+                           kMaxSpacingDb);
+    }
+    const double high = std::max(s.fromDbm, s.toDbm), low = std::min(s.fromDbm, s.toDbm);
     if (high - low >= 2.0 * spacing)
         centre = std::min(std::max(centre, low + spacing), high - spacing);
     else

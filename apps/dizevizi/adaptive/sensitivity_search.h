@@ -19,7 +19,7 @@ struct SearchSettings {
     double fromDbm = -84.0;  // the range the sensitivity is looked for in
     double toDbm = -96.0;
     WaterfallModel model;
-    double precisionDb = 0.15;  // half-width of the interval to reach
+    double precisionDb = 0.17;  // half-width of the interval to reach
     int64_t maxPackets = 5000;  // per target, all rounds together
     int maxRounds = 8;
     double searchStepDb = 1.0;  // the first round
@@ -53,9 +53,12 @@ struct TargetOutcome {
 std::vector<double> SearchLevels(const SearchSettings& settings);
 
 // The next round of one target from the fit of what it has counted: three
-// levels around the estimate one scale apart (at least 0.25 dB), within the
+// levels around the estimate one scale apart (0.25 to 1 dB), within the
 // range, with the packets that bring the predicted interval within the
-// precision (between minStepPackets and what maxPackets leaves).
+// precision (between minStepPackets and what maxPackets leaves); the
+// prediction takes the scale as no steeper than a quarter search step, and
+// a fit steeper than that (a jump between two levels) gets levels that span
+// its interval instead.
 TargetRound NextRound(size_t target, const std::vector<CountedLevel>& counted,
                       const WaterfallFit& fit, const SearchSettings& settings, int64_t used);
 

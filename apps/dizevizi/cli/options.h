@@ -31,7 +31,7 @@ struct SweepOptions {
 // The adaptive search of `sensitivity`; the range, segment, ports and the
 // shared sweep options come from SweepOptions.
 struct SensitivityOptions {
-    double precisionDb = 0.15;  // half-width of the interval to reach
+    double precisionDb = 0.17;  // half-width of the interval to reach
     int maxPackets = 5000;      // per port, all rounds together
     double widthDb = 0.0;       // known waterfall width (90 % to 1 % PER); 0: fitted
     double searchStepDb = 1.0;

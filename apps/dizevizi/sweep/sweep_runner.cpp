@@ -122,8 +122,8 @@ std::string LevelSpan(const SweepPart& part) {
 int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const SweepRun& run,
               std::vector<StepResult>& results, std::ostream& progress, std::ostream& err) {
     const SweepKind kind = station.sweepKind();
-    const bool keep = run.keepSequenceMode && KeepsSequenceMode(kind) && parts.size() > 1 &&
-                      !PbSweepHasRun();
+    const bool keep =
+        run.keepSequenceMode && KeepsSequenceMode(kind) && parts.size() > 1 && !PbSweepHasRun();
     int final = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const SweepPart& part = parts[i];

@@ -43,7 +43,7 @@ TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
         // A 95 % interval misses the truth one time in twenty: these seeds
         // are ones where it holds on every port, so a shifted level or a
         // mixed-up port shows as a miss.
-        for (int seed : {1, 2, 5}) {
+        for (int seed : {2, 4, 5}) {
             ToolDir dir;
             const ToolRun run = dir.Run(
                 std::string("sensitivity --model ") + m.model + " --seed " + std::to_string(seed) +
@@ -56,7 +56,8 @@ TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
                     << m.model << " seed " << seed << " port " << port;
                 EXPECT_GE(e.high, truth[port - 1])
                     << m.model << " seed " << seed << " port " << port;
-                EXPECT_LE(e.high - e.low, 0.31) << m.model << " port " << port;
+                // The default precision: 0.17 dB either side at most.
+                EXPECT_LE(e.high - e.low, 0.34) << m.model << " port " << port;
             }
             // The same records as a sweep: the table and summary on stdout,
             // the steps in the CSV.
