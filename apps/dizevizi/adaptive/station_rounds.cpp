@@ -1,5 +1,6 @@
 #include "adaptive/station_rounds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cli/options.h"
@@ -46,19 +47,28 @@ void AddEntries(const TargetRound& round, const RoundTarget& target,
 std::string CostText(const RoundCost& c) {
     const double ratio = c.airtimeMs > 0.0 ? c.stationMs / c.airtimeMs : 0.0;
     return TextFormat(
-        "used: %lld packets, airtime %.3f s, station time %.3f s (%.2f x airtime), %d sweeps in "
-        "%d rounds\n",
+        "used: %lld packets, airtime %.3f s, station time %.3f s (%.2f x airtime), %d sweep%s in "
+        "%d round%s\n",
         static_cast<long long>(c.packets), c.airtimeMs / 1000.0, c.stationMs / 1000.0, ratio,
-        c.sweeps, c.rounds);
+        c.sweeps, c.sweeps == 1 ? "" : "s", c.rounds, c.rounds == 1 ? "" : "s");
 }
 
-std::string TargetsOf(const SweepRequest& request, int portCount,
+std::string TargetsOf(const SweepRequest& request, const std::vector<int>& segments, int portCount,
                       std::vector<RoundTarget>& targets) {
     targets.clear();
-    const std::string why = CheckRequest(request, portCount);
-    if (!why.empty()) return why;
-    for (const SweepEntry& e : ExpandRequests({request}, portCount))
+    std::vector<SweepRequest> requests;
+    for (int segment : segments) {
+        SweepRequest r = request;
+        r.segment = segment;
+        const std::string why = CheckRequest(r, portCount);
+        if (!why.empty()) return why;
+        requests.push_back(r);
+    }
+    for (const SweepEntry& e : ExpandRequests(requests, portCount))
         targets.push_back({e.port, e.segment});
+    // Port by port: the PB and ET sweeps serve one port per sweep.
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const RoundTarget& a, const RoundTarget& b) { return a.port < b.port; });
     return std::string();
 }
 

@@ -36,9 +36,10 @@ struct RoundCost {
 // K rounds"
 std::string CostText(const RoundCost& cost);
 
-// One target per port of the request, at its segment; the request is
-// checked with CheckRequest first (its reason returned, else empty).
-std::string TargetsOf(const SweepRequest& request, int portCount,
+// One target per port of the request and segment, port by port; the
+// request is checked with CheckRequest at each segment first (the reason
+// returned, else empty).
+std::string TargetsOf(const SweepRequest& request, const std::vector<int>& segments, int portCount,
                       std::vector<RoundTarget>& targets);
 
 class StationRounds {

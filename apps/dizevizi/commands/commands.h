@@ -14,6 +14,7 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
 int RunVerify(const Options& options, std::ostream& out, std::ostream& err);
 int RunTx(const Options& options, std::ostream& out, std::ostream& err);
 int RunCw(const Options& options, std::ostream& out, std::ostream& err);
+int RunCompare(const Options& options, std::ostream& out, std::ostream& err);
 
 // Runs the command options.command names.
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err);

@@ -1,49 +1,15 @@
 #include "commands/sweep_records.h"
 
-#include <sstream>
-
 #include "DIzevIzi.h"
 #include "bench.h"
-#include "commands/commands.h"
-#include "report/output_file.h"
+#include "commands/record_outputs.h"
+#include "record/record_writer.h"
+#include "report/per_plot.h"
+#include "report/sweep_report.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
 
 namespace bench_tool {
-
-namespace {
-
-std::string PlotSubtitle(const Station& station, const SweepEntry& first, const SweepOptions& s) {
-    std::string text = ModelTypeName(station.modelType());
-    if (!station.serial().empty()) text += " " + station.serial();
-    const auto& segments = station.bench().segments;
-    if (static_cast<size_t>(first.segment) < segments.size())
-        text += TextFormat(", segment %d (%g Mb/s)", first.segment,
-                           segments[static_cast<size_t>(first.segment)].rateMbps);
-    text += TextFormat(", %d packets per step, %g MHz", first.packets, s.freqMHz);
-    return text;
-}
-
-// The output files the options name.
-std::vector<std::string> OutputFiles(const SweepOptions& s) {
-    std::vector<std::string> files;
-    for (const std::string* f : {&s.csvFile, &s.jsonFile, &s.plotFile})
-        if (!f->empty()) files.push_back(*f);
-    return files;
-}
-
-}  // namespace
-
-int CheckOutputs(const SweepOptions& s, const char* command, std::ostream& err) {
-    int status = kExitOk;
-    for (const std::string& file : OutputFiles(s)) {
-        std::string why = CheckWritable(file);
-        if (why.empty()) continue;
-        err << "dizevizi " << command << ": " << why << "\n";
-        status = kExitUsage;
-    }
-    return status;
-}
 
 int PrepareStation(const Options& options, Station& station, std::ostream& err) {
     const SweepOptions& s = options.sweep;
@@ -64,49 +30,46 @@ SweepTiming TimingOf(const Station& station, const SweepOptions& s) {
     return timing;
 }
 
-ReportContext ContextOf(const Options& options, const Station& station) {
-    ReportContext ctx;
-    ctx.model = options.station.model;
-    ctx.modelType = station.modelType();
-    ctx.modelName = ModelTypeName(station.modelType());
-    ctx.serial = station.serial();
-    ctx.portCount = station.portCount();
-    ctx.limitPercent = options.sweep.perLimit;
-    return ctx;
+std::vector<double> SegmentRates(const Station& station) {
+    std::vector<double> rates;
+    for (const sim::WaveSegment& w : station.bench().segments) rates.push_back(w.rateMbps);
+    return rates;
 }
 
-PlotContent PlotOf(const Station& station, const SweepEntry& first, const SweepOptions& s,
-                   const std::vector<PortCurve>& curves) {
+int WriteRoundRecords(const Options& options, const Station& station, RunRecord& run,
+                      const RoundRecordContent& c, std::ostream& out, std::ostream& err) {
+    const SweepOptions& s = options.sweep;
+    for (const StepResult& r : c.steps) RecordPackets(run, station, r.segment, r.sent);
+    ReportContext ctx;
+    ctx.portCount = station.portCount();
+    ctx.limitPercent = s.perLimit;
+    ctx.rateMbps = SegmentRates(station);
+    WriteTable(out, c.steps, ctx);
+    out << "\n";
+    for (const Measurement& m : c.measurements)
+        if (m.name == "sensitivity") out << SensitivityLine(m, ctx) << "\n";
+    for (const std::string& line : c.lines) out << line;
+    const Outcome outcome = RunOutcome(c.measurements);
+    out << "outcome: "
+        << (c.callFailed ? "error (a library call failed; see stderr)" : OutcomeText(outcome))
+        << "\n";
+
+    nlohmann::json record = RecordDocument(run, c.measurements);
+    if (c.callFailed) record["outcome"] = "error";
+    record["steps"] = StepsJson(c.steps, ctx);
     PlotContent plot;
     plot.title = "Receiver PER against level";
-    plot.subtitle = PlotSubtitle(station, first, s);
+    plot.subtitle = ModelTypeName(station.modelType());
+    if (!station.serial().empty()) plot.subtitle += " " + station.serial();
+    plot.subtitle += TextFormat(", %s in rounds, %g MHz", c.command, s.freqMHz);
     plot.limitPercent = s.perLimit;
-    plot.curves = curves;
-    return plot;
-}
-
-int WriteRecords(const SweepOptions& s, const char* command, const std::vector<StepResult>& results,
-                 const std::vector<PortCurve>& curves, const ReportContext& ctx,
-                 const PlotContent& plot, std::ostream& out, std::ostream& err) {
-    WriteTable(out, results, ctx);
-    std::vector<std::string> failures;
-    auto write = [&](const std::string& path, const std::string& text) {
-        std::string why = WriteFile(path, text);
-        if (!why.empty()) failures.push_back(why);
-    };
-    if (!s.csvFile.empty()) {
-        std::ostringstream csv;
-        WriteCsv(csv, results);
-        write(s.csvFile, csv.str());
-    }
-    if (!s.jsonFile.empty()) {
-        std::ostringstream json;
-        WriteJson(json, results, curves, ctx);
-        write(s.jsonFile, json.str());
-    }
-    if (!s.plotFile.empty()) write(s.plotFile, RenderPerPlot(plot));
-    for (const std::string& why : failures) err << "dizevizi " << command << ": " << why << "\n";
-    return failures.empty() ? kExitOk : kExitFailure;
+    plot.curves = c.curves;
+    const std::string svg = RenderPerPlot(plot);
+    std::vector<OutputFile> files =
+        RecordOutputs(s.files, run, record, StepTable(c.steps, ctx), svg);
+    if (!s.plotFile.empty()) files.push_back({s.plotFile, svg});
+    const int status = WriteRecordOutputs(files, c.command, err);
+    return ExitStatus(c.callFailed, status, outcome);
 }
 
 }  // namespace bench_tool

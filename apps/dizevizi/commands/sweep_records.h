@@ -1,25 +1,22 @@
-// What every command that runs receiver sweeps shares: the station set up
-// from the sweep options, the split of a plan's timing, and the records
-// written from the measured steps (table and summary on stdout, CSV, JSON,
-// plot).
+// What the commands that run receiver sweeps share: the station set up from
+// the sweep options, the timing the plan split works with, and, for the
+// commands that run rounds of sweeps (sensitivity, verify), the run record
+// and the files a sweep writes, made from the steps of every round.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
 #include "plan/sweep_split.h"
-#include "report/per_plot.h"
-#include "report/sweep_report.h"
+#include "record/measurement.h"
+#include "record/run_record.h"
 #include "station/station.h"
 #include "sweep/step_result.h"
 
 namespace bench_tool {
-
-// Checks that every output file the options name can be written: kExitOk,
-// or kExitUsage with each reason on err ("dizevizi <command>: ...").
-int CheckOutputs(const SweepOptions& s, const char* command, std::ostream& err);
 
 // Sets the frequency and the DUT port offsets of an opened station: kExitOk
 // or kExitFailure (reported on err).
@@ -29,16 +26,25 @@ int PrepareStation(const Options& options, Station& station, std::ostream& err);
 // the packet airtime (the simulator's, or --airtime-us).
 SweepTiming TimingOf(const Station& station, const SweepOptions& s);
 
-ReportContext ContextOf(const Options& options, const Station& station);
+// The rates of the station's waveform segments, Mb/s.
+std::vector<double> SegmentRates(const Station& station);
 
-// The plot of the curves, titled for the station and the first entry.
-PlotContent PlotOf(const Station& station, const SweepEntry& first, const SweepOptions& s,
-                   const std::vector<PortCurve>& curves);
+// What a command of rounds hands over to be written.
+struct RoundRecordContent {
+    const char* command = "";
+    std::vector<StepResult> steps;  // of every round, in order
+    std::vector<Measurement> measurements;
+    std::vector<PortCurve> curves;   // for the plot
+    std::vector<std::string> lines;  // printed after the table, before the outcome
+    bool callFailed = false;
+};
 
-// Writes the table on out and every file asked for: kExitOk, or
-// kExitFailure when a file could not be written (each reason on err).
-int WriteRecords(const SweepOptions& s, const char* command, const std::vector<StepResult>& results,
-                 const std::vector<PortCurve>& curves, const ReportContext& ctx,
-                 const PlotContent& plot, std::ostream& out, std::ostream& err);
+// Prints the table, the line of each sensitivity measurement (as sweep
+// does), the lines and the outcome, and writes the CSV, JSON,
+// HTML and plot files the options ask for, as sweep does. Returns the exit
+// status: kExitFailure for a failed call or write, kExitMeasuredFail when a
+// measurement fails, else kExitOk.
+int WriteRoundRecords(const Options& options, const Station& station, RunRecord& run,
+                      const RoundRecordContent& content, std::ostream& out, std::ostream& err);
 
 }  // namespace bench_tool

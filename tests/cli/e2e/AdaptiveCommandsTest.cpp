@@ -16,7 +16,7 @@ struct Estimate {
     double level = 0.0, low = 0.0, high = 0.0;
 };
 
-// "port N segment S: X dBm at ... interval L to H dBm ..." per port.
+// "port N, segment S: X dBm, 95 % interval L to H dBm ..." per port.
 std::map<int, Estimate> ParseEstimates(const std::string& out) {
     std::map<int, Estimate> found;
     std::istringstream lines(out);
@@ -25,9 +25,8 @@ std::map<int, Estimate> ParseEstimates(const std::string& out) {
         int port = 0, segment = 0;
         Estimate e;
         if (std::sscanf(line.c_str(),
-                        "port %d segment %d: %lf dBm at %*s %% PER, %*s %% interval "
-                        "%lf to %lf dBm",
-                        &port, &segment, &e.level, &e.low, &e.high) == 5)
+                        "port %d, segment %d: %lf dBm, %*s %% interval %lf to %lf dBm", &port,
+                        &segment, &e.level, &e.low, &e.high) == 5)
             found[port] = e;
     }
     return found;
@@ -63,7 +62,8 @@ TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
             // the steps in the CSV.
             EXPECT_EQ(ParseSummary(run.out).levelDbm.size(), static_cast<size_t>(m.ports));
             EXPECT_FALSE(ParseTable(run.out).empty());
-            EXPECT_EQ(dir.Read("steps.csv").rfind("entry,step,port,segment,", 0), 0u);
+            EXPECT_NE(dir.Read("steps.csv").find("\nrun_id,repeat,entry,step,port,segment,"),
+                      std::string::npos);
             EXPECT_NE(run.out.find("station time"), std::string::npos);
         }
 }
@@ -73,7 +73,7 @@ TEST(AdaptiveCommandsTest, VerifyPassesAGoodDutAndFailsABadOne) {
         const char* dut;
         int status;
         const char* word;
-    } cases[] = {{"-91.5", 0, ": pass at"}, {"-88.5", 3, ": fail at"}};
+    } cases[] = {{"-91.5", 0, "segment 0: pass at"}, {"-88.5", 3, "segment 0: fail at"}};
     for (const char* model : {"et", "pb", "mimo"})
         for (const auto& c : cases) {
             ToolDir dir;
