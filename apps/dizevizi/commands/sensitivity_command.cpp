@@ -68,23 +68,14 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
     RunRecord run = StartRun("sensitivity", options.commandLine);
     if (CheckOutputs(OutputPaths(s.files, {s.plotFile}), "sensitivity", err) != kExitOk)
         return kExitUsage;
-    Station station;
-    int status = OpenStation(options.station, options.roundSegments.front(), station, err);
-    if (status != kExitOk) return status;
     const SearchSettings settings = SearchSettingsOf(options);
     SweepRequest probe = s.single;
     probe.step = settings.searchStepDb;
     probe.packets = settings.searchPackets;
+    Station station;
     std::vector<RoundTarget> targets;
-    const std::string why = TargetsOf(probe, options.roundSegments, station.portCount(), targets);
-    if (!why.empty()) {
-        err << "dizevizi sensitivity: " << why << "\n";
-        return kExitUsage;
-    }
-    status = PrepareStation(options, station, err);
+    const int status = OpenRoundStation(options, "sensitivity", probe, station, targets, run, err);
     if (status != kExitOk) return status;
-    RecordStation(run, station, options.station);
-    run.frequencyMHz = s.freqMHz;
     run.plan = {{"from", s.single.start},
                 {"to", s.single.stop},
                 {"segments", options.roundSegments},
@@ -92,12 +83,7 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
                 {"precisionDb", settings.precisionDb},
                 {"maxPackets", settings.maxPackets},
                 {"perLimitPercent", s.perLimit}};
-    for (int segment : options.roundSegments) RecordSegment(run, station, segment);
-
-    SweepRun sweepRun;
-    sweepRun.triggerDbm = s.triggerDbm;
-    sweepRun.progress = s.progress;
-    StationRounds rounds(station, TimingOf(station, s), sweepRun, targets, err);
+    StationRounds rounds(station, TimingOf(station, s), RoundSweepRun(s), targets, err);
     std::vector<TargetOutcome> outcomes;
     const int rc = SearchSensitivity(targets.size(), settings, std::ref(rounds), outcomes);
     FinishRun(run);

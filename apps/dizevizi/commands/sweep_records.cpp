@@ -2,6 +2,7 @@
 
 #include "DIzevIzi.h"
 #include "bench.h"
+#include "commands/commands.h"
 #include "commands/record_outputs.h"
 #include "record/record_writer.h"
 #include "report/per_plot.h"
@@ -34,6 +35,31 @@ std::vector<double> SegmentRates(const Station& station) {
     std::vector<double> rates;
     for (const sim::WaveSegment& w : station.bench().segments) rates.push_back(w.rateMbps);
     return rates;
+}
+
+int OpenRoundStation(const Options& options, const char* command, const SweepRequest& probe,
+                     Station& station, std::vector<RoundTarget>& targets, RunRecord& run,
+                     std::ostream& err) {
+    int status = OpenStation(options.station, options.roundSegments.front(), station, err);
+    if (status != kExitOk) return status;
+    const std::string why = TargetsOf(probe, options.roundSegments, station.portCount(), targets);
+    if (!why.empty()) {
+        err << "dizevizi " << command << ": " << why << "\n";
+        return kExitUsage;
+    }
+    status = PrepareStation(options, station, err);
+    if (status != kExitOk) return status;
+    RecordStation(run, station, options.station);
+    run.frequencyMHz = options.sweep.freqMHz;
+    for (int segment : options.roundSegments) RecordSegment(run, station, segment);
+    return kExitOk;
+}
+
+SweepRun RoundSweepRun(const SweepOptions& s) {
+    SweepRun run;
+    run.triggerDbm = s.triggerDbm;
+    run.progress = s.progress;
+    return run;
 }
 
 int WriteRoundRecords(const Options& options, const Station& station, RunRecord& run,

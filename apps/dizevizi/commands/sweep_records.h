@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "adaptive/station_rounds.h"
 #include "cli/options.h"
 #include "plan/sweep_split.h"
 #include "record/measurement.h"
 #include "record/run_record.h"
 #include "station/station.h"
 #include "sweep/step_result.h"
+#include "sweep/sweep_runner.h"
 
 namespace bench_tool {
 
@@ -28,6 +30,18 @@ SweepTiming TimingOf(const Station& station, const SweepOptions& s);
 
 // The rates of the station's waveform segments, Mb/s.
 std::vector<double> SegmentRates(const Station& station);
+
+// Opens the station for a command of rounds (sensitivity, verify): the
+// DUT's sensitivity at the first segment, one target per port of `probe`
+// and segment (the request checked), the frequency and offsets set, and the
+// station and segments in the run record. kExitOk, or the status to exit
+// with (the reason on err).
+int OpenRoundStation(const Options& options, const char* command, const SweepRequest& probe,
+                     Station& station, std::vector<RoundTarget>& targets, RunRecord& run,
+                     std::ostream& err);
+
+// How the rounds' sweeps run: the trigger level and the progress lines.
+SweepRun RoundSweepRun(const SweepOptions& s);
 
 // What a command of rounds hands over to be written.
 struct RoundRecordContent {

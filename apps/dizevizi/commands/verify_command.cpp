@@ -74,33 +74,19 @@ int RunVerify(const Options& options, std::ostream& out, std::ostream& err) {
             v.badFactor, s.perLimit);
         return kExitUsage;
     }
-    Station station;
-    int status = OpenStation(options.station, options.roundSegments.front(), station, err);
-    if (status != kExitOk) return status;
     SweepRequest probe = s.single;
     probe.start = probe.stop = v.limitDbm;
     probe.step = 0.0;
+    Station station;
     std::vector<RoundTarget> targets;
-    const std::string why = TargetsOf(probe, options.roundSegments, station.portCount(), targets);
-    if (!why.empty()) {
-        err << "dizevizi verify: " << why << "\n";
-        return kExitUsage;
-    }
-    status = PrepareStation(options, station, err);
+    const int status = OpenRoundStation(options, "verify", probe, station, targets, run, err);
     if (status != kExitOk) return status;
     const SequentialTest test = SequentialTestOf(options);
-    RecordStation(run, station, options.station);
-    run.frequencyMHz = s.freqMHz;
     run.plan = {{"levelDbm", v.limitDbm},         {"segments", options.roundSegments},
                 {"ports", s.single.ports},        {"perLimitPercent", s.perLimit},
                 {"riskPercent", v.riskPercent},   {"badFactor", v.badFactor},
                 {"maxPackets", test.maxPackets()}};
-    for (int segment : options.roundSegments) RecordSegment(run, station, segment);
-
-    SweepRun sweepRun;
-    sweepRun.triggerDbm = s.triggerDbm;
-    sweepRun.progress = s.progress;
-    StationRounds rounds(station, TimingOf(station, s), sweepRun, targets, err);
+    StationRounds rounds(station, TimingOf(station, s), RoundSweepRun(s), targets, err);
     std::vector<VerifyOutcome> outcomes;
     const int rc = RunVerify(targets.size(), v.limitDbm, test, std::ref(rounds), outcomes);
     FinishRun(run);
