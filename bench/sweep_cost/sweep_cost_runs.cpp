@@ -75,8 +75,8 @@ std::unique_ptr<Run> Open(const Model& m, unsigned latencyMs) {
 }
 
 // Runs one measurement in a child process, so that each starts from the
-// library's load state: the PB sweep leaves a process-wide mark of an
-// entered sequence mode that later sweeps of the PB and ET would act on.
+// library's load state (no driver, debug switches off) whatever the one
+// before it left.
 Measured Fresh(const std::function<Measured()>& measure) {
     Measured m;
     int pipeFds[2];

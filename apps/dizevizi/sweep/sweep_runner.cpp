@@ -97,15 +97,6 @@ int ReadEntry(SweepKind kind, int index, const PlanChunk& chunk, std::vector<Ste
     return 0;
 }
 
-// The PB sweep marks the switch's sequence mode entered on its first run and
-// never clears the mark, which lives as long as the library: from then on a
-// kept sweep would skip entering even after an earlier sweep left the mode.
-// So the mode is kept only for the first plan the PB sweep runs.
-bool& PbSweepHasRun() {
-    static bool ran = false;
-    return ran;
-}
-
 // "the sweep's levels run from A to B dBm", the levels as planned.
 std::string LevelSpan(const SweepPart& part) {
     double high = -HUGE_VAL, low = HUGE_VAL;
@@ -122,8 +113,7 @@ std::string LevelSpan(const SweepPart& part) {
 int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const SweepRun& run,
               std::vector<StepResult>& results, std::ostream& progress, std::ostream& err) {
     const SweepKind kind = station.sweepKind();
-    const bool keep =
-        run.keepSequenceMode && KeepsSequenceMode(kind) && parts.size() > 1 && !PbSweepHasRun();
+    const bool keep = run.keepSequenceMode && KeepsSequenceMode(kind) && parts.size() > 1;
     int final = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const SweepPart& part = parts[i];
@@ -146,7 +136,6 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
         // fails turns it off again below.
         if (keep) HXEXT_DBG_KeepVsaVsgInSequenceMode(i + 1 < parts.size() ? 1 : 0);
         int rc = RunProcedure(kind, args, run.triggerDbm, call);
-        if (kind == SweepKind::PB) PbSweepHasRun() = true;
         if (rc != 0 && keep) HXEXT_DBG_KeepVsaVsgInSequenceMode(0);
         if (rc != 0) {
             ReportFailure(err, call, rc);

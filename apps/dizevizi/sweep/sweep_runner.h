@@ -16,8 +16,7 @@ struct SweepRun {
     bool progress = false;      // one line per sweep on the progress stream
     // Where the model allows it, the switch stays in sequence mode from one
     // sweep of the plan to the next; the last sweep leaves it as a single
-    // sweep would. Only the first plan a process runs on the PB can keep it
-    // (see RunSweeps).
+    // sweep would.
     bool keepSequenceMode = true;
 };
 
