@@ -57,6 +57,11 @@ Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const 
         m.extra["intervalHighDbm"] = o.fit.highDbm;
         m.extra["waterfallDb"] = WaterfallWidthDb(o.fit.scaleDb);
         m.extra["precisionReached"] = o.precise;
+        // Judged all the same: the estimate stands, only less sharply.
+        if (!o.precise && m.note.empty())
+            m.note = TextFormat("interval wider than %g dB either side: --max-packets or "
+                                "--max-rounds reached",
+                                options.sensitivity.precisionDb);
     }
     return m;
 }
