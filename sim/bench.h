@@ -82,7 +82,8 @@ struct Faults {
     // The power detector of the box is missing from the detector list.
     bool missingDetector = false;
     // Tester operations refused with kStatusInjectedFault: any of "SetRx",
-    // "SetTx", "SetTxRx", "Capture" (both forms), "ContCapture", "ZelbEnable".
+    // "SetTx", "SetTxRx", "Capture" (both forms), "ContCapture", "ZelbEnable",
+    // "ZelbSetAttn".
     std::vector<std::string> refusedOperations;
     // Commands and operations still answered before the link to the
     // instrument drops (counted down by each one); 0 = the link is down and

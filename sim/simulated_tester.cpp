@@ -44,6 +44,7 @@ void SimulatedTester::Latency() {
 
 int SimulatedTester::Contact(const char* operation) {
     Latency();
+    ++exchanges_;
     Faults& f = bench_.faults;
     if (f.linkCommandsLeft == 0) return Refuse(kStatusLinkLost, operation, "link to the instrument lost");
     if (f.linkCommandsLeft > 0) --f.linkCommandsLeft;

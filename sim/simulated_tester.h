@@ -30,6 +30,9 @@ public:
     const Bench& bench() const { return bench_; }
     // The faults in force; a test may change them between calls.
     Faults& faults() { return bench_.faults; }
+    // Commands and operations sent to the instrument so far (what the link
+    // fault counts).
+    unsigned long exchanges() const { return exchanges_; }
     // The instrument state, for tests of the simulator itself.
     Firmware& firmware() { return *firmware_; }
 
@@ -78,6 +81,7 @@ private:
     bool captureArmed_ = false;
     unsigned startsWhenArmed_ = 0;  // transmit sequences started before arming
     unsigned txDonePolls_ = 0;      // for the flapping TxDone
+    unsigned long exchanges_ = 0;
 };
 
 }  // namespace sim

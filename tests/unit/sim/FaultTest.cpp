@@ -83,6 +83,10 @@ TEST_F(FaultTest, RefusedOperationsFailWithAnErrorTextUntilCleared) {
         {"ContCapture", [&] { return zelb.ContCapture(HXV_DC_NON_BLOCKING, 0); }},
         // ZelbEnable answers 1 when the adapter is enabled.
         {"ZelbEnable", [&] { return 1 - zelb.ZelbEnable(); }},
+        {"ZelbSetAttn", [&] {
+             double actual[4];
+             return zelb.ZelbSetAttn(17.0, 2412e6, actual);
+         }},
     };
     for (const auto& op : operations) {
         ASSERT_TRUE(sim::SetFault(zelb.faults(), "refuse_operation", op.first));
