@@ -1,7 +1,7 @@
 #!/bin/bash
 # Memory soak of the station cycle on the simulated tester (ctest label
 # "soak", which the presets' test runs leave out). Without an argument it runs
-# the ctest entry (3000 cycles); "scripts/soak.sh 100000" runs that many.
+# the ctest entry (5000 cycles); "scripts/soak.sh 100000" runs that many.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -97,7 +97,8 @@ const std::vector<FaultName>& FaultNames() {
          [](Faults& f, const std::string& v) { return SetText(f.replyFaultPrefix, v); }},
         {"missing_detector", "0 or 1",
          [](Faults& f, const std::string& v) { return ReadFlag(v, f.missingDetector); }},
-        {"refuse_operation", "comma list of SetRx, SetTx, SetTxRx, Capture, ContCapture, ZelbEnable, ZelbSetAttn",
+        {"refuse_operation",
+         "comma list of SetRx, SetTx, SetTxRx, Capture, ContCapture, ZelbEnable, ZelbSetAttn",
          [](Faults& f, const std::string& v) { return ReadOperations(v, f.refusedOperations); }},
         {"link_drops_after", "commands still answered (-1 or empty: never)",
          [](Faults& f, const std::string& v) {

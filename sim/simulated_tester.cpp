@@ -46,7 +46,8 @@ int SimulatedTester::Contact(const char* operation) {
     Latency();
     ++exchanges_;
     Faults& f = bench_.faults;
-    if (f.linkCommandsLeft == 0) return Refuse(kStatusLinkLost, operation, "link to the instrument lost");
+    if (f.linkCommandsLeft == 0)
+        return Refuse(kStatusLinkLost, operation, "link to the instrument lost");
     if (f.linkCommandsLeft > 0) --f.linkCommandsLeft;
     if (std::find(f.refusedOperations.begin(), f.refusedOperations.end(), operation) !=
         f.refusedOperations.end())
@@ -250,7 +251,8 @@ int SimulatedTester::MiscMwCmd(const char* name, int step, double value) {
     if (name == nullptr) return Refuse(kStatusMalformed, "MiscMwCmd", "no name");
     if (int rc = Contact(name)) return rc;
     bool errorText = false;
-    if (int refused = CommandFaults(name, errorText)) return Refuse(refused, name, "injected fault");
+    if (int refused = CommandFaults(name, errorText))
+        return Refuse(refused, name, "injected fault");
     if (errorText) return Refuse(kStatusOk, name, "ERROR: injected fault");
     int rc = firmware_->middleware.Execute(name, step, value, firmware_->applied.vsgPort.rfGainDb,
                                            *this);

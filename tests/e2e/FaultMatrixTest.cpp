@@ -22,7 +22,8 @@ constexpr Expect C(int code) {
     return {Expect::Code, code};
 }
 constexpr Expect NZ{Expect::NonZero, 0};  // a code the switch layer or procedure chooses
-constexpr Expect NA{Expect::NotApplicable, 0};  // 0 with real results, or any code with marked results
+constexpr Expect NA{Expect::NotApplicable,
+                    0};  // 0 with real results, or any code with marked results
 
 // Family columns, in the order of FaultFamilies().
 enum Column {
@@ -41,7 +42,8 @@ enum Column {
 
 struct Setting {
     const char* name;
-    const char* value;  // "$key", "$read": the family's command prefixes; "$midway": half the commands of its run
+    const char* value;  // "$key", "$read": the family's command prefixes; "$midway": half the
+                        // commands of its run
 };
 
 struct FaultRow {
@@ -52,29 +54,51 @@ struct FaultRow {
 };
 
 // clang-format off
+// Each row: the fault, its settings, whether it is set before detection, then
+// one cell per family: C(code) the exact code, NZ a code the layers choose, NA
+// the fault does not reach the family (0 with real results, or any code).
 const FaultRow kRows[] = {
-    // Columns:                                                          PB sweep  ET sweep  generic   TX seq  single  CW      ET attn Zelb attn Zelb cap playback
-    {"key command refused",       {{"fail_command_prefix", "$key"}}, false,     {NZ,       NZ,       NZ,       C(6),   NZ,     C(21),  NZ,     C(10),  NA,     C(13)}},
+    //   PB sweep  ET sweep  generic   TX seq    single    CW        ET attn   Zelb attn Zelb cap  playback
+    {"key command refused", {{"fail_command_prefix", "$key"}}, false,
+        {NZ,       NZ,       NZ,       NZ,       NZ,       C(21),    NZ,       C(10),    NA,       C(13)}},
     // Status 0 with an error text: the library must not take it for success.
-    {"key command error text",    {{"error_text_prefix", "$key"}}, false,       {NZ,       NZ,       NZ,       C(6),   NZ,     NZ,     NZ,     NZ,     NA,     NZ}},
-    {"download rejected",         {{"reject_download", "1"}}, false,            {C(-104),  C(-104),  C(-104),  NZ,     NA,     NA,     NA,     NA,     NA,     NA}},
-    {"sequence never finishes",   {{"sequence_never_finishes", "1"}}, false,    {C(1115),  C(1115),  C(1115),  C(6),   NA,     NA,     NA,     NA,     NA,     NA}},
-    {"empty replies",             {{"reply_fault", "empty"}, {"reply_fault_prefix", "$read"}}, false,   {NZ, NZ, NZ, NA, NZ, NZ, NZ, NZ, NA, NA}},
-    {"garbled replies",           {{"reply_fault", "garbled"}, {"reply_fault_prefix", "$read"}}, false, {NZ, NZ, NZ, NA, NZ, NZ, NZ, NZ, NA, NA}},
-    {"half replies",              {{"reply_fault", "half"}, {"reply_fault_prefix", ""}}, false,         {NZ, C(-104), C(-104), NZ, NA, NZ, NZ, NZ, NA, NA}},
+    {"key command error text", {{"error_text_prefix", "$key"}}, false,
+        {NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NA,       NZ}},
+    {"download rejected", {{"reject_download", "1"}}, false,
+        {C(-104),  C(-104),  C(-104),  NZ,       NA,       NA,       NA,       NA,       NA,       NA}},
+    {"sequence never finishes", {{"sequence_never_finishes", "1"}}, false,
+        {C(1115),  C(1115),  C(1115),  C(6),     NA,       NA,       NA,       NA,       NA,       NA}},
+    {"empty replies", {{"reply_fault", "empty"}, {"reply_fault_prefix", "$read"}}, false,
+        {NZ,       NZ,       NZ,       NA,       NZ,       NZ,       NZ,       NZ,       NA,       NA}},
+    {"garbled replies", {{"reply_fault", "garbled"}, {"reply_fault_prefix", "$read"}}, false,
+        {NZ,       NZ,       NZ,       NA,       NZ,       NZ,       NZ,       NZ,       NA,       NA}},
+    {"half replies", {{"reply_fault", "half"}, {"reply_fault_prefix", ""}}, false,
+        {NZ,       C(-104),  C(-104),  NZ,       NA,       NZ,       NZ,       NZ,       NA,       NA}},
     // Detection finds no detector: the box models are not connected.
-    {"detector missing",          {{"missing_detector", "1"}}, true,            {NA,       NZ,       NZ,       NZ,     NZ,     NZ,     NZ,     NZ,     NZ,     NA}},
-    {"SetRx refused",             {{"refuse_operation", "SetRx"}}, false,       {NA,       NA,       NA,       NA,     NA,     NA,     NA,     NA,     NA,     NA}},
-    {"SetTx refused",             {{"refuse_operation", "SetTx"}}, false,       {NA,       NA,       NA,       NA,     NA,     NA,     NA,     NA,     NA,     NA}},
-    {"SetTxRx refused",           {{"refuse_operation", "SetTxRx"}}, false,     {C(5),     NZ,       C(5),     NA,     C(6),   NA,     NA,     NA,     C(5),   NA}},
-    {"Capture refused",           {{"refuse_operation", "Capture"}}, false,     {NA,       NA,       NA,       NA,     C(6),   NA,     NA,     NA,     NA,     NA}},
-    {"ContCapture refused",       {{"refuse_operation", "ContCapture"}}, false, {NA,       NA,       NA,       C(6),   NA,     NA,     NA,     NA,     NA,     NA}},
-    {"ZelbEnable refused",        {{"refuse_operation", "ZelbEnable"}}, false,  {NA,       NA,       NA,       NA,     NA,     NA,     NA,     NA,     C(8),   NA}},
-    {"ZelbSetAttn refused",       {{"refuse_operation", "ZelbSetAttn"}}, false, {NA,       NA,       NA,       NA,     NA,     NA,     NA,     NA,     NZ,     NA}},
-    {"link drops midway",         {{"link_drops_after", "$midway"}}, false,       {NZ,       NZ,       NZ,       NZ,     NZ,     NZ,     NZ,     NZ,     NZ,     NZ}},
-    {"replies slower than polls", {{"slow_reply_ms", "80"}}, false,             {NA,       NA,       NA,       NA,     NA,     NA,     NA,     NA,     NA,     NA}},
-    {"NaN samples",               {{"nan_samples", "1"}}, false,                {NA,       NA,       NA,       C(6),   C(6),   NA,     NA,     NA,     C(6),   NA}},
-    {"TxDone flaps",              {{"tx_done_flaps", "1"}}, false,              {NA,       NA,       NA,       NA,     NA,     NA,     NA,     NA,     NA,     NA}},
+    {"detector missing", {{"missing_detector", "1"}}, true,
+        {NA,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NA}},
+    {"SetRx refused", {{"refuse_operation", "SetRx"}}, false,
+        {NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA}},
+    {"SetTx refused", {{"refuse_operation", "SetTx"}}, false,
+        {NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA}},
+    {"SetTxRx refused", {{"refuse_operation", "SetTxRx"}}, false,
+        {C(5),     NZ,       C(5),     NA,       C(5),     NA,       NA,       NA,       C(5),     NA}},
+    {"Capture refused", {{"refuse_operation", "Capture"}}, false,
+        {NA,       NA,       NA,       NA,       C(6),     NA,       NA,       NA,       NA,       NA}},
+    {"ContCapture refused", {{"refuse_operation", "ContCapture"}}, false,
+        {NA,       NA,       NA,       C(6),     NA,       NA,       NA,       NA,       NA,       NA}},
+    {"ZelbEnable refused", {{"refuse_operation", "ZelbEnable"}}, false,
+        {NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       C(8),     NA}},
+    {"ZelbSetAttn refused", {{"refuse_operation", "ZelbSetAttn"}}, false,
+        {NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NZ,       NA}},
+    {"link drops midway", {{"link_drops_after", "$midway"}}, false,
+        {NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ}},
+    {"replies slower than polls", {{"slow_reply_ms", "80"}}, false,
+        {NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA}},
+    {"NaN samples", {{"nan_samples", "1"}}, false,
+        {NA,       NA,       NA,       C(6),     C(6),     NA,       NA,       NA,       C(6),     NA}},
+    {"TxDone flaps", {{"tx_done_flaps", "1"}}, false,
+        {NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA,       NA}},
 };
 // clang-format on
 
@@ -115,7 +139,8 @@ std::string Describe(const Outcome& o) {
 std::string JudgeFaulty(const Expect& expect, const Outcome& o) {
     if (o.rc == 0) {
         if (!o.measured) return "0 with results nobody measured: " + Describe(o);
-        if (expect.kind != Expect::NotApplicable) return "0 where a code is promised: " + Describe(o);
+        if (expect.kind != Expect::NotApplicable)
+            return "0 where a code is promised: " + Describe(o);
         return "";
     }
     if (expect.kind == Expect::Code && o.rc != expect.code)

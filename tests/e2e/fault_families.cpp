@@ -25,9 +25,8 @@ bool StepsMarked(Reader reader, int entries, int planned, std::string& detail) {
             else if (r.sent[k] == 0 && !(r.per[k] >= 100.0))
                 std::snprintf(why, sizeof why, "entry %d step %d: nothing sent, PER %.2f %%", test,
                               k, r.per[k]);
-            else if (r.sent[k] > 0 &&
-                     !(std::fabs(r.per[k] - 100.0 * (r.sent[k] - r.received[k]) / r.sent[k]) <
-                       0.01))
+            else if (r.sent[k] > 0 && !(std::fabs(r.per[k] - 100.0 * (r.sent[k] - r.received[k]) /
+                                                                 r.sent[k]) < 0.01))
                 std::snprintf(why, sizeof why, "entry %d step %d: PER %.2f %% for %d of %d", test,
                               k, r.per[k], r.received[k], r.sent[k]);
             if (why[0] != '\0') {
@@ -43,7 +42,8 @@ bool StepsMarked(Reader reader, int entries, int planned, std::string& detail) {
 // where the DUT's sensitivity is.
 bool CurvesMeasured(Station& station, Reader reader, const Sweep& sweep,
                     const std::vector<int>& dutPorts, std::string& detail) {
-    const int steps = static_cast<int>(std::lround(std::fabs(sweep.stop - sweep.start) / sweep.step)) + 1;
+    const int steps =
+        static_cast<int>(std::lround(std::fabs(sweep.stop - sweep.start) / sweep.step)) + 1;
     for (size_t test = 0; test < dutPorts.size(); ++test) {
         const PerResults r = ReadResults(reader, static_cast<int>(test));
         char why[160] = "";
@@ -154,8 +154,8 @@ Outcome SingleCaptureRun(Station& station) {
         o.detail = "no capture of 2000 samples";
         return o;
     }
-    o.measured = CaptureShows(station, 0, 2000, station.tester->bench().dut[1].txPowerDbm, 0.5,
-                              o.detail);
+    o.measured =
+        CaptureShows(station, 0, 2000, station.tester->bench().dut[1].txPowerDbm, 0.5, o.detail);
     return o;
 }
 
@@ -177,8 +177,8 @@ Outcome CwRun(Station& station) {
         const double real = vsg.rfGainDb + box.ActualGainDb(p);
         if (!(std::fabs(r.level[0][p] - real) < 0.006) || !(std::fabs(real + 50.0) < 0.5)) {
             char why[120];
-            std::snprintf(why, sizeof why, "port %u reported %.3f dBm, gets %.3f", p,
-                          r.level[0][p], real);
+            std::snprintf(why, sizeof why, "port %u reported %.3f dBm, gets %.3f", p, r.level[0][p],
+                          real);
             o.detail = why;
             return o;
         }
@@ -195,8 +195,8 @@ Outcome AttenuationOutcome(Station& station, int rc, unsigned ch, double reporte
     o.rc = rc;
     o.marked = rc != 0;  // the output of a refused setter is no gain error
     const sim::AttenuatorBox& box = station.tester->firmware().box;
-    o.measured = box.channel(ch).requestedGainDb == -20.0 &&
-                 std::fabs(reported - expectedOutput) < 0.006;
+    o.measured =
+        box.channel(ch).requestedGainDb == -20.0 && std::fabs(reported - expectedOutput) < 0.006;
     if (!o.measured) {
         char why[120];
         std::snprintf(why, sizeof why, "channel %u at %.2f dB, output %.3f (want %.3f)", ch,
@@ -255,7 +255,8 @@ Outcome PlaybackRun(Station& station) {
     std::remove(file);
     if (o.rc == 0) o.rc = HXEXT_VsgSingleSegmentPlay(7, 10);
     const sim::DacPlayback& dac = station.tester->firmware().dac;
-    o.measured = dac.playing && dac.periods == 10 && (station.tester->firmware().vsgRegisters[4] >> 11 & 0x1F) == 7;
+    o.measured = dac.playing && dac.periods == 10 &&
+                 (station.tester->firmware().vsgRegisters[4] >> 11 & 0x1F) == 7;
     if (!o.measured) o.detail = "the generator does not play segment 7 ten times";
     if (o.rc == 0) o.rc = HXEXT_VsgSingleSegmentStop();
     o.marked = o.rc != 0;  // the code says the generator does not play what was asked

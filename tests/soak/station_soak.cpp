@@ -4,7 +4,7 @@
 // the resident memory at the end exceeds that after the first tenth of the
 // run by more than 5 %, or when a cycle does not succeed.
 //
-//   station_soak [cycles]      (default 3000)
+//   station_soak [cycles]      (default 5000)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,7 +51,7 @@ const char* Cycle(sim::SimulatedTester& tester) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long cycles = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 3000;
+    const long cycles = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 5000;
     if (cycles < 10) {
         std::fprintf(stderr, "usage: station_soak [cycles >= 10]\n");
         return 2;

@@ -24,11 +24,15 @@ TEST_F(FaultTest, EveryFaultNameSetsItsFieldAndAnEmptyValueClearsIt) {
         std::function<bool(const sim::Faults&)> on;
     };
     const Case cases[] = {
-        {"fail_command_prefix", "L2_", [](const sim::Faults& f) { return f.failCommandPrefix == "L2_"; }},
+        {"fail_command_prefix", "L2_",
+         [](const sim::Faults& f) { return f.failCommandPrefix == "L2_"; }},
         {"reject_download", "1", [](const sim::Faults& f) { return f.rejectDownload; }},
-        {"sequence_never_finishes", "true", [](const sim::Faults& f) { return f.sequenceNeverFinishes; }},
-        {"reply_fault", "half", [](const sim::Faults& f) { return f.replyFault == sim::ReplyFault::Half; }},
-        {"reply_fault_prefix", "PD_", [](const sim::Faults& f) { return f.replyFaultPrefix == "PD_"; }},
+        {"sequence_never_finishes", "true",
+         [](const sim::Faults& f) { return f.sequenceNeverFinishes; }},
+        {"reply_fault", "half",
+         [](const sim::Faults& f) { return f.replyFault == sim::ReplyFault::Half; }},
+        {"reply_fault_prefix", "PD_",
+         [](const sim::Faults& f) { return f.replyFaultPrefix == "PD_"; }},
         {"missing_detector", "on", [](const sim::Faults& f) { return f.missingDetector; }},
         {"refuse_operation", "SetTx,ContCapture",
          [](const sim::Faults& f) {
@@ -36,9 +40,11 @@ TEST_F(FaultTest, EveryFaultNameSetsItsFieldAndAnEmptyValueClearsIt) {
          }},
         {"link_drops_after", "0", [](const sim::Faults& f) { return f.linkCommandsLeft == 0; }},
         {"slow_reply_ms", "75", [](const sim::Faults& f) { return f.slowReplyMs == 75; }},
-        {"slow_reply_prefix", "L1_", [](const sim::Faults& f) { return f.slowReplyPrefix == "L1_"; }},
+        {"slow_reply_prefix", "L1_",
+         [](const sim::Faults& f) { return f.slowReplyPrefix == "L1_"; }},
         {"nan_samples", "1", [](const sim::Faults& f) { return f.nanCaptureSamples; }},
-        {"error_text_prefix", "AB_", [](const sim::Faults& f) { return f.errorTextPrefix == "AB_"; }},
+        {"error_text_prefix", "AB_",
+         [](const sim::Faults& f) { return f.errorTextPrefix == "AB_"; }},
         {"tx_done_flaps", "1", [](const sim::Faults& f) { return f.txDoneFlaps; }},
     };
     ASSERT_EQ(sim::FaultNames().size(), sizeof cases / sizeof cases[0]) << "a fault without a case";
@@ -59,10 +65,10 @@ TEST_F(FaultTest, UnknownNamesAndValuesChangeNothing) {
         const char* name;
         const char* value;
     } refused[] = {
-        {"no_such_fault", "1"},         {"reject_download", "yes"},
-        {"reply_fault", "HALF"},        {"refuse_operation", "SetTx,Reboot"},
-        {"link_drops_after", "-2"},     {"link_drops_after", "12x"},
-        {"slow_reply_ms", "-1"},        {"slow_reply_ms", "99999999999999999999"},
+        {"no_such_fault", "1"},     {"reject_download", "yes"},
+        {"reply_fault", "HALF"},    {"refuse_operation", "SetTx,Reboot"},
+        {"link_drops_after", "-2"}, {"link_drops_after", "12x"},
+        {"slow_reply_ms", "-1"},    {"slow_reply_ms", "99999999999999999999"},
     };
     for (const auto& r : refused) EXPECT_FALSE(sim::SetFault(f, r.name, r.value)) << r.name;
     EXPECT_EQ(f.linkCommandsLeft, 12);
@@ -83,7 +89,8 @@ TEST_F(FaultTest, RefusedOperationsFailWithAnErrorTextUntilCleared) {
         {"ContCapture", [&] { return zelb.ContCapture(HXV_DC_NON_BLOCKING, 0); }},
         // ZelbEnable answers 1 when the adapter is enabled.
         {"ZelbEnable", [&] { return 1 - zelb.ZelbEnable(); }},
-        {"ZelbSetAttn", [&] {
+        {"ZelbSetAttn",
+         [&] {
              double actual[4];
              return zelb.ZelbSetAttn(17.0, 2412e6, actual);
          }},
