@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: station_soak [cycles >= 10]\n");
         return 2;
     }
+    // The first line printed and the first read of the memory figure page in
+    // the C library's formatting code, which counts as resident too: done
+    // before the loop, so the figures compare the station's own memory.
+    std::printf("station soak: %ld cycles\n", cycles);
+    soak::ResidentMemoryKb();
     OsUseVirtualClock(1000000);
     sim::SimulatedTester tester(sim::Bench::et());
     long afterTenthKb = 0;
