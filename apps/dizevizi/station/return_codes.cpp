@@ -60,6 +60,7 @@ constexpr CodeMeaning kMeanings[] = {
     {-112, "switch layer: setting a step trigger level failed"},
     {-113, "switch layer: reading a middleware table failed"},
     {-114, "switch layer: loading the waveform failed"},
+    {-115, "switch layer: the instrument refused a command or answered a read-back badly"},
 };
 
 }  // namespace
