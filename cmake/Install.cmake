@@ -38,6 +38,10 @@ if(WIN32)
   # own import library.
   install(FILES ${PROJECT_BINARY_DIR}/bin/DIzevIzi.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
+if(DIZEVIZI_MINGW_RUNTIME)
+  # The one compiler runtime every module shares (cmake/MinGWRuntime.cmake).
+  install(FILES ${DIZEVIZI_MINGW_RUNTIME} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(TARGET dizevizi)
   if(NOT WIN32)

@@ -4,10 +4,10 @@ function(dizevizi_platform_library name define)
   add_library(${name} SHARED ${ARGN})
   target_compile_definitions(${name} PRIVATE ${define})
   target_link_libraries(${name} PRIVATE dizevizi_warnings)
+  dizevizi_pin_cxx_runtime(${name})
   if(WIN32)
     # Plain DLL names (duved.dll, vantor.dll, osclock.dll), as Windows callers expect.
     set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
-    target_link_options(${name} PRIVATE -static)
   endif()
 endfunction()
 
