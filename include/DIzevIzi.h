@@ -32,7 +32,8 @@
  *   23  a TX capture is already initiated
  *   24  no TX capture was initiated
  * 1115  the receive sequence did not finish within 30000 ms
- * -200  an internal failure was caught at the library boundary
+ * -200  an exception was caught at the library boundary: the library's own,
+ *       or anything the tester library threw from one of its operations
  *  <0   otherwise: a switch-layer error code passed through unchanged
  *
  * Calling from other languages: on Windows the functions use the C calling

@@ -31,9 +31,10 @@ enum : int {
     HXEXT_ERROR_CAPTURE_ACTIVE = 23,    // a TX capture is already initiated
     HXEXT_ERROR_NO_CAPTURE = 24,        // no TX capture was initiated
     HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,  // receive sequence not finished within 30000 ms
-    // Something other than an int code was thrown inside an exported function
-    // (std::bad_alloc, a library exception). Outside the switch-layer range so
-    // that it is never mistaken for a passed-through switch code.
+    // An exception reached the boundary of an exported function: the
+    // library's own (std::bad_alloc, ...) or anything the tester library threw
+    // from one of its operations, an int included. Outside the switch-layer
+    // range so that it is never mistaken for a passed-through switch code.
     HXEXT_ERROR_INTERNAL = -200,
 };
 

@@ -134,8 +134,8 @@ int RxPerEt(SweepRequest r, double triggerLevelDbm, double* triggerLevelMin, boo
         if (plan.continuous) return RunContinuous(tester, plan, r.dutPorts[0]);
         RunSequence(tester, r, plan, triggerLevelDbm, triggerLevelMin, freeRunning);
         return plan.aboveModelMax ? HXEXT_ERROR_LEVEL_TOO_HIGH : HXEXT_SUCCESS;
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     }
 }
 

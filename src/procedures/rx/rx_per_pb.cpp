@@ -145,8 +145,8 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
             TimedPhase("RuvOr_SeqReset RX", [&] { RuvOr_SeqReset(h); });
         }
         return HXEXT_SUCCESS;
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     }
 }
 

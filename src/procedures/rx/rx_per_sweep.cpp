@@ -107,8 +107,8 @@ int RxPer(SweepRequest request) {
             return RunContinuous(tester, plan, static_cast<unsigned>(request.dutPorts[0]));
         }
         return RunSequence(tester, request, plan);
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     }
 }
 
