@@ -14,8 +14,12 @@ endfunction()
 dizevizi_platform_library(osclock OSCLOCK_BUILD ${PROJECT_SOURCE_DIR}/platform/os/os_clock.cpp)
 target_include_directories(osclock PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/os>)
 
-dizevizi_platform_library(duved DUVED_BUILD ${PROJECT_SOURCE_DIR}/platform/duved/duved.cpp)
-target_include_directories(duved PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/duved>)
+if(DIZEVIZI_TESTER_SDK)
+  include(${PROJECT_SOURCE_DIR}/cmake/TesterSdk.cmake)
+else()
+  dizevizi_platform_library(duved DUVED_BUILD ${PROJECT_SOURCE_DIR}/platform/duved/duved.cpp)
+  target_include_directories(duved PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/duved>)
+endif()
 
 dizevizi_platform_library(vantor VANTOR_BUILD
   ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_timer.cpp

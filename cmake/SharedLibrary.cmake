@@ -7,13 +7,13 @@ set_target_properties(DIzevIzi PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILIT
 dizevizi_pin_cxx_runtime(DIzevIzi)
 if(WIN32)
   # Exports come from the __declspec(dllexport) of the HXEXT_* declarations
-  # only (which also turns off MinGW's export of every symbol); the version
-  # resource carries the library version.
+  # only; the version resource carries the library version.
   configure_file(${PROJECT_SOURCE_DIR}/cmake/DIzevIzi.rc.in ${PROJECT_BINARY_DIR}/DIzevIzi.rc @ONLY)
   target_sources(DIzevIzi PRIVATE ${PROJECT_BINARY_DIR}/DIzevIzi.rc)
   set_target_properties(DIzevIzi PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
-  target_link_options(DIzevIzi PRIVATE -Wl,--exclude-all-symbols
-    -Wl,--output-def,${PROJECT_BINARY_DIR}/bin/DIzevIzi.def)
+  if(MINGW)
+    include(${PROJECT_SOURCE_DIR}/cmake/MinGWImportLibrary.cmake)
+  endif()
 else()
   target_link_options(DIzevIzi PRIVATE
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/DIzevIzi.map -Wl,--no-undefined)
