@@ -21,6 +21,15 @@ if(NOT MINGW)
   return()
 endif()
 
+# Build folders configured when the toolchain still linked everything
+# statically keep that in their cache; a shared runtime needs it gone.
+foreach(kind EXE SHARED)
+  if(CMAKE_${kind}_LINKER_FLAGS STREQUAL "-static")
+    message(STATUS "Dropping the -static of an earlier configure from CMAKE_${kind}_LINKER_FLAGS")
+    set(CMAKE_${kind}_LINKER_FLAGS "" CACHE STRING "Linker flags" FORCE)
+  endif()
+endforeach()
+
 # Copied beside the programs and DLLs of the build (so that they load under
 # Wine) without their debug sections, which are most of libstdc++-6.dll.
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
