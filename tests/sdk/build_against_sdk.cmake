@@ -8,13 +8,7 @@ file(COPY ${headers} DESTINATION ${sdk}/include)
 file(COPY ${TESTER_LIBRARY} DESTINATION ${sdk}/lib)
 get_filename_component(library_name ${TESTER_LIBRARY} NAME)
 
-function(run_step what)
-  message(STATUS "${what}")
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed: ${rc}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_step.cmake)
 
 run_step("configure against ${sdk}"
   ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
