@@ -18,10 +18,9 @@ if [ -n "$need_install" ]; then
     as_root dpkg --add-architecture i386
     as_root apt-get update -q
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q \
-        g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 googletest cmake make procps \
-        llvm clang lld
+        g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 googletest cmake make procps
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends \
-        wine wine32:i386
+        wine wine32:i386 llvm clang lld
 fi
 
 start=$(date +%s)
