@@ -70,7 +70,8 @@ private:
 };
 
 // The exported call that reaches the operation: port attenuation sends
-// commands, a single capture captures, a receiver sweep polls for its end.
+// commands, a single capture (on the port of a TX sequence build, whose box
+// it corrects for) captures, a receiver sweep polls for its end.
 int CallReaching(Operation operation) {
     double gain = -20.0;
     int segment = 0, packets = 50, port = kPort1;
@@ -78,8 +79,14 @@ int CallReaching(Operation operation) {
     switch (operation) {
         case Operation::MiscReqParm:
             return HXEXT_MpsSetAttn(2412.0, kPort2, &gain);
-        case Operation::Capture:
+        case Operation::Capture: {
+            const double expected[] = {15.0};
+            const int captureUs[] = {100}, zero[] = {0}, count[] = {1};
+            const int built =
+                HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 1, kPort2, -20.0);
+            if (built != 0) return built;
             return HXEXT_VsaSingleCapture(15.0, 0.002, 6, 0.0, 0);
+        }
         case Operation::TxDone:
             return HXEXT_MpsRxPer_ET(&segment, &start, &stop, &step, &packets, &port, 1, -25.0,
                                      &triggerMin, false);
