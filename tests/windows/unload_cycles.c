@@ -4,10 +4,10 @@
  * runtime, which stays loaded for the rest of the process with its one TLS
  * index; from then on the next free TLS index must not move, and the working
  * set must stay within a few pages of where the first cycle left it. */
+#include <psapi.h> /* after windows.h, whose types it uses */
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
-#include <psapi.h>
 
 typedef int(__cdecl* GetVersionFn)(char* buffer, int bufferSize);
 typedef int(__cdecl* NoArgFn)(void);
@@ -43,7 +43,8 @@ static int Cycle(int n) {
     char version[128];
     if (getVersion == NULL || startTimer == NULL || stopTimer == NULL) {
         printf("cycle %d: an export is missing\n", n);
-    } else if (getVersion(version, (int)sizeof version) != 0 || strncmp(version, "DIzevIzi: ", 10) != 0) {
+    } else if (getVersion(version, (int)sizeof version) != 0 ||
+               strncmp(version, "DIzevIzi: ", 10) != 0) {
         printf("cycle %d: HXEXT_GetVersion failed\n", n);
     } else if (startTimer() != 0 || stopTimer() != 0) {
         printf("cycle %d: the timer calls failed\n", n);
@@ -72,8 +73,8 @@ int main(void) {
     const DWORD tlsAfter = NextFreeTlsIndex();
     const SIZE_T workingSetAfter = WorkingSetBytes();
     const long long growth = (long long)workingSetAfter - (long long)workingSetBefore;
-    printf("%d more cycles: next free TLS index %lu -> %lu, working set %lu kB -> %lu kB\n", kCycles - 1,
-           (unsigned long)tlsBefore, (unsigned long)tlsAfter,
+    printf("%d more cycles: next free TLS index %lu -> %lu, working set %lu kB -> %lu kB\n",
+           kCycles - 1, (unsigned long)tlsBefore, (unsigned long)tlsAfter,
            (unsigned long)(workingSetBefore / 1024), (unsigned long)(workingSetAfter / 1024));
     int status = 0;
     if (tlsBefore > tlsAtStart + kRuntimeTlsIndexes) {
