@@ -4,10 +4,12 @@
  * runtime, which stays loaded for the rest of the process with its one TLS
  * index; from then on the next free TLS index must not move, and the working
  * set must stay within a few pages of where the first cycle left it. */
-#include <psapi.h> /* after windows.h, whose types it uses */
 #include <stdio.h>
 #include <string.h>
+/* clang-format off: psapi.h needs the types of windows.h before it */
 #include <windows.h>
+#include <psapi.h>
+/* clang-format on */
 
 typedef int(__cdecl* GetVersionFn)(char* buffer, int bufferSize);
 typedef int(__cdecl* NoArgFn)(void);
