@@ -6,7 +6,8 @@
  * set must stay within a few pages of where the first cycle left it. */
 #include <stdio.h>
 #include <string.h>
-/* clang-format off: psapi.h needs the types of windows.h before it */
+/* psapi.h needs the types of windows.h before it. */
+/* clang-format off */
 #include <windows.h>
 #include <psapi.h>
 /* clang-format on */
