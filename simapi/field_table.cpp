@@ -1,0 +1,160 @@
+#include "field_table.h"
+
+#include <cstdint>
+
+#include "field_values.h"
+
+namespace simapi {
+
+namespace {
+
+Field UnsignedField(const std::string& name, bool fixed, uint64_t high,
+                    std::function<uint64_t(const FieldTarget&)> get,
+                    std::function<void(const FieldTarget&, uint64_t)> set) {
+    Field f;
+    f.name = name;
+    f.fixedAtStart = fixed;
+    f.get = [get](const FieldTarget& t) { return FormatUnsigned(get(t)); };
+    f.set = [high, set](FieldTarget& t, const std::string& text, std::string& why) {
+        uint64_t value = 0;
+        if (!ParseUnsigned(text, 0, high, value)) {
+            why = "takes a whole number from 0 to " + FormatUnsigned(high);
+            return false;
+        }
+        set(t, value);
+        return true;
+    };
+    return f;
+}
+
+// The generator port is an int record member: 1 off, 2 left, 3 right.
+Field GeneratorPortField() {
+    Field f = ChoiceField(
+        "tester.vsg_port", false, {{"1", HXV_PORT_OFF}, {"2", HXV_PORT_LEFT}, {"3", HXV_PORT_RIGHT}},
+        [](const FieldTarget& t) { return t.vsgPort.port; },
+        [](const FieldTarget& t, int port) { t.vsgPort.port = port; });
+    f.numeric = true;
+    return f;
+}
+
+Field GeneratorEnabledField() {
+    Field f = ChoiceField(
+        "tester.vsg_enabled", false, {{"0", 0}, {"1", 1}},
+        [](const FieldTarget& t) { return t.vsgPort.enabled != 0 ? 1 : 0; },
+        [](const FieldTarget& t, int on) { t.vsgPort.enabled = on; });
+    f.numeric = true;
+    return f;
+}
+
+// One frequency for generator and analyser, as a station tunes both.
+Field FrequencyField() {
+    Field f = NumberField("tester.freq_mhz", false, 1.0, 10000.0,
+                          [](const FieldTarget& t) -> double& { return t.vsgFreqHz; });
+    f.get = [](const FieldTarget& t) { return FormatNumber(t.vsgFreqHz / 1e6); };
+    auto setMHz = f.set;
+    f.set = [setMHz](FieldTarget& t, const std::string& text, std::string& why) {
+        if (!setMHz(t, text, why)) return false;
+        t.vsgFreqHz *= 1e6;
+        t.vsaFreqHz = t.vsgFreqHz;
+        return true;
+    };
+    return f;
+}
+
+void AddPortFields(std::vector<Field>& rows) {
+    struct PortNumber {
+        const char* suffix;
+        double low, high;
+        double sim::DutPort::*member;
+    };
+    const PortNumber dutRows[] = {
+        {"sensitivity_offset_db", -40.0, 40.0, &sim::DutPort::sensitivityOffsetDb},
+        {"waterfall_db", 0.1, 20.0, &sim::DutPort::waterfallDb},
+        {"tx_power_dbm", -60.0, 40.0, &sim::DutPort::txPowerDbm},
+        {"tx_error_db", -10.0, 10.0, &sim::DutPort::txErrorDb},
+    };
+    for (size_t p = 0; p < 4; ++p) {
+        const std::string port = std::to_string(p + 1);
+        for (const PortNumber& r : dutRows) {
+            double sim::DutPort::*member = r.member;
+            rows.push_back(NumberField("dut" + port + "." + r.suffix, false, r.low, r.high,
+                                       [p, member](const FieldTarget& t) -> double& {
+                                           return t.bench.dut[p].*member;
+                                       }));
+        }
+        rows.push_back(NumberField("zelb" + port + ".attn_deviation_db", false, -20.0, 20.0,
+                                   [p](const FieldTarget& t) -> double& {
+                                       return t.bench.zelbAttnDeviationDb[p];
+                                   }));
+    }
+}
+
+void AddSegmentFields(std::vector<Field>& rows) {
+    struct SegmentNumber {
+        const char* suffix;
+        double low, high;
+        double sim::WaveSegment::*member;
+    };
+    const SegmentNumber segmentRows[] = {
+        {"sensitivity_dbm", -150.0, 0.0, &sim::WaveSegment::sensitivityDbm},
+        {"airtime_us", 1.0, 100000.0, &sim::WaveSegment::airtimeUs},
+        {"gap_us", 0.0, 100000.0, &sim::WaveSegment::gapUs},
+    };
+    const size_t count = sim::DefaultSegments().size();
+    for (size_t s = 0; s < count; ++s)
+        for (const SegmentNumber& r : segmentRows) {
+            double sim::WaveSegment::*member = r.member;
+            rows.push_back(NumberField("segment" + std::to_string(s) + "." + r.suffix, false, r.low,
+                                       r.high, [s, member](const FieldTarget& t) -> double& {
+                                           return t.bench.segments.at(s).*member;
+                                       }));
+        }
+}
+
+std::vector<Field> BuildFields() {
+    std::vector<Field> rows;
+    rows.push_back(UnsignedField(
+        "seed", true, UINT64_MAX, [](const FieldTarget& t) { return t.bench.seed; },
+        [](const FieldTarget& t, uint64_t v) { t.bench.seed = v; }));
+    rows.push_back(FlagField("real_time", true,
+                             [](const FieldTarget& t) -> bool& { return t.bench.realTime; }));
+    rows.push_back(NumberField("box_error_scale", true, 0.0, 10.0,
+                               [](const FieldTarget& t) -> double& { return t.bench.boxErrorScale; }));
+    rows.push_back(ChoiceField(
+        "eeprom", true,
+        {{"version2", static_cast<int>(sim::EepromContent::Version2)},
+         {"version1", static_cast<int>(sim::EepromContent::Version1)},
+         {"erased", static_cast<int>(sim::EepromContent::Erased)},
+         {"unknown_version", static_cast<int>(sim::EepromContent::UnknownVersion)}},
+        [](const FieldTarget& t) { return static_cast<int>(t.bench.eeprom); },
+        [](const FieldTarget& t, int v) { t.bench.eeprom = static_cast<sim::EepromContent>(v); }));
+    rows.push_back(UnsignedField(
+        "latency_ms", false, 10000, [](const FieldTarget& t) { return t.bench.latencyMs; },
+        [](const FieldTarget& t, uint64_t v) { t.bench.latencyMs = static_cast<unsigned>(v); }));
+    rows.push_back(NumberField("capture_sample_rate_hz", false, 1e3, 1e8,
+                               [](const FieldTarget& t) -> double& {
+                                   return t.bench.captureSampleRateHz;
+                               }));
+    AddPortFields(rows);
+    AddSegmentFields(rows);
+    rows.push_back(GeneratorEnabledField());
+    rows.push_back(GeneratorPortField());
+    rows.push_back(FrequencyField());
+    for (Field& f : FaultFields()) rows.push_back(std::move(f));
+    return rows;
+}
+
+}  // namespace
+
+const std::vector<Field>& Fields() {
+    static const std::vector<Field> rows = BuildFields();
+    return rows;
+}
+
+const Field* FindField(const std::string& name) {
+    for (const Field& f : Fields())
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+}  // namespace simapi
