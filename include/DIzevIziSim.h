@@ -62,6 +62,8 @@
  *   zelbP.attn_deviation_db      Zelb attenuation error of port P, -20..20
  *   tester.vsg_enabled           0/1: the generator port is on
  *   tester.vsg_port              generator port: 1 off, 2 left, 3 right
+ *   tester.vsa_enabled           0/1: the analyser port is on
+ *   tester.vsa_level_dbm         analyser's expected level, -80..40
  *   tester.freq_mhz              generator and analyser frequency, 1..10000
  *   fault.*                      the simulator's fault kinds (see below)
  *
@@ -170,8 +172,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int 
                                                     double* real, double* imag, int maxCount,
                                                     int* length);
 
-/* The text of the last failing call of this library (empty when none
- * failed yet); owned by the library, valid until the next call. Never null. */
+/* Why the last call of this library failed; empty after a call that
+ * succeeded. Owned by the library, valid until the next call. Never null. */
 DIZEVIZI_SIM_API const char* DIZEVIZI_CALL DZSIM_LastError(void);
 
 #ifdef __cplusplus

@@ -37,11 +37,12 @@ Field GeneratorPortField() {
     return f;
 }
 
-Field GeneratorEnabledField() {
+// The enable members of the port records are ints: 0 off, 1 on.
+Field EnabledField(const std::string& name, std::function<int&(const FieldTarget&)> ref) {
     Field f = ChoiceField(
-        "tester.vsg_enabled", false, {{"0", 0}, {"1", 1}},
-        [](const FieldTarget& t) { return t.vsgPort.enabled != 0 ? 1 : 0; },
-        [](const FieldTarget& t, int on) { t.vsgPort.enabled = on; });
+        name, false, {{"0", 0}, {"1", 1}},
+        [ref](const FieldTarget& t) { return ref(t) != 0 ? 1 : 0; },
+        [ref](const FieldTarget& t, int on) { ref(t) = on; });
     f.numeric = true;
     return f;
 }
@@ -137,8 +138,13 @@ std::vector<Field> BuildFields() {
                                }));
     AddPortFields(rows);
     AddSegmentFields(rows);
-    rows.push_back(GeneratorEnabledField());
+    rows.push_back(EnabledField("tester.vsg_enabled",
+                                [](const FieldTarget& t) -> int& { return t.vsgPort.enabled; }));
     rows.push_back(GeneratorPortField());
+    rows.push_back(EnabledField("tester.vsa_enabled",
+                                [](const FieldTarget& t) -> int& { return t.vsaPort.enabled; }));
+    rows.push_back(NumberField("tester.vsa_level_dbm", false, -80.0, 40.0,
+                               [](const FieldTarget& t) -> double& { return t.vsaPort.rfAmplDb; }));
     rows.push_back(FrequencyField());
     for (Field& f : FaultFields()) rows.push_back(std::move(f));
     return rows;

@@ -19,6 +19,7 @@ namespace simapi {
 struct FieldTarget {
     sim::Bench& bench;
     DuvedVsgPort& vsgPort;
+    DuvedVsaPort& vsaPort;
     double& vsgFreqHz;
     double& vsaFreqHz;
 };

@@ -25,6 +25,7 @@ private:
     sim::Bench bench_;
     // Generator and analyser settings given before the tester exists.
     DuvedVsgPort vsgPort_;
+    DuvedVsaPort vsaPort_;
     double vsgFreqHz_;
     double vsaFreqHz_;
     std::unique_ptr<sim::SimulatedTester> tester_;
