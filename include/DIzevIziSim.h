@@ -166,8 +166,9 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockAdvance(DZSIM_Station* station, ui
 /* Copies the tester handle's last capture of analyser vsa (0..3): at most
  * maxCount samples into real and imag (either may be null when maxCount is
  * 0); *length receives the number of samples the capture holds (0 before
- * any capture). 0; 301 a null argument; 304 vsa out of range or maxCount
- * negative; 307 more samples than maxCount (maxCount are copied). */
+ * any capture); maxCount 0 asks for that length only. 0; 301 a null
+ * argument; 304 vsa out of range or maxCount negative; 307 more samples
+ * than a maxCount above 0 (maxCount are copied). */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int vsa,
                                                     double* real, double* imag, int maxCount,
                                                     int* length);

@@ -188,7 +188,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int 
             std::memcpy(real, data->real[vsa], sizeof(double) * static_cast<size_t>(n));
             std::memcpy(imag, data->imag[vsa], sizeof(double) * static_cast<size_t>(n));
         }
-        if (*length > maxCount)
+        // maxCount 0 asks for the length only.
+        if (maxCount > 0 && *length > maxCount)
             return Fail(DZSIM_ERR_BUFFER, "the capture holds %d samples, room for %d", *length,
                         maxCount);
         return DZSIM_OK;
