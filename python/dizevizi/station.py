@@ -139,6 +139,13 @@ class Station:
         steps = []
         for part in parts.values():
             steps += self._sweep_part(model, part, float(trigger_dbm))
+        for r in steps:
+            planned = entries[r.entry].packets
+            if r.sent != planned:
+                # A step the instrument did not play in full is no measurement.
+                raise DIzevIziError(
+                    "rx_sweep", 1115, "entry %d step %d of port %d played %d of %d packets"
+                    % (r.entry + 1, r.step + 1, r.port, r.sent, planned))
         curves = {}
         for r in steps:
             curves.setdefault(r.port, []).append((r.level_dbm, r.per_percent))
