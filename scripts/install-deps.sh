@@ -1,9 +1,10 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, those missing only.
+# Installs the Debian packages the build and the tests need, those missing
+# only; packages given as arguments are added to the list.
 set -euo pipefail
 
 packages=(cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev)
+          libcli11-dev nlohmann-json3-dev "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: no dpkg here; install by hand: ${packages[*]}" >&2

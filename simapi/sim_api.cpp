@@ -19,8 +19,8 @@ namespace {
 int CopyOut(const std::string& text, char* buffer, int bufferSize) {
     std::snprintf(buffer, static_cast<size_t>(bufferSize), "%s", text.c_str());
     if (text.size() >= static_cast<size_t>(bufferSize))
-        return Fail(DZSIM_ERR_BUFFER, "the buffer of %d bytes is too small for %zu characters",
-                    bufferSize, text.size());
+        return Fail(DZSIM_ERR_BUFFER, "the buffer of %d bytes is too small for %u characters",
+                    bufferSize, static_cast<unsigned>(text.size()));
     return DZSIM_OK;
 }
 
@@ -109,8 +109,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_FieldName(int index, char* buffer, int 
         const std::vector<simapi::Field>& fields = simapi::Fields();
         if (index < 0 || static_cast<size_t>(index) >= fields.size()) {
             buffer[0] = '\0';
-            return Fail(DZSIM_ERR_VALUE, "field index %d is not 0 to %zu", index,
-                        fields.size() - 1);
+            return Fail(DZSIM_ERR_VALUE, "field index %d is not 0 to %u", index,
+                        static_cast<unsigned>(fields.size() - 1));
         }
         return CopyOut(fields[static_cast<size_t>(index)].name, buffer, bufferSize);
     });
@@ -141,8 +141,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetSensitivity(DZSIM_Station* station, 
         const sim::Bench& bench = station->Target().bench;
         if (port < 1 || port > 4) return Fail(DZSIM_ERR_VALUE, "DUT port %d is not 1 to 4", port);
         if (segment < 0 || static_cast<size_t>(segment) >= bench.segments.size())
-            return Fail(DZSIM_ERR_VALUE, "segment %d is not 0 to %zu", segment,
-                        bench.segments.size() - 1);
+            return Fail(DZSIM_ERR_VALUE, "segment %d is not 0 to %u", segment,
+                        static_cast<unsigned>(bench.segments.size() - 1));
         *dbm = bench.SensitivityDbm(port - 1, static_cast<unsigned>(segment));
         return DZSIM_OK;
     });

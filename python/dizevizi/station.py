@@ -247,8 +247,9 @@ class Station:
         return {p + 1: levels[0][p] for p in range(4) if abs(levels[0][p] + 999.0) > 0.001}
 
     def set_attenuation(self, port, freq_mhz, gain_db):
-        """ET switch: sets the gain of DUT port 1 or 2 at freq_mhz; returns
-        the gain error the switch reports."""
+        """ET switch: sets the gain (dB) of DUT port 1 or 2 at freq_mhz;
+        returns what HXEXT_MpsSetAttn hands back: the gain error minus the
+        gain read back (0.0 on other models)."""
         self._model()
         if port not in TESTER_PORTS:
             raise ValueError("the attenuation takes DUT port 1 or 2, not %r" % (port,))
