@@ -35,7 +35,8 @@ def candidate_folders(path=None):
     if os.environ.get(ENV_VARIABLE):
         folders.append(os.environ[ENV_VARIABLE])
     here = os.path.dirname(os.path.abspath(__file__))
-    # <prefix>/lib/pythonX.Y/site-packages/dizevizi (or <prefix>/Lib/site-packages/dizevizi)
+    # The prefix the package is installed in: <prefix>/Lib/site-packages/dizevizi
+    # on Windows, <prefix>/lib/pythonX.Y/site-packages/dizevizi elsewhere.
     for up in (3, 4):
         prefix = os.path.normpath(os.path.join(here, *([os.pardir] * up)))
         folders.append(os.path.join(prefix, _PREFIX_FOLDER))

@@ -45,6 +45,11 @@ class TxStep:
         return None if self.measured_dbm is None else self.measured_dbm - self.gain_offset_db
 
 
+# The station whose tester handle the library works on: the library keeps
+# one handle, so a station another one has replaced must not call it.
+_active = None
+
+
 def _array(ctype, values):
     return (ctype * len(values))(*values)
 
@@ -60,6 +65,8 @@ class Station:
         self._lib = _loader.load(library_path).core
         self.simulator = simulator
         self.detection = None
+        global _active
+        _active = self
         self._call("HXEXT_Init", tester_handle)
 
     @classmethod
@@ -80,10 +87,16 @@ class Station:
         self.close()
 
     def close(self):
+        global _active
+        if _active is self:
+            _active = None
         if self.simulator is not None:
             self.simulator.close()
 
     def _call(self, name, *args):
+        if _active is not self:
+            raise RuntimeError("this station is closed, or another one has been opened since: "
+                               "the library works on one tester handle at a time")
         rc = getattr(self._lib, name)(*args)
         if rc != 0:
             detail = self._lib.HXEXT_GetDUvedHndlLastErrMsg() or b""

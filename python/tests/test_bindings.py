@@ -4,6 +4,7 @@ the library's, and the README's example the one the tests run."""
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 
@@ -80,10 +81,15 @@ def test_pip_installs_the_package_into_a_venv(tmp_path, library_dir):
     python = venv / ("Scripts" if os.name == "nt" else "bin") / "python"
     subprocess.run([str(python), "-m", "pip", "install", "--quiet", "--no-index",
                     "--no-build-isolation", str(PYTHON_DIR)], check=True, cwd=tmp_path)
+    # The libraries in the environment's prefix, where an install puts them.
+    for name in os.listdir(library_dir):
+        if name.startswith("lib") and ".so" in name:
+            shutil.copy(os.path.join(library_dir, name), venv / "lib")
     code = ("import dizevizi; s = dizevizi.Station.simulated('et'); "
             "print(dizevizi.__file__, s.detect().model_type)")
-    env = dict(os.environ, **{dizevizi.ENV_VARIABLE: library_dir})
+    env = dict(os.environ)
     env.pop("PYTHONPATH", None)
+    env.pop(dizevizi.ENV_VARIABLE, None)
     run = subprocess.run([str(python), "-c", code], env=env, capture_output=True, text=True,
                          check=True, cwd=tmp_path)
     installed, model = run.stdout.strip().splitlines()[-1].rsplit(" ", 1)

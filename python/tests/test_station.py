@@ -129,3 +129,15 @@ def test_sweep_before_detection_is_refused(library_dir):
     with dizevizi.Station.simulated("et", library_path=library_dir) as station:
         with pytest.raises(RuntimeError):
             station.rx_sweep(FULL_SWEEP)
+
+
+def test_a_replaced_or_closed_station_no_longer_calls_the_library(library_dir):
+    first = dizevizi.Station.simulated("et", library_path=library_dir)
+    second = dizevizi.Station.simulated("mimo", library_path=library_dir)
+    with pytest.raises(RuntimeError):
+        first.detect()  # the library now works on the second tester
+    assert second.detect().model_type == 4
+    second.close()
+    with pytest.raises(RuntimeError):
+        second.detect()
+    first.close()
