@@ -219,11 +219,28 @@ static void sweep_fault_and_clock(void) {
     DZSIM_Destroy(station);
 }
 
+/* A real-time station puts the process on the real clock, which does not
+ * advance on request; the next virtual station brings the virtual one back. */
+static void real_time_clock(void) {
+    DZSIM_Station* station = NULL;
+    duvedHndl* tester = NULL;
+    check_code(DZSIM_Create("et", &station), DZSIM_OK, "station");
+    check_code(DZSIM_SetField(station, "real_time", "1"), DZSIM_OK, "real time");
+    check_code(DZSIM_GetTester(station, &tester), DZSIM_OK, "tester");
+    check_code(DZSIM_ClockAdvance(station, 10), DZSIM_ERR_REAL_TIME, "advance a real clock");
+    check_code(DZSIM_Destroy(station), DZSIM_OK, "destroy");
+    check_code(DZSIM_Create("et", &station), DZSIM_OK, "station");
+    check_code(DZSIM_GetTester(station, &tester), DZSIM_OK, "tester");
+    check_code(DZSIM_ClockAdvance(station, 10), DZSIM_OK, "virtual again");
+    check_code(DZSIM_Destroy(station), DZSIM_OK, "destroy");
+}
+
 int main(void) {
     bad_arguments();
     field_names();
     detection_on_every_preset();
     sweep_fault_and_clock();
+    real_time_clock();
     printf("%s\n", failures == 0 ? "simulator C API: all checks passed" : "checks failed");
     return failures == 0 ? 0 : 1;
 }
