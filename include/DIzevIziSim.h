@@ -67,12 +67,13 @@
  *   tester.freq_mhz              generator and analyser frequency, 1..10000
  *   fault.*                      the simulator's fault kinds (see below)
  *
- * Fault kinds (any time; DZSIM_ClearFaults turns all off):
+ * Fault kinds, "fault.<kind>" (any time; "" turns one off, DZSIM_ClearFaults
+ * all; each reads back as the text last set, "" by default):
  *   fault.fail_command_prefix    commands starting with this text fail
  *   fault.reject_download        0/1: step-table downloads are refused
  *   fault.sequence_never_finishes 0/1: sequences and playback never end
- *   fault.reply                  none, empty, garbled: spoiled replies
- *   fault.reply_prefix           text: only replies of these commands
+ *   fault.reply_fault            none, empty, garbled: spoiled replies
+ *   fault.reply_fault_prefix     only replies of commands starting with this
  *   fault.missing_detector       0/1: the power detector is not listed
  */
 #ifndef DIZEVIZI_SIM_H

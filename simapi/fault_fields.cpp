@@ -1,36 +1,34 @@
-// The simulator's fault kinds as fields "fault.<kind>"; each can be turned on
-// and off while the station runs.
+// The simulator's fault kinds as fields "fault.<name>", one per row of its
+// fault table, so that a new kind needs nothing here. They can be switched
+// while the station runs; each reads back as the text last set ("" = off,
+// the default, which every kind takes).
+#include "fault_names.h"
 #include "field_table.h"
 
 namespace simapi {
 
 std::vector<Field> FaultFields() {
     std::vector<Field> rows;
-    rows.push_back(TextField("fault.fail_command_prefix", [](const FieldTarget& t) -> std::string& {
-        return t.bench.faults.failCommandPrefix;
-    }));
-    rows.push_back(FlagField("fault.reject_download", false, [](const FieldTarget& t) -> bool& {
-        return t.bench.faults.rejectDownload;
-    }));
-    rows.push_back(FlagField("fault.sequence_never_finishes", false,
-                             [](const FieldTarget& t) -> bool& {
-                                 return t.bench.faults.sequenceNeverFinishes;
-                             }));
-    rows.push_back(ChoiceField(
-        "fault.reply", false,
-        {{"none", static_cast<int>(sim::ReplyFault::None)},
-         {"empty", static_cast<int>(sim::ReplyFault::Empty)},
-         {"garbled", static_cast<int>(sim::ReplyFault::Garbled)}},
-        [](const FieldTarget& t) { return static_cast<int>(t.bench.faults.replyFault); },
-        [](const FieldTarget& t, int v) {
-            t.bench.faults.replyFault = static_cast<sim::ReplyFault>(v);
-        }));
-    rows.push_back(TextField("fault.reply_prefix", [](const FieldTarget& t) -> std::string& {
-        return t.bench.faults.replyFaultPrefix;
-    }));
-    rows.push_back(FlagField("fault.missing_detector", false, [](const FieldTarget& t) -> bool& {
-        return t.bench.faults.missingDetector;
-    }));
+    for (const sim::FaultName& kind : sim::FaultNames()) {
+        Field f;
+        f.name = std::string("fault.") + kind.name;
+        const std::string name = f.name;
+        const std::string values = kind.values;
+        auto set = kind.set;
+        f.get = [name](const FieldTarget& t) {
+            auto it = t.faultTexts.find(name);
+            return it == t.faultTexts.end() ? std::string() : it->second;
+        };
+        f.set = [name, values, set](FieldTarget& t, const std::string& text, std::string& why) {
+            if (!set(t.bench.faults, text)) {
+                why = "takes " + values;
+                return false;
+            }
+            t.faultTexts[name] = text;
+            return true;
+        };
+        rows.push_back(std::move(f));
+    }
     return rows;
 }
 

@@ -45,18 +45,6 @@ Field FlagField(const std::string& name, bool fixed, FlagRef ref) {
     return f;
 }
 
-Field TextField(const std::string& name, TextRef ref) {
-    Field f;
-    f.name = name;
-    f.numeric = false;
-    f.get = [ref](const FieldTarget& t) { return ref(t); };
-    f.set = [ref](FieldTarget& t, const std::string& text, std::string&) {
-        ref(t) = text;
-        return true;
-    };
-    return f;
-}
-
 Field ChoiceField(const std::string& name, bool fixed,
                   std::vector<std::pair<std::string, int>> choices,
                   std::function<int(const FieldTarget&)> get,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,15 @@ struct FieldTarget {
     DuvedVsaPort& vsaPort;
     double& vsgFreqHz;
     double& vsaFreqHz;
+    // The text each fault field was last set to.
+    std::map<std::string, std::string>& faultTexts;
 };
 
 struct Field {
     std::string name;
     // The simulator reads it once, when the tester is built.
     bool fixedAtStart = false;
-    // Takes a number (DZSIM_SetNumber); text fields do not.
+    // Takes a number (DZSIM_SetNumber); fields of named choices do not.
     bool numeric = true;
     std::function<std::string(const FieldTarget&)> get;
     // Sets the field from its text; false (and why) for a value it refuses,
@@ -47,10 +50,8 @@ std::vector<Field> FaultFields();
 // Row makers shared by the field tables.
 using NumberRef = std::function<double&(const FieldTarget&)>;
 using FlagRef = std::function<bool&(const FieldTarget&)>;
-using TextRef = std::function<std::string&(const FieldTarget&)>;
 Field NumberField(const std::string& name, bool fixed, double low, double high, NumberRef ref);
 Field FlagField(const std::string& name, bool fixed, FlagRef ref);
-Field TextField(const std::string& name, TextRef ref);
 // A field of named choices stored as an int-valued enum.
 Field ChoiceField(const std::string& name, bool fixed,
                   std::vector<std::pair<std::string, int>> choices,

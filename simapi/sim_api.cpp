@@ -119,7 +119,9 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_FieldName(int index, char* buffer, int 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClearFaults(DZSIM_Station* station) {
     return Guarded([&] {
         if (station == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_ClearFaults: station is null");
-        station->Target().bench.faults = sim::Faults{};
+        simapi::FieldTarget target = station->Target();
+        target.bench.faults = sim::Faults{};
+        target.faultTexts.clear();
         return DZSIM_OK;
     });
 }

@@ -4,7 +4,9 @@
 // act on the running tester.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "DIzevIziSim.h"
 #include "field_table.h"
@@ -28,5 +30,6 @@ private:
     DuvedVsaPort vsaPort_;
     double vsgFreqHz_;
     double vsaFreqHz_;
+    std::map<std::string, std::string> faultTexts_;
     std::unique_ptr<sim::SimulatedTester> tester_;
 };

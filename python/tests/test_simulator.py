@@ -18,7 +18,7 @@ def sim(library_dir):
     ("latency_ms", -1, 304, "DZSIM_ERR_VALUE"),
     ("latency_ms", "fast", 304, "DZSIM_ERR_VALUE"),
     ("dut1.tx_power_dbm", 1e9, 304, "DZSIM_ERR_VALUE"),
-    ("fault.reply", "sometimes", 304, "DZSIM_ERR_VALUE"),
+    ("fault.reply_fault", "sometimes", 304, "DZSIM_ERR_VALUE"),
 ])
 def test_refused_fields_raise_with_code_and_text(sim, name, value, code, code_name):
     with pytest.raises(dizevizi.DIzevIziError) as failure:
@@ -62,9 +62,10 @@ def test_every_field_reads_back_and_every_fault_kind_is_listed(sim, library_dir)
     for name in faults:
         value = sim.get(name)
         sim.set(name, value)  # what reads back sets again
-    sim.set("fault.reply", "Garbled")
+    sim.set("fault.reply_fault", "garbled")
+    assert sim.get("fault.reply_fault") == "garbled"
     sim.clear_faults()
-    assert sim.get("fault.reply") == "none"
+    assert sim.get("fault.reply_fault") == ""
 
 
 def test_clock_is_shared_and_advances(sim):

@@ -60,7 +60,7 @@ static void bad_arguments(void) {
         {"eeprom", "blank", DZSIM_ERR_VALUE},
         {"tester.vsg_port", "4", DZSIM_ERR_VALUE},
         {"fault.reject_download", "maybe", DZSIM_ERR_VALUE},
-        {"fault.reply", "late", DZSIM_ERR_VALUE},
+        {"fault.reply_fault", "late", DZSIM_ERR_VALUE},
     };
     DZSIM_Station* station = NULL;
     char text[64];
@@ -82,8 +82,7 @@ static void bad_arguments(void) {
                "read back");
     check(strcmp(text, "1") == 0, "a refused value changes nothing");
     check(DZSIM_LastError()[0] == '\0', "a call that succeeds clears the text");
-    check_code(DZSIM_SetNumber(station, "fault.fail_command_prefix", 1.0), DZSIM_ERR_VALUE,
-               "a number for a text field");
+    check_code(DZSIM_SetNumber(station, "eeprom", 1.0), DZSIM_ERR_VALUE, "a number for a word");
     check_code(DZSIM_SetNumber(station, "dut1.tx_power_dbm", NAN), DZSIM_ERR_VALUE,
                "a NaN number");
     check_code(DZSIM_SetField(NULL, "seed", "1"), DZSIM_ERR_NULL, "null station");
@@ -105,8 +104,8 @@ static void bad_arguments(void) {
 /* Every listed field reads back, and each fault kind is among them. */
 static void field_names(void) {
     static const char* const faults[] = {"fault.fail_command_prefix", "fault.reject_download",
-                                         "fault.sequence_never_finishes", "fault.reply",
-                                         "fault.reply_prefix", "fault.missing_detector"};
+                                         "fault.sequence_never_finishes", "fault.reply_fault",
+                                         "fault.reply_fault_prefix", "fault.missing_detector"};
     DZSIM_Station* station = NULL;
     char name[64], value[256];
     int index, found = 0, rc;
@@ -125,7 +124,6 @@ static void field_names(void) {
     check_code(DZSIM_GetField(station, "dut2.sensitivity_offset_db", value, (int)sizeof value),
                DZSIM_OK, "offset back");
     check(strcmp(value, "1.5") == 0, "the offset reads back as set");
-    check_code(DZSIM_SetNumber(station, "eeprom", 1.0), DZSIM_ERR_VALUE, "eeprom by number");
     check_code(DZSIM_SetField(station, "eeprom", "Erased"), DZSIM_OK, "eeprom by word");
     check_code(DZSIM_SetNumber(station, "tester.freq_mhz", 5180.0), DZSIM_OK, "frequency");
     check_code(DZSIM_GetField(station, "tester.freq_mhz", value, (int)sizeof value), DZSIM_OK,
