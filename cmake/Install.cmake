@@ -28,7 +28,13 @@ if(NOT WIN32)
 endif()
 
 # DLLs go to bin, import libraries to lib, shared objects to lib.
-install(TARGETS DIzevIzi duved vantor osclock
+set(DIZEVIZI_INSTALLED_LIBRARIES DIzevIzi duved vantor osclock)
+if(TARGET dizevizi_sim_shared)
+  # The simulated tester's C API (DIzevIzi::sim).
+  list(APPEND DIZEVIZI_INSTALLED_LIBRARIES dizevizi_sim_shared)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/DIzevIziSim.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+install(TARGETS ${DIZEVIZI_INSTALLED_LIBRARIES}
   EXPORT DIzevIziTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -37,6 +43,9 @@ if(WIN32)
   # The export definitions the linker wrote, for toolchains that make their
   # own import library.
   install(FILES ${PROJECT_BINARY_DIR}/bin/DIzevIzi.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(TARGET dizevizi_sim_shared)
+    install(FILES ${PROJECT_BINARY_DIR}/bin/dizevizi_sim.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
 endif()
 
 if(TARGET dizevizi)

@@ -62,54 +62,53 @@ Field FrequencyField() {
     return f;
 }
 
-void AddPortFields(std::vector<Field>& rows) {
-    struct PortNumber {
-        const char* suffix;
-        double low, high;
-        double sim::DutPort::*member;
-    };
-    const PortNumber dutRows[] = {
-        {"sensitivity_offset_db", -40.0, 40.0, &sim::DutPort::sensitivityOffsetDb},
-        {"waterfall_db", 0.1, 20.0, &sim::DutPort::waterfallDb},
-        {"tx_power_dbm", -60.0, 40.0, &sim::DutPort::txPowerDbm},
-        {"tx_error_db", -10.0, 10.0, &sim::DutPort::txErrorDb},
-    };
-    for (size_t p = 0; p < 4; ++p) {
-        const std::string port = std::to_string(p + 1);
-        for (const PortNumber& r : dutRows) {
-            double sim::DutPort::*member = r.member;
-            rows.push_back(NumberField("dut" + port + "." + r.suffix, false, r.low, r.high,
-                                       [p, member](const FieldTarget& t) -> double& {
-                                           return t.bench.dut[p].*member;
+// A number member of the per-port or per-segment records.
+template <class Record>
+struct MemberField {
+    const char* suffix;
+    double low, high;
+    double Record::*member;
+};
+
+// One field "<prefix><first + i>.<suffix>" per member and record i of
+// `count`, record i reached through `pick`.
+template <class Record>
+void AddMemberFields(std::vector<Field>& rows, const std::string& prefix, size_t count,
+                     size_t first, const std::vector<MemberField<Record>>& members,
+                     std::function<Record&(const FieldTarget&, size_t)> pick) {
+    for (size_t i = 0; i < count; ++i)
+        for (const MemberField<Record>& m : members) {
+            double Record::*member = m.member;
+            rows.push_back(NumberField(prefix + std::to_string(first + i) + "." + m.suffix, false,
+                                       m.low, m.high,
+                                       [pick, i, member](const FieldTarget& t) -> double& {
+                                           return pick(t, i).*member;
                                        }));
         }
-        rows.push_back(NumberField("zelb" + port + ".attn_deviation_db", false, -20.0, 20.0,
-                                   [p](const FieldTarget& t) -> double& {
+}
+
+void AddPortFields(std::vector<Field>& rows) {
+    AddMemberFields<sim::DutPort>(
+        rows, "dut", 4, 1,
+        {{"sensitivity_offset_db", -40.0, 40.0, &sim::DutPort::sensitivityOffsetDb},
+         {"waterfall_db", 0.1, 20.0, &sim::DutPort::waterfallDb},
+         {"tx_power_dbm", -60.0, 40.0, &sim::DutPort::txPowerDbm},
+         {"tx_error_db", -10.0, 10.0, &sim::DutPort::txErrorDb}},
+        [](const FieldTarget& t, size_t p) -> sim::DutPort& { return t.bench.dut[p]; });
+    for (size_t p = 0; p < 4; ++p)
+        rows.push_back(NumberField("zelb" + std::to_string(p + 1) + ".attn_deviation_db", false,
+                                   -20.0, 20.0, [p](const FieldTarget& t) -> double& {
                                        return t.bench.zelbAttnDeviationDb[p];
                                    }));
-    }
 }
 
 void AddSegmentFields(std::vector<Field>& rows) {
-    struct SegmentNumber {
-        const char* suffix;
-        double low, high;
-        double sim::WaveSegment::*member;
-    };
-    const SegmentNumber segmentRows[] = {
-        {"sensitivity_dbm", -150.0, 0.0, &sim::WaveSegment::sensitivityDbm},
-        {"airtime_us", 1.0, 100000.0, &sim::WaveSegment::airtimeUs},
-        {"gap_us", 0.0, 100000.0, &sim::WaveSegment::gapUs},
-    };
-    const size_t count = sim::DefaultSegments().size();
-    for (size_t s = 0; s < count; ++s)
-        for (const SegmentNumber& r : segmentRows) {
-            double sim::WaveSegment::*member = r.member;
-            rows.push_back(NumberField("segment" + std::to_string(s) + "." + r.suffix, false, r.low,
-                                       r.high, [s, member](const FieldTarget& t) -> double& {
-                                           return t.bench.segments.at(s).*member;
-                                       }));
-        }
+    AddMemberFields<sim::WaveSegment>(
+        rows, "segment", sim::DefaultSegments().size(), 0,
+        {{"sensitivity_dbm", -150.0, 0.0, &sim::WaveSegment::sensitivityDbm},
+         {"airtime_us", 1.0, 100000.0, &sim::WaveSegment::airtimeUs},
+         {"gap_us", 0.0, 100000.0, &sim::WaveSegment::gapUs}},
+        [](const FieldTarget& t, size_t s) -> sim::WaveSegment& { return t.bench.segments.at(s); });
 }
 
 std::vector<Field> BuildFields() {
