@@ -65,6 +65,9 @@
  *   tester.vsa_enabled           0/1: the analyser port is on
  *   tester.vsa_level_dbm         analyser's expected level, -80..40
  *   tester.freq_mhz              generator and analyser frequency, 1..10000
+ *                                (tester.*: the handle's settings records,
+ *                                which DIzevIzi changes too; set before the
+ *                                handle exists, they are applied to it)
  *   fault.*                      the simulator's fault kinds (see below)
  *
  * Fault kinds, "fault.<kind>" (any time; "" turns one off, DZSIM_ClearFaults
@@ -124,8 +127,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_Destroy(DZSIM_Station* station);
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetField(DZSIM_Station* station, const char* name,
                                                   const char* value);
 
-/* Sets a numeric or 0/1 field from a number. As DZSIM_SetField; 304 also
- * for a text field. */
+/* Sets a field from a number (as text with 17 significant digits). As
+ * DZSIM_SetField; 304 also for eeprom, whose values are words. */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetNumber(DZSIM_Station* station, const char* name,
                                                    double value);
 
