@@ -18,10 +18,11 @@ else:
 class Libraries:
     """The loaded libraries: `core` (DIzevIzi) and `sim` (the simulator)."""
 
-    def __init__(self, folder, core, sim):
+    def __init__(self, folder, core, sim, dll_directory=None):
         self.folder = folder
         self.core = core
         self.sim = sim
+        self._dll_directory = dll_directory  # kept: closing it drops the folder again
 
 
 _loaded = None
@@ -45,15 +46,16 @@ def candidate_folders(path=None):
 
 
 def _open(folder):
+    dll_directory = None
     if sys.platform == "win32":
         # Python 3.8 and later search neither the current folder nor PATH
         # for the DLLs a DLL depends on (duved.dll, osclock.dll, vantor.dll).
-        os.add_dll_directory(folder)
+        dll_directory = os.add_dll_directory(folder)
     core = ctypes.CDLL(os.path.join(folder, LIBRARY_FILES[0]))
     sim = ctypes.CDLL(os.path.join(folder, LIBRARY_FILES[1]))
     _prototypes.declare(core, _prototypes.CORE)
     _prototypes.declare(sim, _prototypes.SIM)
-    return Libraries(folder, core, sim)
+    return Libraries(folder, core, sim, dll_directory)
 
 
 def load(path=None):
