@@ -28,7 +28,10 @@ CODES = {
     22: ("HXEXT_ERROR_PORT_OFFSET", "a DUT port power-level offset is out of range"),
     23: ("HXEXT_ERROR_CAPTURE_ACTIVE", "a TX capture is already initiated"),
     24: ("HXEXT_ERROR_NO_CAPTURE", "no TX capture was initiated"),
-    1115: ("HXEXT_ERROR_RX_SEQ_TIMEOUT", "the receive sequence did not finish within 30000 ms"),
+    25: ("HXEXT_ERROR_UNPLAYABLE", "an argument nobody can play (nothing was sent)"),
+    1115: ("HXEXT_ERROR_RX_SEQ_TIMEOUT",
+           "the receive sequence did not play the whole plan: it did not finish within "
+           "30000 ms, or a step sent fewer packets than planned"),
     -200: ("HXEXT_ERROR_INTERNAL", "an internal failure was caught at the library boundary"),
     # Switch layer, passed through
     100: ("RUVOR_NOT_SUPPORTED", "the operation is not supported by this model"),
@@ -49,6 +52,9 @@ CODES = {
     -112: ("RUVOR_ERROR_STEP_TRIGGER", "setting a step trigger level failed"),
     -113: ("RUVOR_ERROR_MW_TABLE", "reading a middleware table failed"),
     -114: ("RUVOR_ERROR_WAVE_LOAD", "loading the waveform (or command file) failed"),
+    -115: ("RUVOR_ERROR_INSTRUMENT",
+           "the instrument refused a command or operation, or answered a read-back with a "
+           "malformed table: nothing it reports is a measurement"),
     # Simulator API
     301: ("DZSIM_ERR_NULL", "a required pointer argument is null"),
     302: ("DZSIM_ERR_PRESET", "no simulator preset of that name"),
