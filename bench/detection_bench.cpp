@@ -11,9 +11,10 @@ struct Detection {
     int result;  // of HXEXT_MpsInitialize
 };
 
-// Indexed by the benchmark's argument.
+// Indexed by the benchmark's argument, which is the library's model type
+// (0 none, 1 PB, 2 ET, 3 Zelb, 4 MIMO).
 constexpr Detection kDetections[] = {
-    {"none", 3}, {"pb", 0}, {"et", 0}, {"mimo", 0}, {"zelb", 0},
+    {"none", 3}, {"pb", 0}, {"et", 0}, {"zelb", 0}, {"mimo", 0},
 };
 
 void BM_MpsInitialize(benchmark::State& state) {

@@ -1,10 +1,13 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
+#include "DIzevIzi.h"
+#include "record/run_record.h"
 #include "report/text_format.h"
 
 namespace bench_tool {
@@ -20,9 +23,11 @@ CLI::Validator Number(Bound bound, double low = -HUGE_VAL, double high = HUGE_VA
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             char* end = nullptr;
+            errno = 0;
             const double v = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end != '\0' || !std::isfinite(v))
-                return "\"" + text + "\" is not a number";
+            if (end == text.c_str() || *end != '\0') return "\"" + text + "\" is not a number";
+            if (errno == ERANGE && std::isinf(v)) return "\"" + text + "\" is beyond any value";
+            if (!std::isfinite(v)) return "\"" + text + "\" is not a number";
             if (bound == Bound::Positive && !(v > 0.0))
                 return TextFormat("%s: give a value above 0", text.c_str());
             if (bound == Bound::NonNegative && v < 0.0)
@@ -80,6 +85,32 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->group("Station");
 }
 
+CLI::Option* AddFreq(CLI::App& sub, double& freqMHz, const char* what) {
+    return sub.add_option("--freq", freqMHz, what)
+        ->check(NumberIn(kMinFreqMHz, kMaxFreqMHz))
+        ->capture_default_str();
+}
+
+void AddOutputOptions(CLI::App& sub, OutputOptions& files, const char* csvWhat) {
+    sub.add_option("--csv", files.csvFile, csvWhat)->check(kFileName)->group("Output");
+    sub.add_option("--json", files.jsonFile, "Write the run record and measurements as JSON")
+        ->check(kFileName)
+        ->group("Output");
+    sub.add_option("--report", files.reportFile,
+                   "Write one self-contained HTML page of the run (FILE.html)")
+        ->check(kFileName)
+        ->group("Output");
+}
+
+// --limit LOW,HIGH of the TX and CW commands.
+void AddBand(CLI::App& sub, std::vector<double>& band, const char* what) {
+    sub.add_option("--limit", band, what)
+        ->delimiter(',')
+        ->expected(2)
+        ->check(Number(Bound::Any))
+        ->type_name("LOW,HIGH");
+}
+
 void AddSweep(CLI::App& app, Options& o) {
     SweepOptions& s = o.sweep;
     CLI::App* sub =
@@ -116,19 +147,20 @@ void AddSweep(CLI::App& app, Options& o) {
     sub->add_option("--trigger", s.triggerDbm, "Trigger level of the PB and ET sweeps, dBm")
         ->check(Number(Bound::Any))
         ->capture_default_str();
-    sub->add_option("--freq", s.freqMHz, "Generator frequency, MHz")
-        ->check(Number(Bound::Positive))
+    AddFreq(*sub, s.freqMHz, "Generator frequency, MHz");
+    sub->add_option_function<double>(
+           "--limit", [&s](const double& v) { s.limitDbm = v; },
+           "Highest sensitivity that passes, dBm (plan entries may give their own)")
+        ->check(Number(Bound::Any))
+        ->type_name("DBM");
+    sub->add_option("--repeat", s.repeat, "Runs of the same plan, with the spread of each result")
+        ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     sub->add_option("--airtime-us", s.airtimeUs,
                     "Airtime plus gap of one packet, us, for planning (default: the simulator's)")
         ->check(NumberIn(1.0, 1e6));
     sub->add_flag("--progress", s.progress, "One progress line per sweep on stderr");
-    sub->add_option("--csv", s.csvFile, "Write the steps as CSV")
-        ->check(kFileName)
-        ->group("Output");
-    sub->add_option("--json", s.jsonFile, "Write the measurements as JSON")
-        ->check(kFileName)
-        ->group("Output");
+    AddOutputOptions(*sub, s.files, "Write the steps as CSV");
     sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")
         ->check(kFileName)
         ->group("Output");
@@ -162,9 +194,9 @@ void AddTx(CLI::App& app, Options& o) {
     sub->add_option("--trigger", t.triggerDbm, "Trigger level, dBm")
         ->check(Number(Bound::Any))
         ->capture_default_str();
-    sub->add_option("--freq", t.freqMHz, "Analyser frequency, MHz")
-        ->check(Number(Bound::Positive))
-        ->capture_default_str();
+    AddFreq(*sub, t.freqMHz, "Analyser frequency, MHz");
+    AddBand(*sub, t.limitDbm, "Band the DUT power of every step must lie in, dBm");
+    AddOutputOptions(*sub, t.files, "Write the steps as CSV");
     AddStationOptions(*sub, o.station);
 }
 
@@ -174,10 +206,55 @@ void AddCw(CLI::App& app, Options& o) {
     sub->add_option("--level", o.cw.levelDbm, "Target level at the DUT ports, dBm")
         ->check(Number(Bound::Any))
         ->capture_default_str();
-    sub->add_option("--freq", o.cw.freqMHz, "Generator frequency, MHz")
-        ->check(Number(Bound::Positive))
-        ->capture_default_str();
+    AddFreq(*sub, o.cw.freqMHz, "Generator frequency, MHz");
+    AddBand(*sub, o.cw.limitDbm, "Band the level of every DUT port must lie in, dBm");
+    AddOutputOptions(*sub, o.cw.files, "Write the port levels as CSV");
     AddStationOptions(*sub, o.station);
+}
+
+void AddCompare(CLI::App& app, Options& o) {
+    CLI::App* sub = app.add_subcommand(
+        "compare", "Differences of the sensitivities of two JSON records, with an outcome");
+    sub->callback([&o]() { o.command = "compare"; });
+    sub->add_option("before", o.compare.before, "JSON record of the first run")
+        ->required()
+        ->check(CLI::ExistingFile);
+    sub->add_option("after", o.compare.after, "JSON record of the second run")
+        ->required()
+        ->check(CLI::ExistingFile);
+    sub->add_option("--tolerance", o.compare.toleranceDb,
+                    "Largest difference of a sensitivity that passes, dB")
+        ->check(Number(Bound::NonNegative))
+        ->capture_default_str();
+}
+
+// Checks of values that depend on each other: the status to exit with, or
+// -1 to run.
+int CheckCombinations(const Options& o, std::ostream& err, const std::string& help) {
+    auto usage = [&](const std::string& why) {
+        err << "dizevizi: " << why << "\n\n" << help;
+        return kExitUsage;
+    };
+    if (o.command == "sweep" && !o.sweep.offsets.empty() && o.sweep.offsets.size() != 4)
+        return usage("--offsets takes four values, one per DUT port");
+    if (o.command == "tx" && o.tx.powerDbm.size() > 128)
+        return usage("--power takes at most 128 steps");
+    for (const std::vector<double>* band : {&o.tx.limitDbm, &o.cw.limitDbm})
+        if (band->size() == 2 && (*band)[0] > (*band)[1])
+            return usage(
+                TextFormat("--limit %g,%g: the low end comes first", (*band)[0], (*band)[1]));
+    if (o.station.dutSensitivity.size() > 4)
+        return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
+    return -1;
+}
+
+std::string VersionText() {
+    char version[256] = {0};
+    // The library's lines are left out if they do not fit.
+    if (HXEXT_GetVersion(version, static_cast<int>(sizeof version)) != 0) version[0] = '\0';
+    std::string text = std::string("dizevizi ") + ToolVersion() + "\n" + version;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 // Whether the word is an option of one of the commands, given before any.
@@ -190,7 +267,7 @@ bool IsCommandOption(const CLI::App& app, const std::string& word) {
 }
 
 bool IsCommand(const std::string& word) {
-    return word == "info" || word == "sweep" || word == "tx" || word == "cw";
+    return word == "info" || word == "sweep" || word == "tx" || word == "cw" || word == "compare";
 }
 
 // The help of the subcommand the user named ("Usage: dizevizi sweep ..."),
@@ -209,10 +286,12 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
         out << app.help();
         return kExitOk;
     }
-    if (first.empty() || first == "-h" || first == "--help" || IsCommand(first)) return -1;
+    if (first.empty() || first == "-h" || first == "--help" || first == "--version" ||
+        IsCommand(first))
+        return -1;
     if (first[0] != '-') {
         err << "dizevizi: unknown command \"" << first << "\" (the commands are info, sweep, "
-            << "tx and cw)\n\n"
+            << "tx, cw and compare)\n\n"
             << app.help();
     } else if (IsCommandOption(app, first)) {
         err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
@@ -240,6 +319,9 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     AddSweep(app, o);
     AddTx(app, o);
     AddCw(app, o);
+    AddCompare(app, o);
+    app.set_version_flag("--version", VersionText(), "The tool's and the library's versions");
+    o.commandLine = JoinCommandLine(argc, argv);
     // Set after the commands: they would take it over.
     app.footer("\"dizevizi COMMAND --help\" lists the options of a command.");
     const int early = CheckFirstWord(app, argc > 1 ? argv[1] : "", out, err);
@@ -249,6 +331,9 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     } catch (const CLI::CallForHelp&) {
         out << HelpOf(app);
         return kExitOk;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
+        return kExitOk;
     } catch (const CLI::CallForAllHelp&) {
         out << app.help("", CLI::AppFormatMode::All);
         return kExitOk;
@@ -256,20 +341,7 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
         err << "dizevizi: " << e.what() << "\n\n" << HelpOf(app);
         return kExitUsage;
     }
-    if (o.command == "sweep" && !o.sweep.offsets.empty() && o.sweep.offsets.size() != 4) {
-        err << "dizevizi: --offsets takes four values, one per DUT port\n\n" << HelpOf(app);
-        return kExitUsage;
-    }
-    if (o.command == "tx" && o.tx.powerDbm.size() > 128) {
-        err << "dizevizi: --power takes at most 128 steps\n\n" << HelpOf(app);
-        return kExitUsage;
-    }
-    if (o.station.dutSensitivity.size() > 4) {
-        err << "dizevizi: --dut-sensitivity takes one value, or one per DUT port (at most four)\n\n"
-            << HelpOf(app);
-        return kExitUsage;
-    }
-    return -1;
+    return CheckCombinations(o, err, HelpOf(app));
 }
 
 }  // namespace bench_tool

@@ -1,6 +1,7 @@
 // Everything the command line says, parsed into plain records.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,19 +13,32 @@ namespace bench_tool {
 
 // Exit statuses of the tool.
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // a library call failed
-constexpr int kExitUsage = 2;    // the command line or the plan is wrong
+constexpr int kExitFailure = 1;       // a library call failed
+constexpr int kExitUsage = 2;         // the command line or the plan is wrong
+constexpr int kExitMeasuredFail = 3;  // everything ran, and a measurement is outside its limits
+
+// Frequencies the testers' generators and analysers play, MHz.
+constexpr double kMinFreqMHz = 1.0;
+constexpr double kMaxFreqMHz = 6000.0;
+
+// Files a command writes besides its table on stdout.
+struct OutputOptions {
+    std::string csvFile, jsonFile, reportFile;
+};
 
 struct SweepOptions {
-    SweepRequest single;          // --from, --to, --step, --packets, --segment, --ports
-    std::string planFile;         // --plan: entries from a JSON file instead
-    std::vector<double> offsets;  // --offsets: four DUT port offsets, dB
-    double perLimit = 10.0;       // percent
+    SweepRequest single;             // --from, --to, --step, --packets, --segment, --ports
+    std::string planFile;            // --plan: entries from a JSON file instead
+    std::vector<double> offsets;     // --offsets: four DUT port offsets, dB
+    double perLimit = 10.0;          // percent
+    std::optional<double> limitDbm;  // --limit: highest sensitivity that passes
+    int repeat = 1;                  // --repeat: runs of the same plan
     double triggerDbm = -25.0;
     double freqMHz = 2412.0;
     double airtimeUs = 0.0;  // airtime plus gap of one packet; 0: the simulator's
     bool progress = false;
-    std::string csvFile, jsonFile, plotFile;
+    OutputOptions files;
+    std::string plotFile;
 };
 
 struct TxOptions {
@@ -36,23 +50,34 @@ struct TxOptions {
     int port = 1;  // DUT port whose transmitter is captured
     double triggerDbm = -25.0;
     double freqMHz = 2412.0;
+    std::vector<double> limitDbm;  // --limit LOW,HIGH: band of the DUT power
+    OutputOptions files;
 };
 
 struct CwOptions {
     double levelDbm = -40.0;
     double freqMHz = 2412.0;
+    std::vector<double> limitDbm;  // --limit LOW,HIGH: band of each port's level
+    OutputOptions files;
+};
+
+struct CompareOptions {
+    std::string before, after;  // the two JSON records
+    double toleranceDb = 0.5;
 };
 
 struct Options {
-    std::string command;  // info, sweep, tx, cw
+    std::string command;      // info, sweep, tx, cw, compare
+    std::string commandLine;  // the words given, for the run record
     StationOptions station;
     SweepOptions sweep;
     TxOptions tx;
     CwOptions cw;
+    CompareOptions compare;
 };
 
 // Parses the command line into `options`. Returns -1 when a command is to
-// run; otherwise the exit status: kExitOk after --help (printed on out),
+// run; otherwise the exit status: kExitOk after --help or --version (printed on out),
 // kExitUsage after a usage error (message and usage printed on err).
 int ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
                      std::ostream& err);

@@ -13,6 +13,7 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.command == "sweep") return RunSweep(options, out, err);
     if (options.command == "tx") return RunTx(options, out, err);
     if (options.command == "cw") return RunCw(options, out, err);
+    if (options.command == "compare") return RunCompare(options, out, err);
     err << "dizevizi: no command given\n";
     return kExitUsage;
 }

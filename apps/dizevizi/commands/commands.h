@@ -1,4 +1,4 @@
-// The four subcommands. Each returns the tool's exit status and prints its
+// The subcommands. Each returns the tool's exit status and prints its
 // results on out, errors (with the meaning of every code) on err.
 #pragma once
 
@@ -12,6 +12,7 @@ int RunInfo(const Options& options, std::ostream& out, std::ostream& err);
 int RunSweep(const Options& options, std::ostream& out, std::ostream& err);
 int RunTx(const Options& options, std::ostream& out, std::ostream& err);
 int RunCw(const Options& options, std::ostream& out, std::ostream& err);
+int RunCompare(const Options& options, std::ostream& out, std::ostream& err);
 
 // Runs the command options.command names.
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err);

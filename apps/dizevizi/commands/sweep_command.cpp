@@ -2,17 +2,20 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sstream>
+#include <set>
 
 #include "DIzevIzi.h"
 #include "bench.h"
 #include "commands/commands.h"
+#include "commands/record_outputs.h"
 #include "plan/sweep_split.h"
-#include "report/output_file.h"
+#include "record/run_record.h"
 #include "report/per_plot.h"
 #include "report/sweep_report.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
+#include "sweep/repeat_statistics.h"
+#include "sweep/sensitivity_verdict.h"
 #include "sweep/sweep_runner.h"
 
 namespace bench_tool {
@@ -24,73 +27,57 @@ int Usage(std::ostream& err, const std::string& why) {
     return kExitUsage;
 }
 
+// "6 Mb/s" per segment, or "6, 36 Mb/s (segments 0, 5)".
+std::string RatesText(const std::vector<SweepEntry>& entries, const std::vector<double>& rates) {
+    std::set<int> segments;
+    for (const SweepEntry& e : entries) segments.insert(e.segment);
+    std::string rateList, segmentList;
+    for (int s : segments) {
+        const double rate =
+            static_cast<size_t>(s) < rates.size() ? rates[static_cast<size_t>(s)] : 0;
+        rateList += (rateList.empty() ? "" : ", ") + TextFormat("%g", rate);
+        segmentList += (segmentList.empty() ? "" : ", ") + std::to_string(s);
+    }
+    return rateList + " Mb/s (segment" + (segments.size() > 1 ? "s " : " ") + segmentList + ")";
+}
+
 std::string PlotSubtitle(const Station& station, const std::vector<SweepEntry>& entries,
-                         const SweepOptions& s) {
+                         const SweepOptions& s, const std::vector<double>& rates) {
     std::string text = ModelTypeName(station.modelType());
     if (!station.serial().empty()) text += " " + station.serial();
-    const SweepEntry& first = entries.front();
-    const auto& segments = station.bench().segments;
-    if (static_cast<size_t>(first.segment) < segments.size())
-        text += TextFormat(", segment %d (%g Mb/s)", first.segment,
-                           segments[static_cast<size_t>(first.segment)].rateMbps);
-    text += TextFormat(", %d packets per step, %g MHz", first.packets, s.freqMHz);
+    text += ", " + RatesText(entries, rates);
+    int fewest = entries.front().packets, most = fewest;
+    for (const SweepEntry& e : entries) {
+        fewest = std::min(fewest, e.packets);
+        most = std::max(most, e.packets);
+    }
+    text += fewest == most ? TextFormat(", %d packets per step", most)
+                           : TextFormat(", %d to %d packets per step", fewest, most);
+    text += TextFormat(", %g MHz", s.freqMHz);
+    if (s.repeat > 1) text += TextFormat(", repeat 1 of %d", s.repeat);
     return text;
 }
 
-// The output files the options name.
-std::vector<std::string> OutputFiles(const SweepOptions& s) {
-    std::vector<std::string> files;
-    for (const std::string* f : {&s.csvFile, &s.jsonFile, &s.plotFile})
-        if (!f->empty()) files.push_back(*f);
-    return files;
+nlohmann::json PlanJson(const std::vector<SweepRequest>& requests, const SweepOptions& s) {
+    nlohmann::json entries = nlohmann::json::array();
+    for (const SweepRequest& r : requests) {
+        nlohmann::json e = {{"from", r.start},      {"to", r.stop},         {"step", r.step},
+                            {"packets", r.packets}, {"segment", r.segment}, {"ports", r.ports}};
+        if (r.limitDbm) e["limit"] = *r.limitDbm;
+        entries.push_back(e);
+    }
+    nlohmann::json plan = {{"entries", entries},     {"perLimitPercent", s.perLimit},
+                           {"repeat", s.repeat},     {"triggerDbm", s.triggerDbm},
+                           {"offsetsDb", s.offsets}, {"planFile", s.planFile}};
+    plan["limitDbm"] = s.limitDbm ? nlohmann::json(*s.limitDbm) : nlohmann::json(nullptr);
+    return plan;
 }
 
-// Writes every file asked for, each failure reported on its own.
-int WriteOutputs(const SweepOptions& s, const std::vector<StepResult>& results,
-                 const std::vector<PortCurve>& curves, const ReportContext& ctx,
-                 const PlotContent& plot, std::ostream& err) {
-    std::vector<std::string> failures;
-    auto write = [&](const std::string& path, const std::string& text) {
-        std::string why = WriteFile(path, text);
-        if (!why.empty()) failures.push_back(why);
-    };
-    if (!s.csvFile.empty()) {
-        std::ostringstream csv;
-        WriteCsv(csv, results);
-        write(s.csvFile, csv.str());
-    }
-    if (!s.jsonFile.empty()) {
-        std::ostringstream json;
-        WriteJson(json, results, curves, ctx);
-        write(s.jsonFile, json.str());
-    }
-    if (!s.plotFile.empty()) write(s.plotFile, RenderPerPlot(plot));
-    for (const std::string& why : failures) err << "dizevizi sweep: " << why << "\n";
-    return failures.empty() ? kExitOk : kExitFailure;
-}
-
-}  // namespace
-
-int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
-    const SweepOptions& s = options.sweep;
-    std::vector<SweepRequest> requests{s.single};
-    if (!s.planFile.empty()) {
-        std::string why = LoadPlanFile(s.planFile, requests);
-        if (!why.empty()) return Usage(err, why);
-    }
-
-    bool unwritable = false;
-    for (const std::string& file : OutputFiles(s)) {
-        std::string why = CheckWritable(file);
-        if (!why.empty()) unwritable = Usage(err, why) != 0;
-    }
-    if (unwritable) return kExitUsage;
-
-    Station station;
-    int status = OpenStation(options.station, requests.front().segment, station, err);
-    if (status != kExitOk) return status;
-    station.SetFrequencyMHz(s.freqMHz);
-
+// Everything the station and the options allow, checked before anything
+// plays: kExitOk, or the status to exit with (the reason on err).
+int PrepareEntries(const SweepOptions& s, const Station& station,
+                   const std::vector<SweepRequest>& requests, std::vector<SweepEntry>& entries,
+                   std::ostream& err) {
     for (size_t r = 0; r < requests.size(); ++r) {
         std::string why = CheckRequest(requests[r], station.portCount());
         if (why.empty()) continue;
@@ -99,7 +86,31 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
             why = TextFormat("%s, entry %zu: %s", s.planFile.c_str(), r + 1, why.c_str());
         return Usage(err, why);
     }
-    const std::vector<SweepEntry> entries = ExpandRequests(requests, station.portCount());
+    entries = ExpandRequests(requests, station.portCount());
+    const std::string why = CheckEntryLimits(entries);
+    return why.empty() ? kExitOk : Usage(err, why);
+}
+
+}  // namespace
+
+int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
+    const SweepOptions& s = options.sweep;
+    RunRecord run = StartRun("sweep", options.commandLine);
+    std::vector<SweepRequest> requests{s.single};
+    if (!s.planFile.empty()) {
+        std::string why = LoadPlanFile(s.planFile, requests);
+        if (!why.empty()) return Usage(err, why);
+    }
+    if (CheckOutputs(OutputPaths(s.files, {s.plotFile}), "sweep", err) != kExitOk)
+        return kExitUsage;
+
+    Station station;
+    int status = OpenStation(options.station, requests.front().segment, station, err);
+    if (status != kExitOk) return status;
+    station.SetFrequencyMHz(s.freqMHz);
+    std::vector<SweepEntry> entries;
+    status = PrepareEntries(s, station, requests, entries, err);
+    if (status != kExitOk) return status;
     if (!s.offsets.empty()) {
         int rc = HXEXT_MpsSetDutPortPowerLevelOffset(s.offsets[0], s.offsets[1], s.offsets[2],
                                                      s.offsets[3]);
@@ -117,33 +128,65 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     std::string why = SplitPlan(entries, timing, parts);
     if (!why.empty()) return Usage(err, why);
 
-    SweepRun run;
-    run.triggerDbm = s.triggerDbm;
-    run.progress = s.progress || isatty(fileno(stderr)) != 0;
+    RecordStation(run, station, options.station);
+    run.frequencyMHz = s.freqMHz;
+    run.plan = PlanJson(requests, s);
+    for (const SweepEntry& e : entries) RecordSegment(run, station, e.segment);
+    std::vector<double> rates;
+    for (const sim::WaveSegment& w : station.bench().segments) rates.push_back(w.rateMbps);
+
+    SweepRun sweepRun;
+    sweepRun.triggerDbm = s.triggerDbm;
+    sweepRun.progress = s.progress || isatty(fileno(stderr)) != 0;
     std::vector<StepResult> results;
-    int rc = RunSweeps(station, parts, run, results, err, err);
+    int rc = 0;
+    for (int repeat = 1; repeat <= s.repeat && rc == 0; ++repeat) {
+        const size_t first = results.size();
+        rc = RunSweeps(station, parts, sweepRun, results, err, err);
+        for (size_t i = first; i < results.size(); ++i) results[i].repeat = repeat;
+    }
+    FinishRun(run);
     if (results.empty()) return kExitFailure;
+    for (const StepResult& r : results) RecordPackets(run, station, r.segment, r.sent);
 
     ReportContext ctx;
-    ctx.model = options.station.model;
-    ctx.modelType = station.modelType();
-    ctx.modelName = ModelTypeName(station.modelType());
-    ctx.serial = station.serial();
     ctx.portCount = station.portCount();
     ctx.limitPercent = s.perLimit;
-    const std::vector<PortCurve> curves = PortCurves(results, s.perLimit);
+    ctx.repeats = s.repeat;
+    ctx.rateMbps = rates;
+    std::vector<Measurement> sensitivities;
+    std::vector<PortCurve> firstCurves;
+    for (int repeat = 1; repeat <= s.repeat; ++repeat) {
+        std::vector<StepResult> ofRepeat;
+        for (const StepResult& r : results)
+            if (r.repeat == repeat) ofRepeat.push_back(r);
+        if (ofRepeat.empty()) break;
+        const std::vector<PortCurve> curves = PortCurves(ofRepeat, s.perLimit, rates);
+        if (repeat == 1) firstCurves = curves;
+        for (const PortCurve& c : curves)
+            sensitivities.push_back(SensitivityMeasurement(
+                c, s.perLimit, CurveLimit(entries, c.port, c.segment, s.limitDbm)));
+    }
+    const std::vector<SensitivityStatistics> statistics = RepeatStatistics(sensitivities);
     WriteTable(out, results, ctx);
     out << "\n";
-    WriteSummary(out, curves, ctx);
+    WriteSummary(out, sensitivities, statistics, rc != 0, ctx);
 
+    nlohmann::json record = RecordDocument(run, sensitivities);
+    if (rc != 0) record["outcome"] = "error";
+    if (s.repeat > 1) record["statistics"] = StatisticsJson(statistics);
+    record["steps"] = StepsJson(results, ctx);
     PlotContent plot;
     plot.title = "Receiver PER against level";
-    plot.subtitle = PlotSubtitle(station, entries, s);
+    plot.subtitle = PlotSubtitle(station, entries, s, rates);
     plot.limitPercent = s.perLimit;
-    plot.curves = curves;
-    status = WriteOutputs(s, results, curves, ctx, plot, err);
-    if (rc != 0) return kExitFailure;
-    return status;
+    plot.curves = firstCurves;
+    const std::string svg = RenderPerPlot(plot);
+    std::vector<OutputFile> files =
+        RecordOutputs(s.files, run, record, StepTable(results, ctx), svg);
+    if (!s.plotFile.empty()) files.push_back({s.plotFile, svg});
+    status = WriteRecordOutputs(files, "sweep", err);
+    return ExitStatus(rc != 0, status, RunOutcome(sensitivities));
 }
 
 }  // namespace bench_tool

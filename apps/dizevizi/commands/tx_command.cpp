@@ -4,7 +4,9 @@
 #include "DIzevIzi.h"
 #include "bench.h"
 #include "commands/commands.h"
+#include "commands/record_outputs.h"
 #include "duved.h"
+#include "record/run_record.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
 #include "tx/step_power.h"
@@ -23,14 +25,64 @@ int Fail(std::ostream& err, const char* call, int rc) {
     return kExitFailure;
 }
 
+// The DUT power of one step as a judged measurement.
+Measurement DutPower(const TxOptions& t, int step, const StepPower& p, double offsetDb) {
+    Measurement m;
+    m.name = "dut_power";
+    m.port = t.port;
+    m.step = step;
+    m.unit = "dBm";
+    m.limits = Band(t.limitDbm);
+    m.extra = {{"expectedDbm", t.powerDbm[static_cast<size_t>(step - 1)]},
+               {"captures", t.captures},
+               {"lengthUs", t.lengthUs},
+               {"gainOffsetDb", offsetDb}};
+    m.extra["measuredDbm"] = nullptr;
+    if (p.kind == StepPower::Kind::Measured) {
+        m.value = p.dbm - offsetDb;
+        m.extra["measuredDbm"] = p.dbm;
+    }
+    return Judged(m, p.kind == StepPower::Kind::NoSignal ? "the capture holds no signal"
+                                                         : "the capture holds no data");
+}
+
+CsvTable TxTable(const std::vector<Measurement>& powers) {
+    CsvTable t;
+    t.columns = {"step",      "port",         "expected_dbm",   "captures",
+                 "length_us", "measured_dbm", "gain_offset_db", "dut_power_dbm",
+                 "low_limit", "high_limit",   "outcome"};
+    auto optional = [](const nlohmann::json& v) {
+        return v.is_number() ? CsvNumber(v.get<double>(), 3) : std::string();
+    };
+    for (const Measurement& m : powers)
+        t.rows.push_back(
+            {std::to_string(m.step), std::to_string(m.port),
+             CsvNumber(m.extra["expectedDbm"].get<double>(), 3),
+             std::to_string(m.extra["captures"].get<int>()),
+             std::to_string(m.extra["lengthUs"].get<int>()), optional(m.extra["measuredDbm"]),
+             CsvNumber(m.extra["gainOffsetDb"].get<double>(), 3),
+             m.value ? CsvNumber(*m.value, 3) : std::string(),
+             m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
+             m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(), OutcomeText(m.outcome)});
+    return t;
+}
+
 }  // namespace
 
 int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     const TxOptions& t = options.tx;
+    RunRecord run = StartRun("tx", options.commandLine);
+    if (CheckOutputs(OutputPaths(t.files), "tx", err) != kExitOk) return kExitUsage;
     Station station;
     int status = OpenStation(options.station, 0, station, err);
     if (status != kExitOk) return status;
     station.SetFrequencyMHz(t.freqMHz);
+    RecordStation(run, station, options.station);
+    run.frequencyMHz = t.freqMHz;
+    run.plan = {{"powerDbm", t.powerDbm},       {"captures", t.captures},
+                {"lengthUs", t.lengthUs},       {"gainCode", t.gainCode},
+                {"stepControl", t.stepControl}, {"port", t.port},
+                {"triggerDbm", t.triggerDbm},   {"limitDbm", t.limitDbm}};
 
     const int n = static_cast<int>(t.powerDbm.size());
     std::vector<int> length(t.powerDbm.size(), t.lengthUs), gain(t.powerDbm.size(), t.gainCode),
@@ -64,6 +116,7 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     const size_t captured = CaptureSamples(tester.captureData);
     if (captured == 0) err << "dizevizi tx: the capture came back empty: no step was measured\n";
     int missing = 0;
+    std::vector<Measurement> measurements;
     for (int i = 0; i < n; ++i) {
         const StepPower& p = powers[static_cast<size_t>(i)];
         std::string measured = TextFormat("%10s", "-"), dut = measured;
@@ -78,12 +131,27 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
                           measured.c_str(), Shown(offsets[static_cast<size_t>(i)]), dut.c_str());
         const std::string note = StepPowerNote(p, i + 1, perStep, captured);
         if (!note.empty()) err << "dizevizi tx: " << note << "\n";
+        measurements.push_back(DutPower(t, i + 1, p, offsets[static_cast<size_t>(i)]));
     }
+    FinishRun(run);
+    out << "\n";
+    for (const Measurement& m : measurements)
+        if (!m.limits.Empty() && m.value)
+            out << TextFormat("step %d: DUT power %.2f dBm, limit %.1f to %.1f dBm: %s\n", m.step,
+                              Shown(*m.value), *m.limits.low, *m.limits.high,
+                              OutcomeText(m.outcome));
+    const Outcome outcome = RunOutcome(measurements);
     if (missing > 0) {
         err << TextFormat("dizevizi tx: %d of %d steps have no measured power\n", missing, n);
-        return kExitFailure;
+        out << "outcome: error (steps without a measured power)\n";
+    } else {
+        out << "outcome: " << OutcomeText(outcome) << "\n";
     }
-    return kExitOk;
+    nlohmann::json record = RecordDocument(run, measurements);
+    if (missing > 0) record["outcome"] = "error";
+    status =
+        WriteRecordOutputs(RecordOutputs(t.files, run, record, TxTable(measurements)), "tx", err);
+    return ExitStatus(missing > 0, status, outcome);
 }
 
 }  // namespace bench_tool

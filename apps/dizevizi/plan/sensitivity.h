@@ -23,9 +23,13 @@ struct Sensitivity {
     double levelDbm = 0.0;
 };
 
-// The measured curve of one DUT port and its sensitivity.
+// The measured curve of one DUT port at one waveform segment (one rate) and
+// its sensitivity.
 struct PortCurve {
-    int port = 1;  // DUT port 1..4
+    int port = 1;     // DUT port 1..4
+    int segment = 0;  // waveform segment
+    double rateMbps = 0.0;
+    int repeat = 1;  // which run of a repeated plan, from 1
     std::vector<CurvePoint> points;
     Sensitivity sensitivity;
 };

@@ -16,9 +16,17 @@ constexpr double kLegendX = 672;
 // Log axis: 0.1 % .. 100 %.
 constexpr double kLogLow = -1.0, kLogHigh = 2.0;
 
-const char* PortColour(int port) {
-    static const char* const colours[4] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7"};
-    return colours[(port - 1) & 3];
+// One colour per curve, in curve order (colour-blind safe).
+const char* CurveColour(size_t index) {
+    static const char* const colours[8] = {"#0072B2", "#D55E00", "#009E73", "#CC79A7",
+                                           "#E69F00", "#56B4E9", "#000000", "#F0E442"};
+    return colours[index % 8];
+}
+
+// "Port 1, 6 Mb/s" (the rate left out where it is not known).
+std::string CurveLabel(const PortCurve& curve) {
+    if (curve.rateMbps > 0.0) return TextFormat("Port %d, %g Mb/s", curve.port, curve.rateMbps);
+    return TextFormat("Port %d", curve.port);
 }
 
 struct Axis {
@@ -104,12 +112,11 @@ void DrawGridAndAxes(Canvas& c, const Axis& x) {
                    (kTop + kBottom) / 2));
 }
 
-void DrawCurve(Canvas& c, const PortCurve& curve) {
+void DrawCurve(Canvas& c, const PortCurve& curve, const char* colour) {
     std::vector<CurvePoint> pts = curve.points;
     std::stable_sort(pts.begin(), pts.end(), [](const CurvePoint& a, const CurvePoint& b) {
         return a.levelDbm < b.levelDbm;
     });
-    const char* colour = PortColour(curve.port);
     std::string path;
     for (const CurvePoint& p : pts)
         path += TextFormat("%.1f,%.1f ", c.X(p.levelDbm), Canvas::Y(p.perPercent));
@@ -126,17 +133,16 @@ void DrawCurve(Canvas& c, const PortCurve& curve) {
     }
 }
 
-void DrawSensitivity(Canvas& c, const PortCurve& curve, double limit) {
+void DrawSensitivity(Canvas& c, const PortCurve& curve, double limit, const char* colour) {
     if (curve.sensitivity.kind != Sensitivity::Kind::Found) return;
     double x = c.X(curve.sensitivity.levelDbm), y = Canvas::Y(limit);
-    c.Line(x, y, x, kBottom,
-           TextFormat("stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"",
-                      PortColour(curve.port))
-               .c_str());
+    c.Line(
+        x, y, x, kBottom,
+        TextFormat("stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"", colour).c_str());
     c.Add(
         TextFormat("<path d=\"M %.1f %.1f l 7 7 l -7 7 l -7 -7 z\" fill=\"%s\" stroke=\"#222\" "
                    "stroke-width=\"1.2\"/>",
-                   x, y - 7, PortColour(curve.port)));
+                   x, y - 7, colour));
 }
 
 std::string SensitivityLabel(const Sensitivity& s) {
@@ -149,14 +155,15 @@ void DrawLegend(Canvas& c, const PlotContent& content) {
     c.Text(kLegendX, y + 10, "font-weight=\"bold\"", "Sensitivity");
     y += 30;
     bool anyFloor = false;
-    for (const PortCurve& curve : content.curves) {
-        const char* colour = PortColour(curve.port);
+    for (size_t i = 0; i < content.curves.size(); ++i) {
+        const PortCurve& curve = content.curves[i];
+        const char* colour = CurveColour(i);
         c.Line(kLegendX, y, kLegendX + 26, y,
                TextFormat("stroke=\"%s\" stroke-width=\"2.2\"", colour).c_str());
         c.Add(TextFormat("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3.4\" fill=\"%s\"/>", kLegendX + 13,
                          y, colour));
         c.Text(kLegendX + 34, y + 5, "",
-               TextFormat("Port %d: ", curve.port) + SensitivityLabel(curve.sensitivity));
+               CurveLabel(curve) + ": " + SensitivityLabel(curve.sensitivity));
         for (const CurvePoint& p : curve.points) anyFloor |= p.perPercent < kPlotFloorPercent;
         y += 26;
     }
@@ -197,8 +204,10 @@ std::string RenderPerPlot(const PlotContent& content) {
     double limitY = Canvas::Y(content.limitPercent);
     c.Line(kLeft, limitY, kRight, limitY,
            "stroke=\"#C00000\" stroke-width=\"1.6\" stroke-dasharray=\"7 4\"");
-    for (const PortCurve& curve : content.curves) DrawCurve(c, curve);
-    for (const PortCurve& curve : content.curves) DrawSensitivity(c, curve, content.limitPercent);
+    for (size_t i = 0; i < content.curves.size(); ++i)
+        DrawCurve(c, content.curves[i], CurveColour(i));
+    for (size_t i = 0; i < content.curves.size(); ++i)
+        DrawSensitivity(c, content.curves[i], content.limitPercent, CurveColour(i));
     DrawLegend(c, content);
     c.Add("</svg>");
     return c.svg();

@@ -1,6 +1,7 @@
 // The PER plot: packet error rate on a log scale (0.1 % to 100 %) against the
-// level at the DUT port, one curve per port, the PER limit as a line and each
-// port's sensitivity marked on it. Written as a self-contained SVG document.
+// level at the DUT port, one curve per port and rate (each its own colour,
+// labelled with both), the PER limit as a line and each curve's sensitivity
+// marked on it. Written as a self-contained SVG document.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ struct PlotContent {
     std::string title;
     std::string subtitle;
     double limitPercent = 10.0;
-    std::vector<PortCurve> curves;  // the port picks the colour
+    std::vector<PortCurve> curves;  // the place in the list picks the colour
 };
 
 // The SVG text of the plot.

@@ -12,6 +12,7 @@
 namespace bench_tool {
 
 struct StepResult {
+    int repeat = 1;    // which run of a repeated plan, from 1
     size_t entry = 0;  // plan entry
     size_t step = 0;   // step within the entry
     int port = 1;      // DUT port 1..4 the entry addresses
@@ -26,8 +27,10 @@ struct StepResult {
     double LevelDbm() const { return portLevelDbm[static_cast<size_t>(port - 1) & 3]; }
 };
 
-// One curve per port that took part, in port order, with its sensitivity at
-// the PER limit.
-std::vector<PortCurve> PortCurves(const std::vector<StepResult>& results, double limitPercent);
+// One curve per port and segment that took part (one rate each), in port
+// and then segment order, with its sensitivity at the PER limit; the rate
+// of segment s is rateMbps[s] where known. Steps of one repeat only.
+std::vector<PortCurve> PortCurves(const std::vector<StepResult>& results, double limitPercent,
+                                  const std::vector<double>& rateMbps = {});
 
 }  // namespace bench_tool

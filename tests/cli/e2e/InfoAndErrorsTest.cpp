@@ -2,6 +2,8 @@
 // arguments get a message and the usage, library codes their meaning).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tool_runner.h"
 
 namespace cli_e2e {
@@ -72,7 +74,13 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         // Numbers: no "nan" or "inf" slips through a range, and one-sided
         // limits read as such.
         {"sweep --step -1", "--step: -1: give a value of 0 or more"},
-        {"sweep --freq 0", "--freq: 0: give a value above 0"},
+        {"sweep --freq 0", "--freq: 0 is outside 1 to 6000"},
+        // No instrument plays it; it used to reach the library and fail there.
+        {"sweep --freq 1e308", "--freq: 1e308 is outside 1 to 6000"},
+        {"sweep --from 1e400", "--from: \"1e400\" is beyond any value"},
+        {"tx --limit 16,14", "--limit 16,14: the low end comes first"},
+        {"cw --limit 1", "--limit"},
+        {"compare", "before is required"},
         {"sweep --freq nan", "--freq: \"nan\" is not a number"},
         {"sweep --per-limit nan", "--per-limit: \"nan\" is not a number"},
         {"sweep --from inf", "--from: \"inf\" is not a number"},
@@ -85,7 +93,6 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         {"info --seed -1", "--seed: \"-1\" is not a whole number of 0 or more"},
         {"sweep --csv ''", "--csv: a file name is needed"},
         {"--model pb info", "\"--model\" came before the command"},
-        {"--version", "unknown option \"--version\""},
     };
     ToolDir dir;
     dir.Write("plan.json", "[{}]");
@@ -95,7 +102,7 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
         // The usage of the command named, under the tool's name.
         std::string usage = "Usage: dizevizi ";
-        for (const char* command : {"info", "sweep", "tx", "cw"})
+        for (const char* command : {"info", "sweep", "tx", "cw", "compare"})
             if (c.args.rfind(std::string(command) + " ", 0) == 0) usage += command;
         EXPECT_NE(run.err.find(usage), std::string::npos) << c.args << ": " << run.err;
         // No limit shows as the largest double.
@@ -144,15 +151,29 @@ TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
         {"sweep --ports 2,1,2", "port 2 is named twice"},
         {"sweep --plan port3.json --model mimo", "port3.json, entry 3: port 3 is named twice"},
         {"sweep --plan huge.json", "huge.json, entry 1: \"packets\" 3000000000 is out of range"},
+        {"sweep --plan overflow.json",
+         "overflow.json, entry 2: \"from\" is a number beyond any level"},
+        {"sweep --plan limits.json", "port 1, segment 0 has two limits, -90 and -91 dBm"},
+        {"sweep --step 0", "a step of 0 dB cannot go from -84 to -96 dBm"},
+        // Outputs: one file named twice would be overwritten by the other;
+        // a device cannot be replaced by the finished file.
+        {"sweep --csv same.csv --json ./same.csv", "./same.csv is given as more than one output"},
+        {"sweep --plot /dev/full", "cannot write /dev/full: not a regular file"},
+        {"tx --csv t.csv --report t.csv", "t.csv is given as more than one output"},
         // The PB's wait grows with the packets and shrinks with the latency.
         {"sweep --model pb --packets 1 --from -80 --to -80", "use more packets per step"},
         {"sweep --model pb --latency-ms 1000 --from -80 --to -80", "use a smaller --latency-ms"},
     };
     ToolDir dir;
     dir.Write("bad.json", R"([{"from_dbm": -70}])");
-    dir.Write("negative.json", R"([{"from": -80, "to": -81}, {"from": -80, "step": -1}])");
-    dir.Write("port3.json", R"([{"ports": [1]}, {"ports": [3]}, {"ports": [3, 3]}])");
+    dir.Write("negative.json",
+              R"([{"from": -80, "to": -81}, {"from": -80, "to": -81, "step": -1}])");
+    dir.Write("port3.json", R"([{"from": -80, "to": -81, "ports": [1]},
+        {"from": -80, "to": -81, "ports": [3]}, {"from": -80, "to": -81, "ports": [3, 3]}])");
     dir.Write("huge.json", R"([{"packets": 3000000000}])");
+    dir.Write("overflow.json", R"([{"from": -80, "to": -81}, {"from": -1e400, "to": -81}])");
+    dir.Write("limits.json", R"([{"from": -80, "to": -81, "limit": -90},
+        {"from": -82, "to": -84, "ports": [1], "limit": -91}])");
     std::string many = "[{}";
     for (int i = 1; i < 31; ++i) many += ",{}";
     dir.Write("many.json", many + "]");
@@ -162,6 +183,17 @@ TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
         EXPECT_EQ(ParseTable(run.out).size(), 0u) << c.args;
     }
+    // Nothing was written.
+    for (const char* name : {"same.csv", "t.csv"})
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+}
+
+TEST(InfoTest, VersionOfTheToolAndTheLibrary) {
+    ToolDir dir;
+    ToolRun run = dir.Run("--version");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("dizevizi 1.", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nDIzevIzi: 1."), std::string::npos) << run.out;
 }
 
 TEST(ErrorTest, OutputThatCannotBeWrittenFails) {

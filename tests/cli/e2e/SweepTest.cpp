@@ -18,25 +18,38 @@ namespace {
 const double kDutSensitivity[4] = {-90.5, -91.7, -89.8, -92.4};
 
 struct CsvRow {
-    int entry, step, port, segment;
-    double target, level;
+    std::string runId;
+    int repeat, entry, step, port, segment;
+    double rate, target, level;
     long sent, received;
     double per;
+    std::string withinLimit;
 };
 
-std::vector<CsvRow> ParseCsv(const std::string& text) {
+// The steps of a CSV file; `record` gets its "# field: value" lines.
+std::vector<CsvRow> ParseCsv(const std::string& text,
+                             std::map<std::string, std::string>* record = nullptr) {
     std::vector<CsvRow> rows;
     std::istringstream lines(text);
     std::string line;
-    std::getline(lines, line);
-    EXPECT_EQ(line, "entry,step,port,segment,target_dbm,level_dbm,sent,received,per_percent");
+    while (std::getline(lines, line) && line.rfind("# ", 0) == 0) {
+        const size_t colon = line.find(": ");
+        if (record != nullptr && colon != std::string::npos)
+            (*record)[line.substr(2, colon - 2)] = line.substr(colon + 2);
+    }
+    EXPECT_EQ(line,
+              "run_id,repeat,entry,step,port,segment,rate_mbps,target_dbm,level_dbm,sent,received,"
+              "per_percent,per_within_limit");
     while (std::getline(lines, line)) {
         CsvRow r{};
-        EXPECT_EQ(
-            std::sscanf(line.c_str(), "%d,%d,%d,%d,%lf,%lf,%ld,%ld,%lf", &r.entry, &r.step, &r.port,
-                        &r.segment, &r.target, &r.level, &r.sent, &r.received, &r.per),
-            9)
+        char id[64] = {0}, within[8] = {0};
+        EXPECT_EQ(std::sscanf(line.c_str(), "%63[^,],%d,%d,%d,%d,%d,%lf,%lf,%lf,%ld,%ld,%lf,%7s",
+                              id, &r.repeat, &r.entry, &r.step, &r.port, &r.segment, &r.rate,
+                              &r.target, &r.level, &r.sent, &r.received, &r.per, within),
+                  13)
             << line;
+        r.runId = id;
+        r.withinLimit = within;
         rows.push_back(r);
     }
     return rows;
@@ -83,13 +96,17 @@ TEST(SweepTest, EveryModelMeasuresEachPortsSensitivityWithMatchingFiles) {
             EXPECT_EQ(r.received, t.received);
             EXPECT_NEAR(r.per, t.per, 0.0051);
             EXPECT_EQ(r.sent, 200);
+            EXPECT_EQ(r.segment, 0);
+            EXPECT_EQ(r.rate, 6.0);
+            EXPECT_EQ(r.withinLimit, r.per <= 10.0 ? "true" : "false");
         }
 
         // JSON: the steps as in the CSV, and a sensitivity measurement per
         // port equal to the summary.
         nlohmann::json doc = nlohmann::json::parse(dir.Read("per.json"));
-        EXPECT_EQ(doc["station"]["model"], c.model);
-        EXPECT_EQ(doc["perLimitPercent"], 10.0);
+        EXPECT_EQ(doc["run"]["station"]["model"], c.model);
+        EXPECT_EQ(doc["run"]["plan"]["perLimitPercent"], 10.0);
+        EXPECT_EQ(doc["outcome"], "pass");
         ASSERT_EQ(doc["steps"].size(), csv.size());
         for (size_t i = 0; i < csv.size(); ++i) {
             const nlohmann::json& s = doc["steps"][i];
@@ -101,9 +118,10 @@ TEST(SweepTest, EveryModelMeasuresEachPortsSensitivityWithMatchingFiles) {
         int sensitivities = 0;
         for (const nlohmann::json& m : doc["measurements"]) {
             ASSERT_TRUE(m.contains("name") && m.contains("value") && m.contains("unit") &&
-                        m.contains("port") && m.contains("limit"));
-            if (m["name"] != "sensitivity") continue;
+                        m.contains("port") && m.contains("limits") && m.contains("outcome"));
+            ASSERT_EQ(m["name"], "sensitivity");
             ++sensitivities;
+            EXPECT_EQ(m["outcome"], "pass");
             EXPECT_EQ(m["unit"], "dBm");
             EXPECT_EQ(m["status"], "found");
             EXPECT_NEAR(m["value"].get<double>(), summary.levelDbm.at(m["port"].get<int>()), 0.051);
@@ -180,16 +198,21 @@ TEST(SweepTest, CurvesThatNeverCrossTheLimit) {
     ToolRun above = dir.Run("sweep --from -70 --to -80 --step 2 --json above.json");
     ASSERT_EQ(above.status, 0) << above.err;
     ToolRun below = dir.Run("sweep --from -100 --to -106 --step 2 --ports 2");
-    ASSERT_EQ(below.status, 0) << below.err;
+    // A DUT that never reaches the PER limit fails.
+    ASSERT_EQ(below.status, 3) << below.err;
+    EXPECT_EQ(ParseSummary(below.out).outcome, "fail");
+    EXPECT_EQ(ParseSummary(above.out).outcome, "pass");
     EXPECT_EQ(ParseSummary(above.out).words,
               (std::map<int, std::string>{{1, "below range"}, {2, "below range"}}));
     EXPECT_EQ(ParseSummary(below.out).words, (std::map<int, std::string>{{2, "not reached"}}));
     const nlohmann::json doc = nlohmann::json::parse(dir.Read("above.json"));
-    for (const nlohmann::json& m : doc["measurements"])
-        if (m["name"] == "sensitivity") {
-            EXPECT_TRUE(m["value"].is_null());
-            EXPECT_EQ(m["status"], "below range");
-        }
+    for (const nlohmann::json& m : doc["measurements"]) {
+        EXPECT_TRUE(m["value"].is_null());
+        EXPECT_EQ(m["status"], "below range");
+        EXPECT_NE(m["note"].get<std::string>().find("the sensitivity lies below -"),
+                  std::string::npos)
+            << m;
+    }
 }
 
 TEST(SweepTest, PerLimitMovesTheSensitivity) {
@@ -221,7 +244,7 @@ TEST(SweepTest, UnwritableOutputsAreRefusedBeforeTheSweepEachByName) {
     dir.Write("good.csv", "old");
     run = dir.Run("sweep --from -80 --to -81 --csv good.csv");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.Read("good.csv").rfind("entry,step,port", 0), 0u);
+    EXPECT_EQ(ParseCsv(dir.Read("good.csv")).size(), 6u);  // -80 to -81 dBm, ports 1 and 2
 }
 
 }  // namespace

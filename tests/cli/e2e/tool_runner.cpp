@@ -76,12 +76,21 @@ std::vector<TableRow> ParseTable(const std::string& out) {
 
 Summary ParseSummary(const std::string& out) {
     Summary s;
-    std::regex found("port ([0-9]): sensitivity (-?[0-9.]+) dBm");
-    std::regex other("port ([0-9]): sensitivity (not reached|below range)");
-    for (std::sregex_iterator it(out.begin(), out.end(), found), end; it != end; ++it)
-        s.levelDbm[std::stoi((*it)[1])] = std::stod((*it)[2]);
-    for (std::sregex_iterator it(out.begin(), out.end(), other), end; it != end; ++it)
-        s.words[std::stoi((*it)[1])] = (*it)[2];
+    const std::regex line(
+        "port ([0-9]), segment ([0-9]+) \\([0-9.]+ Mb/s\\)(?:, repeat [0-9]+)?: sensitivity "
+        "(-?[0-9.]+ dBm|not reached|below range)[^\n]*: (pass|fail)(?: \\([^\n]*\\))?\n");
+    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
+        const int port = std::stoi((*it)[1]), segment = std::stoi((*it)[2]);
+        const std::string value = (*it)[3];
+        s.outcomes[{port, segment}] = (*it)[4];
+        if (value.find("dBm") != std::string::npos) {
+            s.levelDbm[port] = s.bySegment[{port, segment}] = std::stod(value);
+        } else {
+            s.words[port] = value;
+        }
+    }
+    std::smatch outcome;
+    if (std::regex_search(out, outcome, std::regex("\noutcome: ([a-z]+)"))) s.outcome = outcome[1];
     return s;
 }
 

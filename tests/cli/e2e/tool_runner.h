@@ -43,11 +43,16 @@ struct TableRow {
 };
 
 std::vector<TableRow> ParseTable(const std::string& out);
-// "port N: sensitivity X dBm ..." -> X per port; "not reached" and "below
-// range" are kept as text in `words`.
+// "port N, segment S (R Mb/s): sensitivity X dBm ...: pass" -> X per port
+// (the last line of the port) and per (port, segment); "not reached" and
+// "below range" are kept as text in `words`; the outcome of each line in
+// `outcomes` and the run's ("outcome: ...") in `outcome`.
 struct Summary {
     std::map<int, double> levelDbm;
+    std::map<std::pair<int, int>, double> bySegment;
     std::map<int, std::string> words;
+    std::map<std::pair<int, int>, std::string> outcomes;
+    std::string outcome;
 };
 Summary ParseSummary(const std::string& out);
 

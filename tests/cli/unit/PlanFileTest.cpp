@@ -22,7 +22,7 @@ TEST(PlanFileTest, EntriesWithDefaultsAndPorts) {
     std::vector<SweepRequest> requests;
     std::string path = WritePlan(R"({"entries": [
         {"from": -70, "to": -80, "step": 2, "packets": 50, "segment": 3, "ports": [2]},
-        {"from": -85}
+        {"from": -85, "to": -90, "limit": -88.5}
     ]})");
     ASSERT_EQ(LoadPlanFile(path, requests), "");
     ASSERT_EQ(requests.size(), 2u);
@@ -33,13 +33,19 @@ TEST(PlanFileTest, EntriesWithDefaultsAndPorts) {
     EXPECT_EQ(requests[0].segment, 3);
     EXPECT_EQ(requests[0].ports, std::vector<int>{2});
     EXPECT_EQ(requests[1].start, -85);
-    EXPECT_EQ(requests[1].stop, SweepRequest{}.stop);
+    EXPECT_EQ(requests[1].step, SweepRequest{}.step);
+    EXPECT_EQ(requests[0].limitDbm, std::nullopt);
+    EXPECT_EQ(requests[1].limitDbm, -88.5);
 
     // No ports: every port of the station, one entry each.
     std::vector<SweepEntry> entries = ExpandRequests(requests, 4);
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].port, 2);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(entries[static_cast<size_t>(p)].port, p);
+    // The entry's limit belongs to its curves; others take the fallback.
+    EXPECT_EQ(CurveLimit(entries, 3, 0, -80.0), -88.5);
+    EXPECT_EQ(CurveLimit(entries, 2, 3, -80.0), -80.0);
+    EXPECT_EQ(CurveLimit(entries, 2, 3, std::nullopt), std::nullopt);
     std::filesystem::remove(path);
 }
 
@@ -60,7 +66,14 @@ TEST(PlanFileTest, BadFilesSayWhatIsWrong) {
         {"[{\"packets\": 1.5}]", "whole number"},
         {"[{\"to\": \"low\"}]", "must be a number"},
         {"[{\"ports\": [1, \"2\"]}]", "list of port numbers"},
-        {"[{}, 7]", "entry 2"},
+        {"[{\"from\": -80, \"to\": -90}, 7]", "entry 2"},
+        // Fields that would silently take a default or lose a value.
+        {"[{\"to\": -90}]", "entry 1: \"from\" is missing"},
+        {"[{\"from\": -80, \"to\": -90, \"ports\": []}]", "\"ports\" is empty"},
+        {"[{\"from\": -80, \"to\": -90}, {\"from\": -80, \"to\": -90, \"from\": -70}]",
+         "entry 2: \"from\" is given twice"},
+        {"{\"entries\": [{\"from\": -80, \"to\": -90}, {\"from\": -80, \"to\": 1e400}]}",
+         "entry 2: \"to\" is a number beyond any level"},
         // Whole numbers beyond int are refused, not wrapped round.
         {"[{\"packets\": 3000000000}]", "\"packets\" 3000000000 is out of range"},
         {"[{\"segment\": -3000000000}]", "\"segment\" -3000000000 is out of range"},

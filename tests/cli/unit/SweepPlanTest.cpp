@@ -174,9 +174,14 @@ TEST(SweepPlanTest, EntryChecks) {
         SweepEntry entry;
         const char* complaint;  // "" = accepted
     } cases[] = {
-        {Entry(-80, -90, 1, 10), ""},           {Entry(-80, -90, 1, 10, 3), "ports 1 to 2"},
-        {Entry(-80, -90, -1, 10), "magnitude"}, {Entry(-80, -90, 1, 0), "at least 1"},
-        {Entry(-80, NAN, 1, 10), "numbers"},    {Entry(0, -1e9, 1e-3, 10), "more than"},
+        {Entry(-80, -90, 1, 10), ""},
+        {Entry(-80, -90, 1, 10, 3), "ports 1 to 2"},
+        {Entry(-80, -90, -1, 10), "magnitude"},
+        {Entry(-80, -90, 1, 0), "at least 1"},
+        {Entry(-80, NAN, 1, 10), "numbers"},
+        {Entry(0, -1e9, 1e-3, 10), "more than"},
+        {Entry(-80, -90, 0, 10), "a step of 0 dB cannot go from -80 to -90 dBm"},
+        {Entry(-80, -80, 0, 10), ""},
     };
     for (const auto& c : cases) {
         std::string why = CheckEntry(c.entry, 2);

@@ -1,0 +1,57 @@
+#include "record/measurement.h"
+
+namespace bench_tool {
+
+const char* OutcomeText(Outcome outcome) {
+    return outcome == Outcome::Pass ? "pass" : "fail";
+}
+
+bool Limits::Holds(double value) const {
+    return (!low || value >= *low) && (!high || value <= *high);
+}
+
+Limits Band(const std::vector<double>& lowHigh) {
+    Limits limits;
+    if (lowHigh.size() == 2) {
+        limits.low = lowHigh[0];
+        limits.high = lowHigh[1];
+    }
+    return limits;
+}
+
+Measurement Judged(Measurement m, const std::string& missingNote) {
+    if (!m.value) {
+        m.outcome = Outcome::Fail;
+        m.note = missingNote;
+    } else {
+        m.outcome = m.limits.Holds(*m.value) ? Outcome::Pass : Outcome::Fail;
+    }
+    return m;
+}
+
+Outcome RunOutcome(const std::vector<Measurement>& measurements) {
+    if (measurements.empty()) return Outcome::Fail;
+    for (const Measurement& m : measurements)
+        if (m.outcome == Outcome::Fail) return Outcome::Fail;
+    return Outcome::Pass;
+}
+
+nlohmann::json MeasurementJson(const Measurement& m) {
+    using nlohmann::json;
+    json j = {{"name", m.name}, {"unit", m.unit}, {"outcome", OutcomeText(m.outcome)}};
+    j["value"] = m.value ? json(*m.value) : json(nullptr);
+    if (m.port > 0) j["port"] = m.port;
+    if (m.segment >= 0) j["segment"] = m.segment;
+    if (m.step > 0) j["step"] = m.step;
+    j["repeat"] = m.repeat;
+    json limits = json::object();
+    if (m.limits.low) limits["low"] = *m.limits.low;
+    if (m.limits.high) limits["high"] = *m.limits.high;
+    j["limits"] = limits;
+    if (!m.note.empty()) j["note"] = m.note;
+    if (m.extra.is_object())
+        for (auto it = m.extra.begin(); it != m.extra.end(); ++it) j[it.key()] = it.value();
+    return j;
+}
+
+}  // namespace bench_tool
