@@ -60,6 +60,8 @@ class Station:
     tester library. One station at a time: the library has one state."""
 
     def __init__(self, tester_handle, library_path=None, simulator=None):
+        if isinstance(tester_handle, ctypes.c_void_p):
+            tester_handle = tester_handle.value
         if isinstance(tester_handle, bool) or not isinstance(tester_handle, int) or not tester_handle:
             raise TypeError("the tester handle is the non-zero address of a duvedHndl")
         self._lib = _loader.load(library_path).core

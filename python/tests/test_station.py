@@ -1,6 +1,7 @@
 """The station layer on the simulated tester: detection, sweeps that measure
 the simulated DUT, faults that raise with their code, and plans refused
 before anything is called."""
+import ctypes
 import math
 
 import pytest
@@ -123,6 +124,16 @@ def test_cw_and_attenuation_on_the_mimo_and_et(library_dir, et):
         levels = mimo.set_cw(-40.0)
         assert sorted(levels) == [1, 2, 3, 4]
         assert all(abs(v + 40.0) < 0.5 for v in levels.values())
+
+
+def test_a_given_tester_handle(library_dir):
+    sim = dizevizi.SimulatedTester("zelb", library_path=library_dir)
+    with pytest.raises(TypeError):
+        dizevizi.Station(0, library_dir)
+    station = dizevizi.Station(ctypes.c_void_p(sim.handle()), library_dir)
+    assert station.detect().serial == "ZELB0007"
+    station.close()
+    sim.close()
 
 
 def test_sweep_before_detection_is_refused(library_dir):
