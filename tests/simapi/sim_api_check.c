@@ -207,6 +207,12 @@ static void sweep_fault_and_clock(void) {
         double real[8], imag[8];
         int length = -1;
         check_code(DZSIM_GetCapture(station, 0, NULL, NULL, 0, &length), DZSIM_OK, "no samples");
+        double level[1] = {15.0};
+        int us[1] = {200}, gain[1] = {0}, control[1] = {0}, count[1] = {4};
+        /* The ET single capture corrects for the box on the port of the
+         * last TX build. */
+        check_code(HXEXT_MpsTxSequenceBuild(level, us, gain, control, count, 1, 2, -25.0), 0,
+                   "TX build");
         check_code(HXEXT_VsaSingleCapture(10.0, 0.001, 0, 0.0, 0), 0, "single capture");
         check_code(DZSIM_GetCapture(station, 0, real, imag, 8, &length), DZSIM_ERR_BUFFER,
                    "more samples than room");
