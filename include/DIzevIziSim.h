@@ -71,13 +71,25 @@
  *   fault.*                      the simulator's fault kinds (see below)
  *
  * Fault kinds, "fault.<kind>" (any time; "" turns one off, DZSIM_ClearFaults
- * all; each reads back as the text last set, "" by default):
+ * all; each reads back as the text last set, "" by default; the simulator's
+ * README describes each):
  *   fault.fail_command_prefix    commands starting with this text fail
  *   fault.reject_download        0/1: step-table downloads are refused
  *   fault.sequence_never_finishes 0/1: sequences and playback never end
- *   fault.reply_fault            none, empty, garbled: spoiled replies
+ *   fault.reply_fault            none, empty, garbled, half: spoiled replies
  *   fault.reply_fault_prefix     only replies of commands starting with this
  *   fault.missing_detector       0/1: the power detector is not listed
+ *   fault.refuse_operation       comma list of SetRx, SetTx, SetTxRx,
+ *                                Capture, ContCapture, ZelbEnable,
+ *                                ZelbSetAttn: these tester operations fail
+ *   fault.link_drops_after       N: the link drops after N more exchanges
+ *                                (-1 never)
+ *   fault.slow_reply_ms          ms: replies come this much later
+ *   fault.slow_reply_prefix      only replies of commands starting with this
+ *   fault.nan_samples            0/1: captures hold NaN samples
+ *   fault.error_text_prefix      commands starting with this answer status 0
+ *                                with an error text, not carried out
+ *   fault.tx_done_flaps          0/1: TxDone says done every second poll
  */
 #ifndef DIZEVIZI_SIM_H
 #define DIZEVIZI_SIM_H

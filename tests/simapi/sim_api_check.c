@@ -103,9 +103,12 @@ static void bad_arguments(void) {
 
 /* Every listed field reads back, and each fault kind is among them. */
 static void field_names(void) {
-    static const char* const faults[] = {"fault.fail_command_prefix", "fault.reject_download",
-                                         "fault.sequence_never_finishes", "fault.reply_fault",
-                                         "fault.reply_fault_prefix", "fault.missing_detector"};
+    static const char* const faults[] = {
+        "fault.fail_command_prefix", "fault.reject_download",    "fault.sequence_never_finishes",
+        "fault.reply_fault",         "fault.reply_fault_prefix", "fault.missing_detector",
+        "fault.refuse_operation",    "fault.link_drops_after",   "fault.slow_reply_ms",
+        "fault.slow_reply_prefix",   "fault.nan_samples",        "fault.error_text_prefix",
+        "fault.tx_done_flaps"};
     DZSIM_Station* station = NULL;
     char name[64], value[256];
     int index, found = 0, rc;
