@@ -79,8 +79,12 @@ def test_pip_installs_the_package_into_a_venv(tmp_path, library_dir):
     # The system's setuptools and wheel build it: no package index is needed.
     subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)], check=True)
     python = venv / ("Scripts" if os.name == "nt" else "bin") / "python"
+    # A copy, so that the build leaves nothing in the source tree.
+    source = tmp_path / "source"
+    shutil.copytree(PYTHON_DIR, source, ignore=shutil.ignore_patterns("*.egg-info", "build",
+                                                                       "__pycache__"))
     subprocess.run([str(python), "-m", "pip", "install", "--quiet", "--no-index",
-                    "--no-build-isolation", str(PYTHON_DIR)], check=True, cwd=tmp_path)
+                    "--no-build-isolation", str(source)], check=True, cwd=tmp_path)
     # The libraries in the environment's prefix, where an install puts them.
     for name in os.listdir(library_dir):
         if name.startswith("lib") and ".so" in name:
