@@ -1,6 +1,7 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, those missing only.
-# Arguments name further packages a stage needs (scripts/fuzz.sh: clang).
+# Installs the Debian packages the build and the tests need, those missing
+# only; packages given as arguments are added to the list
+# (scripts/fuzz.sh: clang).
 set -euo pipefail
 
 packages=(cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -244,15 +244,19 @@ void SingleCapture(FuzzInput& in, FuzzCapture* capture, int modelType) {
 void WaveLoad(FuzzInput& in, const std::string& commandFile) {
     char wave[] = "multi_segment.wave";
     char missing[] = "no such folder/commands.txt";
+    char folder[] = ".";
     std::vector<char> commands(commandFile.begin(), commandFile.end());
     commands.push_back('\0');
     char* commandName = nullptr;
-    switch (in.IntInRange(0, 3)) {
+    switch (in.IntInRange(0, 4)) {
         case 0:
             commandName = missing;
             break;
         case 1:
             commandName = nullptr;
+            break;
+        case 2:
+            commandName = folder;
             break;
         default:
             commandName = commandFile.empty() ? missing : commands.data();
