@@ -11,13 +11,13 @@ using dizevizi::State;
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester) {
     return ExceptionBarrier([tester] {
-        if (tester == nullptr) return dizevizi::HXEXT_ERROR_NO_TESTER;
+        if (tester == nullptr) return HXEXT_ERROR_NO_TESTER;
         State().tester = tester;
         State().initialised = true;
         // A new handle may stand before a switch that is not in sequence mode.
         dizevizi::RxState().rxSeqEntered = false;
         dizevizi::EnsureTimerAndLogger();
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }
 
