@@ -4,7 +4,6 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/library_timer.h"
-#include "procedures/rx/rx_sweep_state.h"
 
 using dizevizi::ExceptionBarrier;
 using dizevizi::State;
@@ -15,7 +14,7 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester) {
         State().tester = tester;
         State().initialised = true;
         // A new handle may stand before a switch that is not in sequence mode.
-        dizevizi::RxState().rxSeqEntered = false;
+        dizevizi::State().rx.rxSeqEntered = false;
         dizevizi::EnsureTimerAndLogger();
         return HXEXT_SUCCESS;
     });

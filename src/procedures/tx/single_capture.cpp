@@ -7,6 +7,7 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
+#include "frame/model_limits.h"
 #include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
 #include "ruvor/ruvor_flat.h"
@@ -17,8 +18,8 @@ namespace {
 using namespace RuvOr;
 
 constexpr double kEtBoxGainDb = -15.0;
-constexpr int kPbTriggerFrom = 6;
-constexpr int kPbTriggerTo = 13;
+constexpr int kRemappedTriggerFrom = 6;
+constexpr int kRemappedTriggerTo = 13;
 constexpr int kCaptureVsas = 4;
 // Corrections smaller than this leave the samples as they are.
 constexpr double kMinCorrectionDb = 1e-17;
@@ -90,12 +91,12 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
     DuvedVsaSettings& vsa = *tester.vsaSettings;
 
     double correctionDb = 0.0;
-    if (st.modelType == MODEL_ET) {
+    if (CurrentModel().does.boxCorrectsSingleCapture) {
         const int corrected = EtCorrection(st.mpsHandle, vsa, TxTables().txPort, &correctionDb);
         if (corrected != 0) return corrected;
     }
     const int trigger =
-        st.modelType == MODEL_PB && triggerType == kPbTriggerFrom ? kPbTriggerTo : triggerType;
+        CurrentModel().does.remapsSingleCaptureTrigger && triggerType == kRemappedTriggerFrom ? kRemappedTriggerTo : triggerType;
     if (WriteSettings(vsa, {rfAmplDbm + correctionDb, samplingTimeSec, trigger, captureParam})) {
         if (tester.SetTxRx() != 0) return HXEXT_ERROR_TESTER_SETTINGS;
     }

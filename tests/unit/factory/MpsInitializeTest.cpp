@@ -12,6 +12,7 @@
 #include "frame/model_limits.h"
 #include "hardware_scripts.h"
 #include "ruvor/ruvor_flat.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 

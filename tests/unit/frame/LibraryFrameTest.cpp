@@ -7,6 +7,7 @@
 #include "frame/library_state.h"
 #include "vantor_logger.h"
 #include "vantor_timer.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 

@@ -20,7 +20,7 @@ class RxPerEtHardwareTest : public SweepTest {
 protected:
     void SetUp() override {
         SweepTest::SetUp();
-        DetectZ21Hardware("HXEX1234", MODEL_ET);
+        DetectZ21Hardware("HXEX1234", HXEXT_MODEL_ET);
     }
 };
 

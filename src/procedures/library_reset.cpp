@@ -1,0 +1,15 @@
+#include "procedures/library_reset.h"
+
+#include "frame/library_state.h"
+#include "procedures/rx/per_results_store.h"
+#include "procedures/tx/tx_state.h"
+
+namespace dizevizi {
+
+void LibraryResetForTests() {
+    FrameResetForTests();
+    PerStoreResetForTests();
+    TxStateResetForTests();
+}
+
+}  // namespace dizevizi
