@@ -184,13 +184,7 @@ enum {
 };
 
 /* Port identifiers (tester port codes) of the port arguments. */
-enum {
-    RUVOR_PORT_OFF = 1,
-    RUVOR_PORT_1 = 2,
-    RUVOR_PORT_2 = 3,
-    RUVOR_PORT_3 = 6,
-    RUVOR_PORT_4 = 7
-};
+enum { RUVOR_PORT_OFF = 1, RUVOR_PORT_1 = 2, RUVOR_PORT_2 = 3, RUVOR_PORT_3 = 6, RUVOR_PORT_4 = 7 };
 
 #ifdef __cplusplus
 extern "C" {

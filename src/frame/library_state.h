@@ -27,7 +27,7 @@ struct LibraryState {
     duvedHndl* tester = nullptr;
     bool initialised = false;
     int modelType = HXEXT_MODEL_NONE;  // the row of the model table detection found
-    bool modelLimitsSetUp = false;      // the rows' VSG limits are readable
+    bool modelLimitsSetUp = false;     // the rows' VSG limits are readable
     bool zelbAttnCorrection = false;
     int mpsHandle = 0;
     bool txCaptureActive = false;

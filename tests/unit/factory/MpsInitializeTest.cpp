@@ -49,7 +49,7 @@ TEST_F(MpsInitialize, NullModelTypeOutReturnsOneAndDoesNothingElse) {
     ScriptedTester t;
     ScriptAsZ21Hardware(t, "HXEX1234");
     State().tester = &t;
-    State().modelType = 2;
+    State().modelType = HXEXT_MODEL_ET;
     char serial[16] = "untouched";
     EXPECT_EQ(HXEXT_MpsInitialize(nullptr, serial, sizeof serial), 1);
     EXPECT_TRUE(t.transcript.empty());
@@ -59,7 +59,7 @@ TEST_F(MpsInitialize, NullModelTypeOutReturnsOneAndDoesNothingElse) {
 }
 
 TEST_F(MpsInitialize, WithoutTesterReportsTheCurrentModelTypeAndChangesNothing) {
-    State().modelType = 4;
+    State().modelType = HXEXT_MODEL_MIMO;
     char serial[16] = "untouched";
     EXPECT_EQ(HXEXT_MpsInitialize(&modelType, serial, sizeof serial), 2);
     EXPECT_EQ(modelType, 4);

@@ -41,7 +41,7 @@ TEST_F(LibraryFrame, StateStartsAtItsLoadValues) {
 TEST_F(LibraryFrame, ResetReleasesTheZelbPortListAndClearsEveryField) {
     dizevizi::LibraryState& s = State();
     s.zelbPortList = new int[3]{2, 3, -1};
-    s.modelType = 3;
+    s.modelType = HXEXT_MODEL_ZELB;
     s.timerId = 7;
     s.serialNumber[0] = 'Z';
     dizevizi::LibraryResetForTests();

@@ -77,14 +77,14 @@ TEST_F(RxPerEtTest, PlanAboveTheMaximumRunsWithAWarningAndCode19) {
     Entries e;
     e.Add(0, -7.0, -9.0, 1, 10, RUVOR_PORT_1);  // 1 dB above the model's -8 dBm
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RxPerEt(e), 19);
+    EXPECT_EQ(RxPerEt(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), kWarning);
     EXPECT_EQ(tester.Count("RuvOr_SeqReset"), 2);  // ran to its clean-up
 
     e.stop[0] = -60.0;
     tester.ClearTranscript();
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RxPerEt(e), 20);
+    EXPECT_EQ(RxPerEt(e), HXEXT_ERROR_RANGE_TOO_WIDE);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), kWarning);
     EXPECT_TRUE(tester.transcript.empty());
 

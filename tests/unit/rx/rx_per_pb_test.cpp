@@ -243,7 +243,7 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
 
     HXEXT_StopDIzevIziTimer();
     e.start[0] = 16.0;
-    EXPECT_EQ(RxPerPb(e), 19);
+    EXPECT_EQ(RxPerPb(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
     EXPECT_EQ(Phases("PowerLevel parsing"), 1);
 }
 

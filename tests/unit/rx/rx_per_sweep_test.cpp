@@ -222,10 +222,10 @@ TEST_F(RxPerSweepTest, RefusesBeforeTouchingTheSwitch) {
     Recording(HXEXT_MODEL_MIMO);
     Entries e;
     e.Add(0, -5, -10, 1, 100, 0x1);  // above the model's -9 dBm
-    EXPECT_EQ(RxPer(e), 19);
+    EXPECT_EQ(RxPer(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
     e.start[0] = -10;
     e.stop[0] = -70;  // 60 dB wider than the 49 dB the model allows
-    EXPECT_EQ(RxPer(e), 20);
+    EXPECT_EQ(RxPer(e), HXEXT_ERROR_RANGE_TOO_WIDE);
     EXPECT_EQ(HXEXT_MpsRxPer(nullptr, e.start.data(), e.stop.data(), e.step.data(),
                              e.packets.data(), e.ports.data(), 1),
               1);
