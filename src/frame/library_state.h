@@ -1,7 +1,7 @@
 // The one process-wide library state: the frame's record and the state the
-// receiver sweeps keep between calls. Procedures keep their large tables
-// beside it (results store, TX sequence tables, Zelb record); each layer
-// resets its own (procedures/library_reset.h resets them all).
+// procedures keep between calls. Only the PER results store lives beside it
+// (procedures/rx/per_results_store.h): it is large and loads with PER 100 %.
+// Each layer resets its own; procedures/library_reset.h resets them all.
 #pragma once
 
 #include "DIzevIzi.h"
@@ -23,6 +23,20 @@ struct RxSweepState {
     double etGainError[4] = {0.0, 0.0, 0.0, 0.0};
 };
 
+constexpr int kTxMaxSteps = 128;
+
+struct TxSequenceTables {
+    double txPowerLevel[kTxMaxSteps];  // expected DUT power of each step (dBm)
+    int txCaptureTime[kTxMaxSteps];    // capture length (us)
+    int txGainCode[kTxMaxSteps];       // the caller's gain code, negated
+    int txStepControl[kTxMaxSteps];
+    int txCaptureCount[kTxMaxSteps];
+    double txGainOffset[kTxMaxSteps];  // read back after each load
+    int txStepCount;
+    int txPort;  // tester port code of the VSA; also the attenuator box port of single captures
+    double txTriggerLevel;
+};
+
 struct LibraryState {
     duvedHndl* tester = nullptr;
     bool initialised = false;
@@ -41,6 +55,8 @@ struct LibraryState {
     double lastTimerDuration = 0.0;
     char serialNumber[1024] = {};
     RxSweepState rx;
+    TxSequenceTables tx{};
+    ZELB_TX_TEST zelbTest{};  // the record handed to the tester for the Zelb switch capture
 };
 
 LibraryState& State();

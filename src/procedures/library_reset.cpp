@@ -2,14 +2,12 @@
 
 #include "frame/library_state.h"
 #include "procedures/rx/per_results_store.h"
-#include "procedures/tx/tx_state.h"
 
 namespace dizevizi {
 
 void LibraryResetForTests() {
     FrameResetForTests();
     PerStoreResetForTests();
-    TxStateResetForTests();
 }
 
 }  // namespace dizevizi
