@@ -41,7 +41,8 @@
  * 1115  the receive sequence did not play the whole plan: it did not finish
  *       in its time, or a step sent fewer packets than planned. The counters
  *       read back are stored all the same
- * -200  an internal failure was caught at the library boundary
+ * -200  an exception was caught at the library boundary: the library's own,
+ *       or anything the tester library threw from one of its operations
  *  <0   otherwise: a switch-layer code passed through unchanged; its text is
  *       kept by the switch driver's error state:
  *         -1  the step table is full, no step was added

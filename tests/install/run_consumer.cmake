@@ -2,13 +2,7 @@
 # the consumer project against that prefix. Any failing step fails the test.
 file(REMOVE_RECURSE ${WORK_DIR})
 
-function(run_step what)
-  message(STATUS "${what}")
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed: ${rc}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_step.cmake)
 
 set(prefix ${WORK_DIR}/prefix)
 set(consumer ${WORK_DIR}/consumer)
@@ -31,6 +25,7 @@ run_step("configure the consumer"
 run_step("build the consumer" ${CMAKE_COMMAND} --build ${consumer})
 run_step("run the C consumer" ${run} ${consumer}/consumer_c${EXE_SUFFIX})
 run_step("run the tester-handle consumer" ${run} ${consumer}/consumer_tester${EXE_SUFFIX})
+run_step("run the simulator consumer" ${run} ${consumer}/consumer_sim${EXE_SUFFIX})
 if(EXISTS ${prefix}/${BINDIR}/dizevizi${EXE_SUFFIX})
   run_step("run the installed bench tool" ${run} ${prefix}/${BINDIR}/dizevizi${EXE_SUFFIX} --help)
 endif()
