@@ -1,4 +1,5 @@
 // Device lists, attenuator-box and power-detector commands of ET_HwControl.
+#include <functional>
 #include <memory>
 
 #include "EtFixture.h"
@@ -161,13 +162,12 @@ TEST_F(EtBoxTest, ReadBacksThatAreNoCompleteNumberAreTheInstrumentsFault) {
         {"1.5dB", -115, 0.0},
         {"ERROR: busy", -115, 0.0},  // status 0 with the firmware's error text
     };
-    using Get = int (RuvOr::ET_HwControl::*)(unsigned, double*);
     const struct {
         const char* command;
-        Get get;
-    } gets[] = {{"AB_GAIN_GET:7:1", &RuvOr::ET_HwControl::AbGainGet},
-                {"AB_GAIN_ERR_GET:7:1", &RuvOr::ET_HwControl::AbGainErrorGet},
-                {"AB_FREQ_GET:7:1", &RuvOr::ET_HwControl::AbFreqGet}};
+        std::function<int(double*)> get;
+    } gets[] = {{"AB_GAIN_GET:7:1", [&](double* v) { return hw.AbGainGet(1, v); }},
+                {"AB_GAIN_ERR_GET:7:1", [&](double* v) { return hw.AbGainErrorGet(1, v); }},
+                {"AB_FREQ_GET:7:1", [&](double* v) { return hw.AbFreqGet(1, v); }}};
     for (const auto& g : gets) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(g.command) + " -> " + c.reply);
@@ -175,7 +175,7 @@ TEST_F(EtBoxTest, ReadBacksThatAreNoCompleteNumberAreTheInstrumentsFault) {
             tester.Once(g.command, c.reply);
             double value = 99.0;
             hw.channel.FailuresClear();
-            EXPECT_EQ(c.rc, (hw.*g.get)(1, &value));
+            EXPECT_EQ(c.rc, g.get(&value));
             EXPECT_DOUBLE_EQ(c.value, value);
             EXPECT_EQ(c.rc, hw.channel.Failure());  // the caller's watch has it too
             EXPECT_THAT(Sent(), ElementsAre(g.command));
