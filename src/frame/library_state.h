@@ -43,6 +43,9 @@ struct LibraryState {
     int modelType = HXEXT_MODEL_NONE;  // the row of the model table detection found
     bool modelLimitsSetUp = false;     // the rows' VSG limits are readable
     bool zelbAttnCorrection = false;
+    // The last HXEXT_MpsInitialize identified the hardware but its driver
+    // did not connect (or refused its marker mode): code 11.
+    bool connectFailed = false;
     int mpsHandle = 0;
     bool txCaptureActive = false;
     bool txSeqEntered = false;

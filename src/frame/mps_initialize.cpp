@@ -89,6 +89,7 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     // Detection makes a new driver on a switch that is not in sequence mode.
     s.rx.rxSeqEntered = false;
     s.modelType = HXEXT_MODEL_NONE;
+    s.connectFailed = false;
     if (const ModelRow* shown = ShownInVersionText()) {
         s.modelType = shown->type;
         s.zelbAttnCorrection = false;
@@ -102,10 +103,12 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     RuvOr::RuvOr_LogLevelSet(s.mpsHandle, 0);
     if (RuvOr::RuvOr_Connect(s.mpsHandle, s.serialNumber, s.tester) != RuvOr::RUVOR_SUCCESS) {
         s.zelbAttnCorrection = false;
+        s.connectFailed = true;
         return HXEXT_ERROR_CONNECT;
     }
     // A switch that refuses its marker mode is not ready for captures.
     if (RuvOr::RuvOr_TxMarkerModeSet(s.mpsHandle, 3) != RuvOr::RUVOR_SUCCESS) {
+        s.connectFailed = true;
         return HXEXT_ERROR_CONNECT;
     }
     return HXEXT_SUCCESS;
