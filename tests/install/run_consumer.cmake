@@ -29,10 +29,17 @@ endif()
 # Windows programs find the DLLs through the emulator's search path.
 set(run ${CMAKE_COMMAND} -E env WINEPATH=${PREFIX}/${BINDIR} ${EMULATOR})
 
+# Flags only where the build gave some: empty ones would replace the
+# toolchain's own (the static runtime of the Windows programs).
+set(flags "")
+foreach(flag C_FLAGS CXX_FLAGS EXE_LINKER_FLAGS)
+  if(${flag})
+    list(APPEND flags "-DCMAKE_${flag}=${${flag}}")
+  endif()
+endforeach()
 run_step("configure the consumer"
   ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${consumer} -G ${GENERATOR} ${toolchain}
-    -DCMAKE_BUILD_TYPE=${CONFIG} "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}")
+    -DCMAKE_BUILD_TYPE=${CONFIG} ${flags})
 run_step("build the consumer" ${CMAKE_COMMAND} --build ${consumer})
 run_step("run the C consumer" ${run} ${consumer}/consumer_c${EXE_SUFFIX})
 run_step("run the tester-handle consumer" ${run} ${consumer}/consumer_tester${EXE_SUFFIX})

@@ -31,6 +31,7 @@ set +e
 ABI_SOURCE_DIR="$scratch/src" "$root/scripts/abi-check.sh" "$library" >"$scratch/changed.log" 2>&1
 rc=$?
 set -e
+echo "abi_break: the check of the changed copy (a failure is expected):"
 cat "$scratch/changed.log"
 if [ $rc -ne 1 ] || ! grep -q "HXEXT_GetVersion" "$scratch/changed.log"; then
     echo "abi_break: FAILED: the changed signature was not reported as a break (status $rc)" >&2
