@@ -9,16 +9,7 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 start=$(date +%s)
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-missing=()
-for p in abigail-tools unzip python3-venv python3-pytest; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root apt-get update -q </dev/null
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends \
-        "${missing[@]}" </dev/null
-fi
+scripts/install-deps.sh abigail-tools unzip python3-venv python3-pytest
 
 [ -f build/default/CMakeCache.txt ] && export DIZEVIZI_NATIVE_BUILD="${DIZEVIZI_NATIVE_BUILD:-$root/build/default}"
 [ -f build/windows/CMakeCache.txt ] && export DIZEVIZI_WINDOWS_BUILD="${DIZEVIZI_WINDOWS_BUILD:-$root/build/windows}"

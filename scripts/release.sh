@@ -12,16 +12,8 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 
 scripts/install-deps.sh
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-missing=()
-for p in dpkg-dev python3-pip python3-setuptools python3-wheel; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root apt-get update -q </dev/null
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends \
-        "${missing[@]}" </dev/null
-fi
+scripts/install-deps.sh dpkg-dev python3-pip python3-setuptools python3-wheel \
+    g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
 
 dist="${DIZEVIZI_DIST_DIR:-$root/build/dist}"
 native="${DIZEVIZI_NATIVE_BUILD:-$root/build/release}"
@@ -41,8 +33,7 @@ cmake --build "$native" -j"$jobs"
 (cd "$native" && cpack -G DEB -B "$dist/cpack-deb")
 mv "$dist"/cpack-deb/*.deb "$dist"/cpack-deb/*.deb.sha256 "$dist"/
 
-# Cross build: the Windows preset's toolchain; what it needs comes with
-# scripts/windows-test.sh, which CI runs first.
+# Cross build with the Windows preset's toolchain (installed above).
 configure_once "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
     -DDIZEVIZI_BUILD_TESTS=OFF -DDIZEVIZI_BUILD_APPS=OFF
 cmake --build "$windows" -j"$jobs"
