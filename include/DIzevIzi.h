@@ -41,11 +41,13 @@
  * 1115  the receive sequence did not play the whole plan: it did not finish
  *       in its time, or a step sent fewer packets than planned. The counters
  *       read back are stored all the same
- * -200  an internal failure was caught at the library boundary
+ * -200  an exception was caught at the library boundary: the library's own,
+ *       or anything the tester library threw from one of its operations
  *  <0   otherwise: a switch-layer code passed through unchanged; its text is
  *       kept by the switch driver's error state:
  *         -1  the step table is full, no step was added
- *       -100  an argument is out of range (port, frequency, gain, step, ...)
+ *       -100  an argument is out of range (port, frequency, gain, step, ...),
+ *             or a number for a command is not finite (nothing is sent)
  *       -101  a buffer is null, or the switch has no tester handle
  *       -102  not connected, or connecting failed
  *       -103  no switch driver exists (HXEXT_MpsInitialize has not created one)
@@ -62,10 +64,12 @@
  *       -113  reading a middleware (power regulation) table failed, or a step
  *             has no valid row in it
  *       -114  loading the waveform or the command file failed
+ *       -115  the instrument refused a command or a tester operation, or
+ *             answered a read-back with an empty, short or garbled table
  *   100  the switch operation is not supported by the attached model
  *        (passed through like the negative codes)
  *       A firmware status or reply the switch driver cannot use comes back
- *       as one of these codes; the switch's error text says which command.
+ *       as one of these codes (most often -115, or -104 for a download).
  *
  * A failure never reads as a measurement. A sweep or capture that fails
  * after it has created its sequence still cleans up (stop, collect what was

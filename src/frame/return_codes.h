@@ -40,9 +40,10 @@ enum : int {
     // within its time, or a step sent fewer packets than planned. The
     // counters read back are stored all the same.
     HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
-    // Something other than an int code was thrown inside an exported function
-    // (std::bad_alloc, a library exception). Outside the switch-layer range so
-    // that it is never mistaken for a passed-through switch code.
+    // An exception reached the boundary of an exported function: the
+    // library's own (std::bad_alloc, ...) or anything the tester library threw
+    // from one of its operations, an int included. Outside the switch-layer
+    // range so that it is never mistaken for a passed-through switch code.
     HXEXT_ERROR_INTERNAL = -200,
 };
 

@@ -50,7 +50,9 @@ TEST(InstrumentFaultTest, TransmitCaptureThatCannotCompleteEndsWithACode) {
         {"PB sequence never finishes", pbHangs, 15.0, 6},
         {"PB download refused", WithFailingCommands(sim::Bench::pb(), "MPS_DAT_"), 15.0, -104},
         {"ET download refused", WithFailingCommands(sim::Bench::et(), "PD_MP_DATA_DL"), 15.0, -104},
-        {"ET trigger level refused", WithFailingCommands(sim::Bench::et(), "PD_DAC_SET"), 15.0, 6},
+        // The driver reports the refused detector voltage (-115) before anything is armed.
+        {"ET trigger level refused", WithFailingCommands(sim::Bench::et(), "PD_DAC_SET"), 15.0,
+         -115},
         {"ET uncalibrated, DUT below 0 dBm", etErased, -10.0, 6},
         {"MIMO uncalibrated, DUT below 0 dBm", mimoErased, -10.0, 6},
     };

@@ -138,8 +138,8 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan,
                       started);
         if (freeRunning) return HXEXT_SUCCESS;
         run.Note(WaitForTransmission(tester));
-    } catch (int code) {
-        run.Note(code);
+    } catch (const ProcedureFailure& failure) {
+        run.Note(failure.code);
     }
     StopCollectDelete(h, seq, ids, plan.testCount, r.packetCount, true, started, run);
     run.Note(RuvOr_SeqExit(h, seq));
@@ -162,8 +162,8 @@ int RxPerEt(SweepRequest r, double triggerLevelDbm, double* triggerLevelMin, boo
         const int ran = RunSequence(tester, r, plan, triggerLevelDbm, triggerLevelMin, freeRunning);
         if (ran != HXEXT_SUCCESS) return ran;
         return plan.aboveModelMax ? HXEXT_ERROR_LEVEL_TOO_HIGH : HXEXT_SUCCESS;
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     }
 }
 

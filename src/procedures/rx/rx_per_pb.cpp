@@ -168,8 +168,8 @@ int RxPerPb(SweepRequest r, double triggerLevelDbm, bool freeRunning) {
     bool playFailed = false;
     try {
         PlayPb(tester, r, plan, triggerLevelDbm, freeRunning, run, result);
-    } catch (int code) {
-        result.Note(code);
+    } catch (const ProcedureFailure& failure) {
+        result.Note(failure.code);
         playFailed = true;
     }
     // Nothing was created: nothing to clean up.

@@ -99,8 +99,8 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan)
     try {
         BuildAndStart(tester, r, plan, vsgLevel, seq, ids, started);
         run.Note(WaitForTransmission(tester));
-    } catch (int code) {
-        run.Note(code);
+    } catch (const ProcedureFailure& failure) {
+        run.Note(failure.code);
     }
     // Whatever failed: what was played is stopped and collected, and no
     // sequence is left, VSG output off.
@@ -124,8 +124,8 @@ int RxPer(SweepRequest request) {
             return RunContinuous(tester, plan, static_cast<unsigned>(request.dutPorts[0]));
         }
         return RunSequence(tester, request, plan);
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     }
 }
 

@@ -1,8 +1,9 @@
 // Steps shared by the receiver sweeps. Inside a sweep a failing step throws
-// its int code; the sweep's one handler returns it.
+// its code; the sweep's one handler returns it.
 #pragma once
 
 #include "duved.h"
+#include "frame/exception_barrier.h"
 #include "frame/return_codes.h"
 #include "procedures/rx/per_results_store.h"
 
@@ -23,10 +24,10 @@ struct SweepStepIds {
     unsigned id[kPerMaxTests][kPerMaxSteps];
 };
 
-// Ends the sweep with `code`. Thrown as an int: the codes are enumerators,
-// and an enumerator thrown as it is would pass the sweep's int handler.
+// Ends the sweep with `code`. Thrown as a type of its own, so that an int a
+// tester library throws is never taken for a step's code.
 [[noreturn]] inline void Fail(int code) {
-    throw code;
+    throw ProcedureFailure{code};
 }
 
 // Ends the sweep with `code` when it is not 0.

@@ -134,7 +134,7 @@ int InitiateCapture() {
     bool entered = false;
     try {
         ArmAndStart(tester, seq, entered);
-    } catch (int code) {
+    } catch (const ProcedureFailure& failure) {
         // Nothing stays armed after a failure: the sequence goes, and the
         // mode entered here is left. Their own results are not returned, as
         // the caller is told the failure that came first.
@@ -143,7 +143,7 @@ int InitiateCapture() {
             (void)RuvOr_SeqReset(h);
             st.txSeqEntered = false;
         }
-        return code;
+        return failure.code;
     }
     st.txCaptureActive = true;
     return HXEXT_SUCCESS;

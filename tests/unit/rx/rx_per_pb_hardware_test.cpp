@@ -45,6 +45,12 @@ protected:
             table.insert(table.end(), cols.begin(), cols.end());
         }
         tester.SetVsgTable(8, 10, table);
+        // A sequencer that played nothing, for tests that script no results.
+        tester.Handler([](const std::string& command, ScriptedReply& reply) {
+            if (command != "MPS_DAT_VSG_GET") return false;
+            reply.text = PbResultTable({});
+            return true;
+        });
         Install(new RuvOr::CRuvOr_PB, MODEL_PB, "HXP10423");
     }
 };
