@@ -12,8 +12,10 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 
 scripts/install-deps.sh
+# Debian packaging, the wheel, and the Windows cross build (llvm for the
+# import library MSVC accepts).
 scripts/install-deps.sh dpkg-dev python3-pip python3-setuptools python3-wheel \
-    g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
+    g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 llvm
 
 dist="${DIZEVIZI_DIST_DIR:-$root/build/dist}"
 native="${DIZEVIZI_NATIVE_BUILD:-$root/build/release}"

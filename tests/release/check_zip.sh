@@ -9,6 +9,10 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 zip="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 scratch="$(mkdir -p "$2" && cd "$2" && pwd)"
 
+if ! command -v wine >/dev/null 2>&1 || ! command -v i686-w64-mingw32-gcc-posix >/dev/null 2>&1; then
+    echo "check_zip: needs Wine and MinGW-w64: scripts/windows-test.sh installs them" >&2
+    exit 1
+fi
 rm -rf "$scratch"
 mkdir -p "$scratch"
 unzip -q "$zip" -d "$scratch"
