@@ -12,6 +12,12 @@ set(CPACK_PACKAGE_DESCRIPTION
   "The DIzevIzi shared library (C interface HXEXT_*, header DIzevIzi.h) with its CMake and pkg-config files, the tester, timer and clock libraries it is built on, the simulated tester and the dizevizi bench tool.")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
+if(TARGET dizevizi_sim_shared AND NOT WIN32)
+  # The simulator library is released with the library and versioned alike
+  # (libdizevizi_sim.so.1), so that the package records its soname too.
+  set_target_properties(dizevizi_sim_shared PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endif()
+
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME DIzevIzi-${PROJECT_VERSION}-win32)
