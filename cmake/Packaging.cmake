@@ -35,6 +35,8 @@ else()
   # among the installed packages.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR})
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  # Programs built against this version run with any later one of the major.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
   # Debug information stays in the build tree (the ABI check reads it there).
   set(CPACK_STRIP_FILES ON)
   install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/dizevizi)
@@ -44,5 +46,9 @@ endif()
 # The example programs as sources; their CMakeLists.txt belongs to this tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${DIZEVIZI_EXAMPLES_DIR}
   PATTERN CMakeLists.txt EXCLUDE)
+if(EXISTS ${PROJECT_SOURCE_DIR}/python/examples)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/examples/ DESTINATION ${DIZEVIZI_EXAMPLES_DIR}/python
+    PATTERN __pycache__ EXCLUDE)
+endif()
 
 include(CPack)
