@@ -11,8 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 
-# The build's packages, Debian packaging, the wheel, and the Windows cross build (llvm for the
-# import library MSVC accepts).
+# The build's packages, Debian packaging, the wheel, and the Windows cross
+# build (llvm for the import library MSVC accepts).
 scripts/install-deps.sh dpkg-dev python3-pip python3-setuptools python3-wheel \
     g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 llvm
 
