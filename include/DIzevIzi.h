@@ -64,8 +64,10 @@
  *       -113  reading a middleware (power regulation) table failed, or a step
  *             has no valid row in it
  *       -114  loading the waveform or the command file failed
- *       -115  the instrument refused a command or a tester operation, or
- *             answered a read-back with an empty, short or garbled table
+ *       -115  the instrument refused a command or a tester operation (a
+ *             non-zero status, or status 0 with a reply that starts with
+ *             "ERROR"), or answered a read-back with an empty, short or
+ *             garbled table, or with a value that is no complete number
  *   100  the switch operation is not supported by the attached model
  *        (passed through like the negative codes)
  *       A firmware status or reply the switch driver cannot use comes back
@@ -92,6 +94,22 @@
 #ifndef DIZEVIZI_H
 #define DIZEVIZI_H
 
+/* The library version, major.minor.patch.tweak as in the first line of
+ * HXEXT_GetVersion. The major number changes only when the binary interface
+ * does (it is the Linux library's soname, libDIzevIzi.so.1); a program built
+ * against 1.x runs with any later 1.y. DIZEVIZI_VERSION orders versions in
+ * the preprocessor: #if DIZEVIZI_VERSION >= DIZEVIZI_VERSION_OF(1, 8, 73, 1). */
+#define DIZEVIZI_VERSION_MAJOR 1
+#define DIZEVIZI_VERSION_MINOR 8
+#define DIZEVIZI_VERSION_PATCH 73
+#define DIZEVIZI_VERSION_TWEAK 1
+#define DIZEVIZI_VERSION_STRING "1.8.73.1"
+#define DIZEVIZI_VERSION_OF(major, minor, patch, tweak) \
+    ((major) * 1000000L + (minor) * 10000L + (patch) * 100L + (tweak))
+#define DIZEVIZI_VERSION                                                   \
+    DIZEVIZI_VERSION_OF(DIZEVIZI_VERSION_MAJOR, DIZEVIZI_VERSION_MINOR, \
+                        DIZEVIZI_VERSION_PATCH, DIZEVIZI_VERSION_TWEAK)
+
 #ifdef __cplusplus
 class duvedHndl;
 #else
@@ -116,6 +134,75 @@ typedef struct duvedHndl duvedHndl;
 #else
 #define DIZEVIZI_CALL
 #endif
+
+/* Return codes of the HXEXT_* functions (the table above). */
+enum {
+    HXEXT_SUCCESS = 0,
+    HXEXT_ERROR_NO_BUFFER = 1,
+    HXEXT_ERROR_NO_TESTER = 2,
+    HXEXT_ERROR_HW_NOT_IDENTIFIED = 3,
+    HXEXT_ERROR_NOT_INITIALISED = 4,
+    HXEXT_ERROR_TESTER_SETTINGS = 5,
+    HXEXT_ERROR_CAPTURE = 6,
+    HXEXT_ERROR_ZELB_ENABLE = 8,
+    HXEXT_ERROR_ZELB_SETUP = 9,
+    HXEXT_ERROR_NOT_ZELB = 10,
+    HXEXT_ERROR_CONNECT = 11,
+    HXEXT_ERROR_VSG_PORT_OFF = 12,
+    HXEXT_ERROR_VSG_WAVE = 13,
+    HXEXT_ERROR_STEP_ADD = 14,
+    HXEXT_ERROR_TEST_INDEX = 15,
+    HXEXT_ERROR_TEST_COUNT = 16,
+    HXEXT_ERROR_STEPS_PER_TEST = 17,
+    HXEXT_ERROR_STEPS_TOTAL = 18,
+    HXEXT_ERROR_LEVEL_TOO_HIGH = 19,
+    HXEXT_ERROR_RANGE_TOO_WIDE = 20,
+    HXEXT_ERROR_PORT_ATTENUATION = 21,
+    HXEXT_ERROR_PORT_OFFSET = 22,
+    HXEXT_ERROR_CAPTURE_ACTIVE = 23,
+    HXEXT_ERROR_NO_CAPTURE = 24,
+    HXEXT_ERROR_UNPLAYABLE = 25,
+    HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
+    /* Outside the switch-layer range, never mistaken for a passed-through
+     * switch code. */
+    HXEXT_ERROR_INTERNAL = -200
+};
+
+/* Switch-layer codes passed through unchanged (the table above). */
+enum {
+    RUVOR_SUCCESS = 0,
+    RUVOR_NOT_SUPPORTED = 100,
+    RUVOR_ERROR_STEP_TABLE_FULL = -1,
+    RUVOR_ERROR_INVALID_ARGUMENT = -100,
+    RUVOR_ERROR_NULL_POINTER = -101,
+    RUVOR_ERROR_NOT_CONNECTED = -102,
+    RUVOR_ERROR_NO_DRIVER = -103,
+    RUVOR_ERROR_CREATE_FAILED = -104,
+    /* The same code: a rejected download leaves no sequence to play. */
+    RUVOR_ERROR_DOWNLOAD_REJECTED = -104,
+    RUVOR_ERROR_BUFFER_TOO_SMALL = -105,
+    RUVOR_ERROR_VSG_PORT = -106,
+    RUVOR_ERROR_TIMEOUT = -107,
+    RUVOR_ERROR_STEP_TYPE = -109,
+    RUVOR_ERROR_SEQ_FREQUENCY = -110,
+    RUVOR_ERROR_STEP_LEVEL = -111,
+    RUVOR_ERROR_STEP_TRIGGER = -112,
+    RUVOR_ERROR_MW_TABLE = -113,
+    RUVOR_ERROR_WAVE_LOAD = -114,
+    RUVOR_ERROR_INSTRUMENT = -115
+};
+
+/* Model types of HXEXT_MpsInitialize. */
+enum {
+    HXEXT_MODEL_NONE = 0,
+    HXEXT_MODEL_PB = 1,
+    HXEXT_MODEL_ET = 2,
+    HXEXT_MODEL_ZELB = 3,
+    HXEXT_MODEL_MIMO = 4 /* four-port MIMO hardware */
+};
+
+/* Port identifiers (tester port codes) of the port arguments. */
+enum { RUVOR_PORT_OFF = 1, RUVOR_PORT_1 = 2, RUVOR_PORT_2 = 3, RUVOR_PORT_3 = 6, RUVOR_PORT_4 = 7 };
 
 #ifdef __cplusplus
 extern "C" {
@@ -165,8 +252,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void);
 /* ---- Hardware detection ----------------------------------------------- */
 
 /* Identifies the switch hardware behind the tester, creates its driver and
- * connects it. *modelTypeOut receives the model type (0 none, 1 PB, 2 ET,
- * 3 Zelb, 4 four-port MIMO); serialBuffer (may be null) receives the
+ * connects it. *modelTypeOut receives the model type (HXEXT_MODEL_*: 0 none,
+ * 1 PB, 2 ET, 3 Zelb, 4 four-port MIMO); serialBuffer (may be null) receives the
  * hardware serial number, at most serialBufferSize bytes including the
  * terminating zero: a buffer too small gets the serial cut and terminated,
  * and the result is still that of the detection. An empty text when the
@@ -318,8 +405,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
 /* Waits for the TX capture to end; the samples are then in the tester
  * handle's capture data. Checks in order: 24 none was initiated; 2 no
  * tester handle. Every step of the finish runs; the first failure's code is
- * returned: 6 the capture did not complete; 5 a mode command was refused; a
- * switch code. The capture is ended all the same. 0 otherwise. */
+ * returned: 6 the capture did not complete, or its samples are not all
+ * finite numbers; 5 a mode command was refused; a switch code. The capture
+ * is ended all the same. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 
 /* Copies the per-step gain offsets of the last TX capture (at most maxCount
@@ -333,12 +421,15 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
 /* One VSA capture at the expected level (dBm), capture length (s), trigger
  * type, capture parameter and capture type (1: the data is not checked); on
  * the ET model corrected for the attenuator box on the port of the last
- * HXEXT_MpsTxSequenceBuild. On the aux port (4) the level goes to the aux
+ * HXEXT_MpsTxSequenceBuild (before any build no port is named and the
+ * capture is not corrected). On the aux port (4) the level goes to the aux
  * settings. The settings are applied only when one changed.
  * Checks in order: 2 no tester handle; 6 the capture length is not a number
  * (nothing is touched); on the ET the switch code of a box call that failed
- * (nothing is captured); 5 applying the settings failed; 6 the capture
- * failed or gave no data; else 0. */
+ * (nothing is captured); 5 applying the settings failed (the handle keeps
+ * the settings that were in effect, so the next capture applies them
+ * again); 6 the capture failed, gave no data, or gave samples that are not
+ * finite numbers (also with capture type 1); else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDbm, double samplingTimeSec,
                                                       int triggerType, double captureParam,
                                                       int captureType);
@@ -365,11 +456,14 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
  * adapter's attenuation when it needs it: the samples of the first four port
  * segments by their port's attenuation error, later segments not at all.
  * Checks in order: 4 not initialised; 1 portList is null while ports are
- * given; 9 more than 256 ports (nothing is done); 8 adapter not enabled;
- * 9 no port list could be made; 5 captureTimeSec is not a number, or the
- * tester settings failed; 9 switch capture not set up; 10 the adapter's
+ * given; 9 more than 256 ports (nothing is done); 11 the last
+ * HXEXT_MpsInitialize identified the hardware but could not connect it
+ * (nothing is done: whether the samples need the correction is not known);
+ * 8 adapter not enabled; 9 no port list could be made; 5 captureTimeSec is
+ * not a number, or the tester settings failed (the capture time in effect
+ * stays in the handle); 9 switch capture not set up; 10 the adapter's
  * attenuation could not be read (the samples stay as captured); 6 no
- * capture data; else 0. */
+ * capture data, or samples that are not finite numbers; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetupSwitchCapture(int testParam, double captureTimeSec,
                                                             const int* portList, int portCount);
 

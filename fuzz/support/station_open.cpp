@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "DIzevIzi.h"
-#include "frame/library_state.h"
+#include "procedures/library_reset.h"
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
+#include "frame/model_limits.h"
 #include "frame/library_timer.h"
 #include "procedures/rx/sweep_steps.h"
+#include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
 #include "ruvor/ruvor_flat.h"
 
@@ -72,7 +74,7 @@ void ArmAndStart(duvedHndl& tester, unsigned seq, bool& entered) {
     LibraryState& st = State();
     TxSequenceTables& t = TxTables();
     const int h = st.mpsHandle;
-    if (st.modelType == MODEL_ET) {
+    if (CurrentModel().does.dualHead) {
         TimedPhase("RuvOr_SeqDualHeadTestPortSet",
                    [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, t.txPort)); });
     }
@@ -120,7 +122,7 @@ int InitiateCapture() {
     duvedHndl& tester = *st.tester;
     const int h = st.mpsHandle;
 
-    if (st.modelType == MODEL_ET) {
+    if (CurrentModel().does.dualHead) {
         const int moved = MoveVsgToOtherPort(tester, TxTables().txPort);
         if (moved != HXEXT_SUCCESS) return moved;
     }
@@ -169,6 +171,8 @@ int FinishCapture() {
     TimedPhase("ContCapture HXV_DC_WAIT_FOR_TRIGGER", [&] {
         if (tester.ContCapture(HXV_DC_WAIT_FOR_TRIGGER, 1) != 0) result.Note(HXEXT_ERROR_CAPTURE);
     });
+    // Samples that are no numbers are no capture of the steps.
+    if (!SamplesFinite(tester.captureData)) result.Note(HXEXT_ERROR_CAPTURE);
     if (st.dbgVsaSeqInVsgSeq != 0) RecreateSequenceTimed(h, RUVOR_SEQ_TX, result);
     TimedPhase("L2_RX_MODE_SYNC=0",
                [&] { result.Note(SendSyncMode(tester, "L2_RX_MODE_SYNC=0")); });

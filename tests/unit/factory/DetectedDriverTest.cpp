@@ -13,6 +13,7 @@
 #include "ruvor/et/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
 #include "ruvor/ruvor_flat.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using namespace RuvOr;
@@ -134,6 +135,7 @@ TEST_F(DetectedDriver, RefusedConnectionGivesElevenWithTheIdentifiedModel) {
         EXPECT_EQ(modelType, c.modelType);
         EXPECT_EQ(State().modelType, c.modelType);
         EXPECT_FALSE(State().zelbAttnCorrection);
+        EXPECT_TRUE(State().connectFailed);
         ASSERT_TRUE(DriverIs(c.driverModel));
         EXPECT_EQ(RuvOr_ActiveDriver()->IsConnected(), 0);
         int code = 0;
@@ -147,9 +149,11 @@ TEST_F(DetectedDriver, SecondDetectionReplacesTheDriver) {
     ScriptedTester et;
     ScriptAsZ21Hardware(et, "HXEX1234");
     ASSERT_EQ(HXEXT_Init(&et), 0);
+    State().connectFailed = true;  // as an earlier detection left it
     int modelType = -1;
     ASSERT_EQ(HXEXT_MpsInitialize(&modelType, nullptr, 0), 0);
     ASSERT_TRUE(DriverIs("ET"));
+    EXPECT_FALSE(State().connectFailed);
 
     ScriptedTester mimo;
     ScriptAsZ21Hardware(mimo, "HXMM0003");

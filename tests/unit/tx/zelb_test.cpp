@@ -13,6 +13,7 @@
 #include "frame/library_state.h"
 #include "procedures/tx/tx_state.h"
 #include "recording_driver.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using ::testing::ElementsAre;
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         dizevizi::LibraryResetForTests();
         ASSERT_EQ(HXEXT_Init(&tester), 0);
-        State().modelType = dizevizi::MODEL_ZELB;
+        State().modelType = HXEXT_MODEL_ZELB;
         tester.vsaSettings->vsaPort->rfAmplDb = -5.0;
         tester.vsaSettings->rfFreqHz = 5180e6;  // apart from the VSG's frequency
     }
@@ -145,6 +146,37 @@ TEST_F(Zelb, EachFailingStepReturnsItsCode) {
     EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.003, ports, 2), 6);
 }
 
+TEST_F(Zelb, SamplesThatAreNoNumbersAreNoCapture) {
+    State().zelbAttnCorrection = true;
+    tester.SetCaptureSamples(0, {1.0, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0});
+    const int ports[] = {1};
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 6);
+}
+
+TEST_F(Zelb, RefusedCaptureTimeIsAppliedAgainByTheNextSetUp) {
+    const int ports[] = {1};
+    Samples(2);
+    tester.vsaSettings->samplingTimeSec = 0.25;
+    tester.Result("SetTxRx", 1);
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 5);
+    EXPECT_EQ(tester.vsaSettings->samplingTimeSec, 0.25);
+    tester.Result("SetTxRx", 0);
+    tester.ClearTranscript();
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 0);
+    EXPECT_EQ(tester.Count("SetTxRx"), 1);
+}
+
+// After a detection that identified the hardware but could not connect it,
+// nothing is captured: whether the samples need the adapter's correction is
+// not known.
+TEST_F(Zelb, NothingIsCapturedAfterAFailedConnect) {
+    State().connectFailed = true;
+    Samples(2);
+    const int ports[] = {1};
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 11);
+    EXPECT_TRUE(tester.transcript.empty());
+}
+
 TEST_F(Zelb, RecordNeverPointsAtAReleasedPortList) {
     const int first[] = {1, 2};
     const int second[] = {4};
@@ -199,7 +231,7 @@ TEST_F(Zelb, SerialNumberOnlyFromAZelbAdapter) {
 }
 
 TEST_F(Zelb, AttenuationIsANegativeGainOnThePort) {
-    RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_ZELB);
+    RecordingDriver& d = InstallRecordingDriver(tester, HXEXT_MODEL_ZELB);
     d.gainError = 0.25;
     double gainError = 0.0;
     ASSERT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 0);
@@ -231,14 +263,14 @@ TEST_F(Zelb, AttenuationIsANegativeGainOnThePort) {
         EXPECT_TRUE(std::isnan(gainError)) << bad;
     }
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, nullptr), 1);
-    State().modelType = dizevizi::MODEL_ET;
+    State().modelType = HXEXT_MODEL_ET;
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 10);
     dizevizi::LibraryResetForTests();
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 4);
 }
 
 TEST_F(Zelb, DebugOutputNeedsOnlyTheInitialisation) {
-    State().modelType = dizevizi::MODEL_NONE;
+    State().modelType = HXEXT_MODEL_NONE;
     EXPECT_EQ(HXEXT_ZelbPrintDebug(true), 0);
     EXPECT_EQ(HXEXT_ZelbPrintDebug(false), 0);
     EXPECT_THAT(tester.transcript, ElementsAre("ZelbPrintDebug 1", "ZelbPrintDebug 0"));
