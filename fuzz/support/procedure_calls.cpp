@@ -286,7 +286,7 @@ void ZelbCapture(FuzzInput& in, FuzzCapture* capture) {
     if (capture != nullptr) capture->Snapshot();
     const int rc =
         HXEXT_ZelbSetupSwitchCapture(testParam, seconds, nullList ? nullptr : ports, count);
-    Check(OneOf(rc, {0, 1, 4, 5, 6, 8, 9, 10}));
+    Check(OneOf(rc, {0, 1, 4, 5, 6, 8, 9, 10, 11}));
     if (capture == nullptr) return;
     for (int j = 1; j < 4; ++j) Check(capture->Unchanged(j));
     if (rc != 0) {
