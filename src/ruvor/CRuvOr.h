@@ -4,6 +4,7 @@
 #pragma once
 
 #include "duved.h"
+#include "ruvor/channel/CommandChannel.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
@@ -87,13 +88,44 @@ public:
     virtual int PortIndexGet(int port);
 
 protected:
+    // A driver with hardware names the message of a refused port identifier
+    // and the one of a VSG port neither LEFT nor RIGHT, and attaches its
+    // command channel (which holds the tester handle) once it is built.
+    CRuvOr(const char* portText, const char* vsgPortText);
+    void ChannelAttach(CommandChannel& channel) { channel_ = &channel; }
+
     // Stores -102 "RUVOR_ERROR_NOT_CONNECTED" when not connected, else clears
     // the error. Returns the stored code.
     int ConnectionCheck();
+    // Records -102 and returns false when not connected; leaves the error
+    // state alone otherwise.
+    bool Connected();
     // Clears the error and returns 0.
     int Success();
     // Shared Disconnect of every driver.
     int DisconnectCommon();
+    // Records the result of a hardware step: 0 clears the error, -106 gets
+    // the driver's VSG-port message, anything else "HW Control Execution
+    // Error".
+    int Record(int rc);
+    // Records the result of commands run under the channel's failure watch
+    // (cleared at their start): `rc` when non-zero, else the first failure
+    // the watch saw (a refused command or tester operation gives -115).
+    int RecordWatched(int rc);
+    // Maps `port` to the driver's hardware channel; records -100 with the
+    // driver's port message (or `text` when given) and returns false for an
+    // identifier the hardware lacks. The error state is left alone otherwise.
+    bool PortCheck(int port, unsigned* channel, const char* text = nullptr);
+    // The port check, then the connected check; the stored code.
+    int PortAndConnectionCheck(int port);
+    // Frame of a port operation with an output: port check, connected check,
+    // then -101 for a null `out`. False when a check recorded its failure.
+    bool PortOpStart(int port, const void* out, unsigned* channel, const char* text = nullptr);
+    // The tester's port records; null without a tester handle or record.
+    DuvedVsaPort* VsaPort() const;
+    DuvedVsgPort* VsgPort() const;
+    // The driver's command channel; null for the driver without hardware.
+    CommandChannel* Channel() const { return channel_; }
 
 public:
     int connected;
@@ -105,6 +137,11 @@ public:
     int errorCode;
     int errorLength;
     char errorText[256];
+
+private:
+    CommandChannel* channel_;
+    const char* portText_;
+    const char* vsgPortText_;
 };
 
 // Writes the switch layer's version line "ruvor : 0.0.7.2.3 : Jun 18, 2010\n".

@@ -128,6 +128,11 @@ public:
     // bit set ("4294967295") survives the round trip as -1 / 0xFFFFFFFF.
     static int FieldToInt(const char* field);
 
+    // The tester's analyser and generator port records; null without a
+    // tester handle or record.
+    DuvedVsaPort* VsaPort() const;
+    DuvedVsgPort* VsgPort() const;
+
     duvedHndl* tester = nullptr;
     int lastStatus = 0;
     char reply[1024] = {};

@@ -1,168 +1,143 @@
+// The ET and MIMO drivers outside sequence mode: connection, box channel
+// frequency and gain, trigger factors and the wave-segment operations.
 #include "ruvor/et/CRuvOr_EtCommon.h"
-
-#include "ruvor/et/et_driver_ops.h"
-#include "ruvor/et/et_sequence_ops.h"
 
 namespace RuvOr {
 
+namespace {
+
+bool VsgPortValid(const DuvedVsgPort* vsg) {
+    return vsg != nullptr && (vsg->port == HXV_PORT_LEFT || vsg->port == HXV_PORT_RIGHT);
+}
+
+}  // namespace
+
+CRuvOr_EtCommon::CRuvOr_EtCommon(const char* portText, const char* vsgPortText)
+    : CRuvOr(portText, vsgPortText) {
+    ChannelAttach(hw.channel);
+}
+
+int CRuvOr_EtCommon::BoxConnect(const char* serialNumber, duvedHndl* tester, int modelId,
+                                const char* modelText, const char* noModelText) {
+    if (connected) return Record(RUVOR_SUCCESS);
+    hw.channel.tester = tester;
+    if (tester == nullptr) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kInvalidHandle);
+    if (!hw.AbPresent()) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, noModelText);
+    if (!hw.DeviceFind(serialNumber)) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kNoSerial);
+    Record(RUVOR_SUCCESS);
+    ModelSet(modelId, modelText);
+    SerialSet(serialNumber);
+    connected = 1;
+    return RUVOR_SUCCESS;
+}
+
+// The frequency operations refuse a port with the two-port message on every
+// box driver.
 int CRuvOr_EtCommon::FreqSet(int port, double freqMHz) {
-    return EtFreqSet(*this, hw, port, freqMHz);
+    unsigned ch = 0;
+    if (!PortCheck(port, &ch, msg::kInvalidPortTwo) || !Connected()) return errorCode;
+    return Record(hw.AbFreqSet(ch, freqMHz));
 }
 
 int CRuvOr_EtCommon::FreqGet(int port, double* freqMHz) {
-    return EtFreqGet(*this, hw, port, freqMHz);
+    unsigned ch = 0;
+    if (!PortOpStart(port, freqMHz, &ch, msg::kInvalidPortTwo)) return errorCode;
+    return Record(hw.AbFreqGet(ch, freqMHz));
 }
 
 int CRuvOr_EtCommon::GainSet(int port, double gainDb) {
-    return EtGainSet(*this, hw, port, gainDb, portText_);
+    unsigned ch = 0;
+    if (!PortCheck(port, &ch) || !Connected()) return errorCode;
+    return Record(hw.AbGainSet(ch, gainDb));
 }
 
 int CRuvOr_EtCommon::GainGet(int port, double* gainDb) {
-    return EtGainGet(*this, hw, port, gainDb, portText_);
+    unsigned ch = 0;
+    if (!PortOpStart(port, gainDb, &ch)) return errorCode;
+    return Record(hw.AbGainGet(ch, gainDb));
 }
 
 int CRuvOr_EtCommon::GainErrorGet(int port, double* errorDb) {
-    return EtGainErrorGet(*this, hw, port, errorDb, portText_);
-}
-
-int CRuvOr_EtCommon::VsaAmplSet(int port, double levelDbm, double* residualDb) {
-    return EtVsaAmplSet(*this, hw, port, levelDbm, residualDb, portText_);
-}
-
-int CRuvOr_EtCommon::VsaAmplGet(int port, double* levelDbm) {
-    return EtVsaAmplGet(*this, hw, port, levelDbm, portText_);
+    unsigned ch = 0;
+    if (!PortOpStart(port, errorDb, &ch)) return errorCode;
+    return Record(hw.AbGainErrorGet(ch, errorDb));
 }
 
 int CRuvOr_EtCommon::VsaAmplOffsetGet(int port, double* offsetDb) {
-    return EtAmplOffsetGet(*this, port, offsetDb, portText_);
-}
-
-int CRuvOr_EtCommon::VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) {
-    return EtVsaCaptureWait(*this, hw, pollMs, timeoutMs);
-}
-
-int CRuvOr_EtCommon::TriggerLevelMinGet(double* levelDbm) {
-    return EtTriggerLevelMinGet(*this, hw, levelDbm);
-}
-
-int CRuvOr_EtCommon::TriggerCalFactorSet(double factor) {
-    return EtTriggerCalFactorSet(*this, hw, factor);
-}
-
-int CRuvOr_EtCommon::TriggerCalFactorGet(double* factor) {
-    return EtTriggerCalFactorGet(*this, hw, factor);
-}
-
-int CRuvOr_EtCommon::VsgAmplSet(int port, double levelDbm, double* residualDb) {
-    return EtVsgAmplSet(*this, hw, port, levelDbm, residualDb, portText_);
-}
-
-int CRuvOr_EtCommon::VsgAmplGet(int port, double* levelDbm) {
-    return EtVsgAmplGet(*this, hw, port, levelDbm, portText_);
+    unsigned ch = 0;
+    if (!PortOpStart(port, offsetDb, &ch)) return errorCode;
+    *offsetDb = 0.0;
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_EtCommon::VsgAmplOffsetGet(int port, double* offsetDb) {
-    return EtAmplOffsetGet(*this, port, offsetDb, portText_);
+    return VsaAmplOffsetGet(port, offsetDb);
 }
 
-int CRuvOr_EtCommon::VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) {
-    return EtVsgTransmitWait(*this, hw, pollMs, timeoutMs);
+int CRuvOr_EtCommon::TriggerLevelMinGet(double* levelDbm) {
+    if (levelDbm == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    *levelDbm = hw.triggerLevelMin;
+    return Record(RUVOR_SUCCESS);
+}
+
+int CRuvOr_EtCommon::TriggerCalFactorSet(double factor) {
+    hw.triggerCalFactor = factor;
+    return Record(RUVOR_SUCCESS);
+}
+
+int CRuvOr_EtCommon::TriggerCalFactorGet(double* factor) {
+    if (factor == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    *factor = hw.triggerCalFactor;
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_EtCommon::VsgWaveLoad(char* waveFileName, const char* commandFileName) {
-    return EtVsgWaveLoad(*this, hw, waveFileName, commandFileName, vsgPortText_);
+    if (!Connected()) return errorCode;
+    duvedHndl* tester = hw.channel.tester;
+    if (tester == nullptr || tester->vsgSettings == nullptr)
+        return Record(RUVOR_ERROR_NULL_POINTER);
+    if (!VsgPortValid(VsgPort())) return Record(RUVOR_ERROR_VSG_PORT);
+    tester->vsgSettings->waveLoaded = 0;
+    // Not looked at: SetWave below loads and starts the wave whatever this
+    // left, and its result decides.
+    tester->SetTx();
+    if (commandFileName == nullptr || hw.channel.SendCommandFile(commandFileName) != 0)
+        return Record(RUVOR_ERROR_WAVE_LOAD);
+    if (waveFileName == nullptr || tester->SetWave(waveFileName, true) != 0)
+        return Record(RUVOR_ERROR_WAVE_LOAD);
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_EtCommon::VsgSegmentPlay(unsigned segment, int) {
-    return EtVsgSegmentPlay(*this, hw, segment, vsgPortText_);
+    if (!Connected()) return errorCode;
+    // The ET plays segments only inside sequences: nothing is sent here.
+    if (hw.channel.tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    if (!VsgPortValid(VsgPort())) return Record(RUVOR_ERROR_VSG_PORT);
+    if (segment > 31) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_EtCommon::VsgSegmentStop() {
-    return EtVsgSegmentStop(*this, hw, vsgPortText_);
-}
-
-int CRuvOr_EtCommon::SeqReset() {
-    return EtSeqReset(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqCreate(unsigned* seq, unsigned seqType) {
-    return EtSeqCreate(*this, hw, seq, seqType);
-}
-
-int CRuvOr_EtCommon::SeqDelete(unsigned) {
-    return EtSeqDelete(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqEnter(unsigned) {
-    return EtSeqEnter(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqExit(unsigned) {
-    return EtSeqExit(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqEnteredGet(unsigned) {
-    return EtSeqEnteredGet(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqDualHeadTestPortSet(unsigned, int port) {
-    return EtSeqDualHeadTestPortSet(*this, hw, port);
-}
-
-int CRuvOr_EtCommon::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDbm) {
-    return EtSeqTriggerLevelSet(*this, hw, port, triggerLevelDbm, portText_);
-}
-
-int CRuvOr_EtCommon::SeqStart(unsigned) {
-    return EtSeqStart(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqStop(unsigned) {
-    return EtSeqStop(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqRunningGet(unsigned) {
-    return EtSeqRunningGet(*this, hw);
-}
-
-int CRuvOr_EtCommon::SeqStepCountGet(unsigned, unsigned* count) {
-    return EtSeqStepCountGet(*this, hw, count);
-}
-
-int CRuvOr_EtCommon::SeqTotalCaptureTimeGet(unsigned, unsigned* totalUs) {
-    return EtSeqTotalCaptureTimeGet(*this, hw, totalUs);
-}
-
-int CRuvOr_EtCommon::SeqResultSentGet(unsigned, unsigned step, unsigned* count) {
-    return EtSeqResultSentGet(*this, hw, step, count);
-}
-
-int CRuvOr_EtCommon::SeqResultReceivedGet(unsigned, unsigned step, unsigned* count) {
-    return EtSeqResultReceivedGet(*this, hw, step, count);
-}
-
-int CRuvOr_EtCommon::SeqResultPowerGet(unsigned, unsigned step, double* first, double* second) {
-    return EtSeqResultPowerGet(*this, hw, step, first, second);
+    if (!Connected()) return errorCode;
+    if (hw.channel.tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    if (!VsgPortValid(VsgPort())) return Record(RUVOR_ERROR_VSG_PORT);
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_EtCommon::LogLevelSet(unsigned level) {
-    return EtLogLevelSet(*this, hw, level);
-}
-
-int CRuvOr_EtCommon::SeqDataGet(unsigned, void* buffer, int bufferSize) {
-    return EtSeqDataGet(*this, hw, buffer, bufferSize);
+    hw.channel.logLevel = level;
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_EtCommon::LoopbackEnable() {
-    return EtLoopbackEnable(*this, hw);
+    if (!Connected()) return errorCode;
+    hw.loopbackEnabled = 1;
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_EtCommon::TxMarkerModeSet(unsigned) {
-    return EtTxMarkerModeSet(*this);
-}
-
-int CRuvOr_EtCommon::SeqResultPortGet(unsigned, unsigned step, int port, unsigned* value) {
-    return EtSeqResultPortGet(*this, hw, step, port, value, portText_);
+    if (!Connected()) return errorCode;
+    return Record(RUVOR_SUCCESS);
 }
 
 }  // namespace RuvOr

@@ -32,6 +32,9 @@ public:
     int PortIndexGet(int port) override;
 
 private:
+    // Frequency, gap time-out and the box's four-channel setup of a step.
+    int StepSetup(int freqMHz, unsigned gapUs, const double level[kEtChannels],
+                  unsigned char indices[kEtChannels], double errors[kEtChannels]);
     // Step adds after the port and level selection: four channels' use and
     // levels (-999.0 for a channel that takes no part).
     int TxStepAdd(unsigned* step, const int used[kEtChannels], const double level[kEtChannels],

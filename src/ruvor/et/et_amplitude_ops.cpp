@@ -3,7 +3,7 @@
 // error is folded into the tester level.
 #include <cmath>
 
-#include "ruvor/et/et_driver_ops.h"
+#include "ruvor/et/CRuvOr_EtCommon.h"
 
 namespace RuvOr {
 
@@ -24,27 +24,28 @@ void ChannelLog(ET_HwControl& hw, unsigned ch, double gain, double err) {
 }
 
 // The VSA's expected level or the VSG's output level; null when missing.
-double* TesterLevel(duvedHndl* tester, bool analyser) {
+double* TesterLevel(const CommandChannel& channel, bool analyser) {
     if (analyser) {
-        DuvedVsaPort* vsa = EtVsaPort(tester);
+        DuvedVsaPort* vsa = channel.VsaPort();
         return vsa == nullptr ? nullptr : &vsa->rfAmplDb;
     }
-    DuvedVsgPort* vsg = EtVsgPort(tester);
+    DuvedVsgPort* vsg = channel.VsgPort();
     return vsg == nullptr ? nullptr : &vsg->rfGainDb;
 }
+
+}  // namespace
 
 // Level of a DUT port through the channel: seen by the VSA as the DUT level
 // plus the channel gain and its error, produced by the VSG as the DUT level
 // less both.
-int LevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* residualDb,
-             const char* portText, bool analyser) {
+int CRuvOr_EtCommon::LevelSet(int port, double amplDbm, double* residualDb, bool analyser) {
     unsigned ch = 0;
-    if (!EtPortOpStart(drv, port, portText, residualDb, &ch)) return drv.errorCode;
+    if (!PortOpStart(port, residualDb, &ch)) return errorCode;
     duvedHndl* tester = hw.channel.tester;
-    double* level = TesterLevel(tester, analyser);
-    if (level == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    double* level = TesterLevel(hw.channel, analyser);
+    if (level == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     // No tester level can be made of it; nothing is sent.
-    if (!std::isfinite(amplDbm)) return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+    if (!std::isfinite(amplDbm)) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
     // The box's refusals and the tester's go to the failure watch: the DUT
     // port would not see the level asked for.
     hw.channel.FailuresClear();
@@ -68,15 +69,14 @@ int LevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* re
     hw.channel.LogPrint(analyser ? "\nVSA rfAmpl: %0.2f dBm.\n" : "\nVSG rfAmpl: %0.2f dBm.\n",
                         *level);
     ChannelLog(hw, ch, gain, err);
-    return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
+    return RecordWatched(RUVOR_SUCCESS);
 }
 
-int LevelGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const char* portText,
-             bool analyser) {
+int CRuvOr_EtCommon::LevelGet(int port, double* amplDbm, bool analyser) {
     unsigned ch = 0;
-    if (!EtPortOpStart(drv, port, portText, amplDbm, &ch)) return drv.errorCode;
-    const double* level = TesterLevel(hw.channel.tester, analyser);
-    if (level == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    if (!PortOpStart(port, amplDbm, &ch)) return errorCode;
+    const double* level = TesterLevel(hw.channel, analyser);
+    if (level == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     // A refused read-back gives a level made of error texts.
     hw.channel.FailuresClear();
     double gain = 0.0, err = 0.0;
@@ -87,27 +87,23 @@ int LevelGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const cha
     hw.channel.LogPrint(analyser ? "\nVSA rfAmpl: %0.2f dBm.\n" : "\nVSG rfAmpl: %0.2f dBm.\n",
                         *level);
     ChannelLog(hw, ch, gain, err);
-    return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
+    return RecordWatched(RUVOR_SUCCESS);
 }
 
-}  // namespace
-
-int EtVsaAmplSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* residualDb,
-                 const char* portText) {
-    return LevelSet(drv, hw, port, amplDbm, residualDb, portText, true);
+int CRuvOr_EtCommon::VsaAmplSet(int port, double levelDbm, double* residualDb) {
+    return LevelSet(port, levelDbm, residualDb, true);
 }
 
-int EtVsaAmplGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const char* portText) {
-    return LevelGet(drv, hw, port, amplDbm, portText, true);
+int CRuvOr_EtCommon::VsaAmplGet(int port, double* levelDbm) {
+    return LevelGet(port, levelDbm, true);
 }
 
-int EtVsgAmplSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* residualDb,
-                 const char* portText) {
-    return LevelSet(drv, hw, port, amplDbm, residualDb, portText, false);
+int CRuvOr_EtCommon::VsgAmplSet(int port, double levelDbm, double* residualDb) {
+    return LevelSet(port, levelDbm, residualDb, false);
 }
 
-int EtVsgAmplGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const char* portText) {
-    return LevelGet(drv, hw, port, amplDbm, portText, false);
+int CRuvOr_EtCommon::VsgAmplGet(int port, double* levelDbm) {
+    return LevelGet(port, levelDbm, false);
 }
 
 }  // namespace RuvOr

@@ -4,20 +4,16 @@
 #include <cmath>
 
 #include "ruvor/et/CRuvOr_MIMO.h"
-#include "ruvor/et/et_sequence_ops.h"
 
 namespace RuvOr {
 
 namespace {
 
-// The caller's enables and levels, all four taken as they are. Missing
-// arrays are refused with -101.
-bool MultiPortSelect(CRuvOr& drv, const unsigned portEnable[4], const double levelDbm[4],
-                     int used[kEtChannels], double level[kEtChannels]) {
-    if (portEnable == nullptr || levelDbm == nullptr) {
-        EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-        return false;
-    }
+// The caller's enables and levels, all four taken as they are. False for
+// missing arrays.
+bool MultiPortTake(const unsigned portEnable[4], const double levelDbm[4], int used[kEtChannels],
+                   double level[kEtChannels]) {
+    if (portEnable == nullptr || levelDbm == nullptr) return false;
     for (int k = 0; k < kEtChannels; ++k) {
         used[k] = portEnable[k] != 0 ? 1 : 0;
         level[k] = levelDbm[k];
@@ -39,64 +35,64 @@ int StepCheck(const ET_HwControl& hw, int seqType, int freqMHz, unsigned d,
     return RUVOR_SUCCESS;
 }
 
+}  // namespace
+
 // Frequency, gap time-out and the box's four-channel setup of the step; the
 // first refusal of the frequency or gap (-115), after which the step is not
 // added. The setup's own status is not looked at: the box refuses gains above
 // 0 dB, which the expected power of a strong transmitter asks for, and such a
 // step plays with the indices its reply holds (0: no attenuation).
-int StepHardwareSet(ET_HwControl& hw, int freqMHz, unsigned gapUs, const double level[kEtChannels],
-                    unsigned char indices[kEtChannels], double errors[kEtChannels]) {
-    const int rc = EtStepHardwareSet(hw, freqMHz, gapUs);
+int CRuvOr_MIMO::StepSetup(int freqMHz, unsigned gapUs, const double level[kEtChannels],
+                           unsigned char indices[kEtChannels], double errors[kEtChannels]) {
+    const int rc = StepHardwareSet(freqMHz, gapUs);
     if (rc != RUVOR_SUCCESS) return rc;
     hw.AbMultiSetup(level, hw.SeqFreqMHz(), indices, errors);
     return RUVOR_SUCCESS;
 }
 
-}  // namespace
-
 int CRuvOr_MIMO::TxStepAdd(unsigned* step, const int used[kEtChannels],
                            const double level[kEtChannels], unsigned a, unsigned b, unsigned c,
                            unsigned d, int freqMHz, unsigned gapUs) {
-    if (step == nullptr) return EtRecord(*this, RUVOR_ERROR_NULL_POINTER);
-    if (!EtConnectedCheck(*this)) return errorCode;
+    if (step == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    if (!Connected()) return errorCode;
     *step = 0;
     int rc = StepCheck(hw, kEtSeqTx, freqMHz, d, level);
-    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
+    if (rc != RUVOR_SUCCESS) return Record(rc);
 
     Z21TxStepFields fields{};
     double errors[kEtChannels];
     // The gain errors of a transmit step are not kept: its gain offsets stay 0.0.
-    rc = StepHardwareSet(hw, freqMHz, gapUs, level, fields.attnIndex, errors);
-    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
+    rc = StepSetup(freqMHz, gapUs, level, fields.attnIndex, errors);
+    if (rc != RUVOR_SUCCESS) return Record(rc);
     fields.portMask = EtPortMask(used);
 
-    EtTxStepWrite(hw, fields, a, b, c, d);
+    TxStepWrite(fields, a, b, c, d);
     ++hw.stepCount;
     *step = static_cast<unsigned>(hw.stepCount);
-    return EtRecord(*this, RUVOR_SUCCESS);
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_MIMO::RxStepAdd(unsigned* step, const int used[kEtChannels],
                            const double level[kEtChannels], unsigned enable, unsigned packetCount,
                            unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
                            unsigned gapUs) {
-    if (step == nullptr) return EtRecord(*this, RUVOR_ERROR_NULL_POINTER);
-    if (!EtConnectedCheck(*this)) return errorCode;
+    if (step == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    if (!Connected()) return errorCode;
     *step = 0;
     int rc = StepCheck(hw, kEtSeqRx, freqMHz, 0, level);
-    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
+    if (rc != RUVOR_SUCCESS) return Record(rc);
 
     Z21RxStepFields fields{};
     double errors[kEtChannels];
-    rc = StepHardwareSet(hw, freqMHz, gapUs, level, fields.attnIndex, errors);
-    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
+    rc = StepSetup(freqMHz, gapUs, level, fields.attnIndex, errors);
+    if (rc != RUVOR_SUCCESS) return Record(rc);
     fields.portMask = hw.portMaskInSteps != 0 ? EtPortMask(used) : 0;
 
-    EtRxStepWrite(hw, fields, enable, packetCount, paramA, paramB, segment);
+    RxStepWrite(fields, enable, packetCount, paramA, paramB, segment);
     ++hw.stepCount;
     *step = static_cast<unsigned>(hw.stepCount);
     for (int k = 0; k < kEtChannels; ++k) hw.gainOffsets.offsetDb[*step - 1][k] = errors[k];
-    return EtRecord(*this, RUVOR_SUCCESS);
+    return Record(RUVOR_SUCCESS);
 }
 
 int CRuvOr_MIMO::SeqStepAddTx(unsigned, unsigned* step, int port, unsigned a, unsigned b,
@@ -104,8 +100,7 @@ int CRuvOr_MIMO::SeqStepAddTx(unsigned, unsigned* step, int port, unsigned a, un
                               double levelDbm) {
     int used[kEtChannels];
     double level[kEtChannels];
-    if (!EtSinglePortSelect(*this, port, levelDbm, msg::kInvalidPortFour, used, level))
-        return errorCode;
+    if (!SinglePortSelect(port, levelDbm, used, level)) return errorCode;
     return TxStepAdd(step, used, level, a, b, c, d, freqMHz, gapUs);
 }
 
@@ -114,7 +109,7 @@ int CRuvOr_MIMO::SeqStepAddTxMultiPort(unsigned, unsigned* step, const unsigned 
                                        unsigned gapUs, const double[4], const double levelDbm[4]) {
     int used[kEtChannels];
     double level[kEtChannels];
-    if (!MultiPortSelect(*this, portEnable, levelDbm, used, level)) return errorCode;
+    if (!MultiPortTake(portEnable, levelDbm, used, level)) return Record(RUVOR_ERROR_NULL_POINTER);
     return TxStepAdd(step, used, level, a, b, c, d, freqMHz, gapUs);
 }
 
@@ -124,8 +119,7 @@ int CRuvOr_MIMO::SeqStepAddRx(unsigned, unsigned* step, int port, unsigned enabl
                               double levelDbm) {
     int used[kEtChannels];
     double level[kEtChannels];
-    if (!EtSinglePortSelect(*this, port, levelDbm, msg::kInvalidPortFour, used, level))
-        return errorCode;
+    if (!SinglePortSelect(port, levelDbm, used, level)) return errorCode;
     return RxStepAdd(step, used, level, enable, packetCount, paramA, paramB, segment, freqMHz,
                      gapUs);
 }
@@ -136,22 +130,22 @@ int CRuvOr_MIMO::SeqStepAddRxMultiPort(unsigned, unsigned* step, const unsigned 
                                        unsigned gapUs, const double[4], const double levelDbm[4]) {
     int used[kEtChannels];
     double level[kEtChannels];
-    if (!MultiPortSelect(*this, portEnable, levelDbm, used, level)) return errorCode;
+    if (!MultiPortTake(portEnable, levelDbm, used, level)) return Record(RUVOR_ERROR_NULL_POINTER);
     return RxStepAdd(step, used, level, enable, packetCount, paramA, paramB, segment, freqMHz,
                      gapUs);
 }
 
 int CRuvOr_MIMO::SeqLoad(unsigned) {
-    return EtSeqDownload(*this, hw);
+    return SeqDownload();
 }
 
 int CRuvOr_MIMO::SeqStepGainOffsetGet(unsigned, unsigned step, int port, double* gainOffsetDb) {
     unsigned ch = 0;
-    if (!EtPortOpStart(*this, port, msg::kInvalidPortFour, gainOffsetDb, &ch)) return errorCode;
+    if (!PortOpStart(port, gainOffsetDb, &ch)) return errorCode;
     if (step == 0 || step > static_cast<unsigned>(hw.stepCount))
-        return EtRecord(*this, RUVOR_ERROR_INVALID_ARGUMENT);
+        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
     *gainOffsetDb = hw.gainOffsets.offsetDb[step - 1][ch];
-    return EtRecord(*this, RUVOR_SUCCESS);
+    return Record(RUVOR_SUCCESS);
 }
 
 }  // namespace RuvOr

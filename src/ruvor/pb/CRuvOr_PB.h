@@ -9,7 +9,7 @@ namespace RuvOr {
 
 class CRuvOr_PB : public CRuvOr {
 public:
-    CRuvOr_PB() = default;
+    CRuvOr_PB();
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
     int FreqSet(int port, double freqMHz) override;
@@ -20,14 +20,12 @@ public:
     int VsaAmplSet(int port, double levelDbm, double* residualDb) override;
     int VsaAmplGet(int port, double* levelDbm) override;
     int VsaAmplOffsetGet(int port, double* offsetDb) override;
-    int VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) override;
     int TriggerLevelMinGet(double* levelDbm) override;
     int TriggerCalFactorSet(double factor) override;
     int TriggerCalFactorGet(double* factor) override;
     int VsgAmplSet(int port, double levelDbm, double* residualDb) override;
     int VsgAmplGet(int port, double* levelDbm) override;
     int VsgAmplOffsetGet(int port, double* offsetDb) override;
-    int VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) override;
     int VsgWaveLoad(char* waveFileName, const char* commandFileName) override;
     int VsgSegmentPlay(unsigned segment, int count) override;
     int VsgSegmentStop() override;
@@ -74,14 +72,6 @@ public:
     PB_HwControl hw;
 
 private:
-    // Stores -100 with the port message when the port does not map; else 0
-    // and the error state untouched.
-    int PortCheck(int port);
-    // The port check, then the connected check; the stored code.
-    int PortAndConnectionCheck(int port);
-    // Stores the result of a hardware step: 0 clears the error, -106 gets the
-    // VSG-port message, anything else "HW Control Execution Error".
-    int Record(int rc);
     int NotSupported();
     // Shared bodies of operations that behave alike.
     int GainQuery(int port, double* out);

@@ -13,7 +13,8 @@ constexpr double kTxTriggerBelowLevelDb = 20.0;
 }  // namespace
 
 int CRuvOr_PB::StepPortSingle(int port, double levelDbm, StepPort* out) {
-    if (PortCheck(port) != RUVOR_SUCCESS) return errorCode;
+    unsigned channel = 0;
+    if (!PortCheck(port, &channel)) return errorCode;
     out->inUse = true;
     out->levelDbm = levelDbm;
     return RUVOR_SUCCESS;

@@ -29,18 +29,6 @@ PB_HwControl::PB_HwControl() : channel(PbLoggerSwitch()) {
                      static_cast<int>(sizeof(PB_SequenceStructure_Rx)));
 }
 
-DuvedVsaPort* PB_HwControl::VsaPort() const {
-    duvedHndl* t = channel.tester;
-    if (t == nullptr || t->vsaSettings == nullptr) return nullptr;
-    return t->vsaSettings->vsaPort;
-}
-
-DuvedVsgPort* PB_HwControl::VsgPort() const {
-    duvedHndl* t = channel.tester;
-    if (t == nullptr || t->vsgSettings == nullptr) return nullptr;
-    return t->vsgSettings->vsgPort;
-}
-
 void PB_HwControl::SequenceStateReset() {
     vsaStartPwr = -99.0;
     totalCaptureTime = 0.0;
@@ -154,8 +142,8 @@ int PB_HwControl::VsgSeqRun(bool on) {
 }
 
 void PB_HwControl::TestPortRoute(int vsaPort, int vsgPort, bool vsgEnabled, bool testPortBit) {
-    DuvedVsaPort* vsa = VsaPort();
-    DuvedVsgPort* vsg = VsgPort();
+    DuvedVsaPort* vsa = channel.VsaPort();
+    DuvedVsgPort* vsg = channel.VsgPort();
     if (vsa == nullptr || vsg == nullptr) return;
     vsa->port = vsaPort;
     vsa->enabled = 1;

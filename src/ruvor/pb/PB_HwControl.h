@@ -94,10 +94,6 @@ struct PB_HwControl {
     // Back to "no sequence": records, frequency, table view and totals cleared.
     void SequenceStateReset();
 
-    // VSA/VSG port records of the tester; null when there is none.
-    DuvedVsaPort* VsaPort() const;
-    DuvedVsgPort* VsgPort() const;
-
     CommandChannel channel;
     PB_SequenceStructure_Tx txSteps[PB_MAX_STEPS];
     PB_SequenceStructure_Rx rxSteps[PB_MAX_STEPS];
