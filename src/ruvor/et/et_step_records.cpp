@@ -1,69 +1,94 @@
 #include "ruvor/et/et_step_records.h"
 
+#include "ruvor/channel/step_record.h"
+
 namespace RuvOr {
 
 namespace {
 
-unsigned Word(const uint8_t* bytes, int at) {
-    return static_cast<unsigned>(bytes[at]) | (static_cast<unsigned>(bytes[at + 1]) << 8);
+// The port mask and attenuator indices both step kinds carry.
+template <class Fields, class At>
+void ChannelFields(const Fields& f, At& at) {
+    at(f.portMask, FieldPlace{0, 1, 4, 4});
+    for (size_t ch = 0; ch < kEtChannels; ++ch) at(f.attnIndex[ch], FieldPlace{1 + ch, 1, 0, 8});
 }
 
-void WordSet(uint8_t* bytes, int at, unsigned value) {
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+// A transmit step owns its capture fields and clears the packet count; the
+// receive enable bit keeps its value.
+struct TxStepLayout {
+    template <class At>
+    void operator()(const Z21TxStepFields& f, At&& at) const {
+        ChannelFields(f, at);
+        at(f.paramA, FieldPlace{5, 1, 0, 8});
+        at(f.levelCode, FieldPlace{6, 1, 0, 8});
+        at(f.captureCount, FieldPlace{7, 1, 0, 8});
+        at(f.captureLengthUs, FieldPlace{8, 2, 0, 10});
+        at(0u, FieldPlace{10, 2, 0, 15});
+    }
+};
+
+// A receive step clears the capture count; rxParamB is split over bytes 13
+// and 14.
+struct RxStepLayout {
+    template <class At>
+    void operator()(const Z21RxStepFields& f, At&& at) const {
+        ChannelFields(f, at);
+        at(0u, FieldPlace{7, 1, 0, 8});
+        at(f.packetCount, FieldPlace{10, 2, 0, 15});
+        at((f.enable & 0xFFu) != 0 ? 1u : 0u, FieldPlace{10, 2, 15, 1});
+        at(f.paramA, FieldPlace{12, 1, 0, 8});
+        at(f.paramB, FieldPlace{13, 1, 0, 8});
+        at(f.segment, FieldPlace{14, 1, 0, 5});
+        at(f.paramB >> 8, FieldPlace{14, 1, 5, 3});
+    }
+};
+
+// Result words.
+constexpr FieldPlace kResultSent{0, 2, 0, 16};
+constexpr FieldPlace kResultLevel1{2, 2, 0, 16};
+constexpr FieldPlace kResultReceived{4, 2, 0, 16};
+constexpr FieldPlace kResultLevel2{14, 2, 0, 16};
+
+FieldPlace AttnIndexPlace(unsigned ch) {
+    return FieldPlace{1 + ch, 1, 0, 8};
 }
 
-void PortMaskAndAttnSet(uint8_t* b, unsigned portMask, const uint8_t attnIndex[kEtChannels]) {
-    b[0] = static_cast<uint8_t>((b[0] & 0x0F) | ((portMask & 0x0F) << 4));
-    for (int ch = 0; ch < kEtChannels; ++ch) b[1 + ch] = attnIndex[ch];
+FieldPlace ResultPortPlace(unsigned ch) {
+    return FieldPlace{6 + 2 * static_cast<size_t>(ch), 2, 0, 16};
 }
 
 }  // namespace
 
 void Z21StepEncodeTx(Z21_SequenceStructure& step, const Z21TxStepFields& f) {
-    uint8_t* b = step.bytes;
-    PortMaskAndAttnSet(b, f.portMask, f.attnIndex);
-    b[5] = static_cast<uint8_t>(f.paramA & 0xFF);
-    b[6] = static_cast<uint8_t>(f.levelCode & 0xFF);
-    b[7] = static_cast<uint8_t>(f.captureCount & 0xFF);
-    WordSet(b, 8, (Word(b, 8) & ~0x03FFu) | (f.captureLengthUs & 0x03FF));
-    WordSet(b, 10, Word(b, 10) & 0x8000u);  // packet count 0, enable kept
+    LayoutWrite(step.bytes, f, TxStepLayout{});
 }
 
 void Z21StepEncodeRx(Z21_SequenceStructure& step, const Z21RxStepFields& f) {
-    uint8_t* b = step.bytes;
-    PortMaskAndAttnSet(b, f.portMask, f.attnIndex);
-    b[7] = 0;
-    unsigned word = f.packetCount & 0x7FFF;
-    if ((f.enable & 0xFF) != 0) word |= 0x8000;
-    WordSet(b, 10, word);
-    b[12] = static_cast<uint8_t>(f.paramA & 0xFF);
-    b[13] = static_cast<uint8_t>(f.paramB & 0xFF);
-    b[14] = static_cast<uint8_t>((f.segment & 0x1F) | (((f.paramB >> 8) & 0x07) << 5));
+    LayoutWrite(step.bytes, f, RxStepLayout{});
 }
 
 void Z21StepAttnIndexSet(Z21_SequenceStructure& step, unsigned ch, uint8_t index) {
-    if (ch < kEtChannels) step.bytes[1 + ch] = index;
+    if (ch < kEtChannels) FieldPut(step.bytes, AttnIndexPlace(ch), index);
 }
 
 uint8_t Z21StepAttnIndex(const Z21_SequenceStructure& step, unsigned ch) {
-    return ch < kEtChannels ? step.bytes[1 + ch] : 0;
+    return ch < kEtChannels ? static_cast<uint8_t>(FieldGet(step.bytes, AttnIndexPlace(ch))) : 0;
 }
 
 unsigned EtResultSent(const ET_StepResult& r) {
-    return Word(r.bytes, 0);
+    return FieldGet(r.bytes, kResultSent);
 }
 unsigned EtResultLevel1(const ET_StepResult& r) {
-    return Word(r.bytes, 2);
+    return FieldGet(r.bytes, kResultLevel1);
 }
 unsigned EtResultReceived(const ET_StepResult& r) {
-    return Word(r.bytes, 4);
+    return FieldGet(r.bytes, kResultReceived);
 }
 unsigned EtResultPortValue(const ET_StepResult& r, unsigned ch) {
-    return ch < kEtChannels ? Word(r.bytes, 6 + 2 * static_cast<int>(ch)) : 0;
+    return ch < kEtChannels ? FieldGet(r.bytes, ResultPortPlace(ch)) : 0;
 }
 unsigned EtResultLevel2(const ET_StepResult& r) {
-    return Word(r.bytes, 14);
+    return FieldGet(r.bytes, kResultLevel2);
 }
 
 }  // namespace RuvOr

@@ -11,7 +11,8 @@ constexpr int kEtStepCount = 256;  // steps of one sequence
 constexpr int kEtChannels = 4;     // attenuator channels of the box
 constexpr uint8_t kAttnIndexDefault = 0x40;
 
-// One sequence step, 16 bytes (multi-byte fields little-endian):
+// One sequence step, 16 bytes (multi-byte fields little-endian; the places
+// are the layout tables of et_step_records.cpp):
 //   byte 0 bits 4-7 port mask (bit 4 + channel), bytes 1-4 attenuator index
 //   per channel, 5 txParamA, 6 txLevelCode, 7 captureCount, bytes 8-9 bits
 //   0-9 captureLengthUs, bytes 10-11 bits 0-14 packetCount and bit 15
