@@ -34,7 +34,7 @@ int CRuvOr_PB::SeqReset() {
     // a refused command counts, and the failure watch has that already.
     hw.VsgSeqRun(false);
     hw.SeqModeLeave();
-    hw.SequenceStateReset();
+    hw.SeqStateReset();
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     hw.channel.TesterResultNote(t->SetRx());
     return Record(hw.channel.Failure());
@@ -45,7 +45,7 @@ int CRuvOr_PB::SeqCreate(unsigned* seq, unsigned seqType) {
     if (seqType >= RUVOR_SEQ_TYPE_LIMIT)
         return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kSeqTypeInvalid);
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    hw.SequenceStateReset();
+    hw.SeqStateReset();
     // Type 3 is a receive sequence that differs only in what the callers pass.
     hw.seqType = seqType == 3 ? PB_SEQ_RX : static_cast<int>(seqType);
     if (seq != nullptr) *seq = 1;
@@ -54,7 +54,7 @@ int CRuvOr_PB::SeqCreate(unsigned* seq, unsigned seqType) {
 
 int CRuvOr_PB::SeqDelete(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    hw.SequenceStateReset();
+    hw.SeqStateReset();
     return RUVOR_SUCCESS;
 }
 

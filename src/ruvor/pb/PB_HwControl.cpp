@@ -29,7 +29,7 @@ PB_HwControl::PB_HwControl() : channel(PbLoggerSwitch()) {
                      static_cast<int>(sizeof(PB_SequenceStructure_Rx)));
 }
 
-void PB_HwControl::SequenceStateReset() {
+void PB_HwControl::SeqStateReset() {
     vsaStartPwr = -99.0;
     totalCaptureTime = 0.0;
     seqFreqHz = 0.0;
@@ -43,7 +43,7 @@ void PB_HwControl::SequenceStateReset() {
     std::memset(rxSteps, 0, sizeof rxSteps);
 }
 
-int PB_HwControl::DelayEnable(unsigned us) {
+int PB_HwControl::VsaDelaySet(unsigned us) {
     duvedHndl* t = channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     t->vsaSettings->triggerDelaySec = 0.0;
@@ -55,7 +55,7 @@ int PB_HwControl::DelayEnable(unsigned us) {
     return RUVOR_SUCCESS;
 }
 
-int PB_HwControl::DelayDisable() {
+int PB_HwControl::VsaDelayClear() {
     delayUs = 0;
     delayTicks = 0;
     channel.VsaTriggerDelaySet(0);
@@ -74,7 +74,7 @@ int PB_HwControl::GapTimeoutSet(double gapUs) {
 int PB_HwControl::VsaSeqArm() {
     duvedHndl* t = channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    DelayEnable(kSeqDelayUs);
+    VsaDelaySet(kSeqDelayUs);
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     channel.TesterResultNote(t->SetRx());
     channel.SendCommand("L2_RX_MODE_SYNC=3");
@@ -88,7 +88,7 @@ int PB_HwControl::VsgSeqArm() {
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     channel.TesterResultNote(t->SetRx());
-    DelayEnable(kSeqDelayUs);
+    VsaDelaySet(kSeqDelayUs);
     channel.SendCommand("L2_TX_MODE_TRIGGER=5");
     channel.SendCommand("L2_TX_MODE_SYNC=3");
     channel.SendCommand("SYS_RUN_SETUP");
@@ -99,7 +99,7 @@ int PB_HwControl::VsgSeqArm() {
 }
 
 int PB_HwControl::VsaSeqDisarm() {
-    DelayDisable();
+    VsaDelayClear();
     channel.SendCommand("L2_RX_MODE_TRIGGER=0");
     channel.SendCommand("L2_RX_MODE_SYNC=0");
     channel.SendCommand("SYS_RUN_ARM");
@@ -136,7 +136,7 @@ int PB_HwControl::VsgSeqRun(bool on) {
         return RUVOR_SUCCESS;
     }
     channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_SEQ_RUN);
-    const int readBack = StepResultsReadBack();
+    const int readBack = StepResultsRead();
     seqRunning = 0;
     return readBack;
 }

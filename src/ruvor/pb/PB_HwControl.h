@@ -49,8 +49,8 @@ struct PB_HwControl {
     PB_HwControl& operator=(const PB_HwControl&) = delete;
 
     // Trigger delay in 12.5 ns ticks ("L1_VSA_REG_SET=12,%u"); -101 without tester.
-    int DelayEnable(unsigned delayUs);
-    int DelayDisable();
+    int VsaDelaySet(unsigned delayUs);
+    int VsaDelayClear();
     // Trigger gap time-out, 0 to 40.95 us, else -100. Sent once: after a value
     // of 1 us or more was sent, later calls send nothing.
     int GapTimeoutSet(double gapUs);
@@ -62,9 +62,8 @@ struct PB_HwControl {
     void SeqModeLeave();
     int VsaSeqRun(bool on);
     // Off also reads the step results back into `results` and returns what
-    // StepResultsReadBack says of them. The commands of
-    // the arm, disarm, run and routing routines go out whatever the
-    // instrument answers; refusals (and a read-back without the results of
+    // StepResultsRead says of them. The commands of the arm, disarm, run and
+    // routing routines go out whatever the instrument answers; refusals (and a read-back without the results of
     // every step) land in the channel's failure watch for the caller.
     int VsgSeqRun(bool on);
     // Routes the tester ports for test port 2 or 3 (else -100).
@@ -89,10 +88,10 @@ struct PB_HwControl {
     int StepTableDownload();
     // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
     // one without every step in use (what arrived is kept).
-    int StepResultsReadBack();
+    int StepResultsRead();
 
     // Back to "no sequence": records, frequency, table view and totals cleared.
-    void SequenceStateReset();
+    void SeqStateReset();
 
     CommandChannel channel;
     PB_SequenceStructure_Tx txSteps[PB_MAX_STEPS];

@@ -31,17 +31,17 @@ TEST_F(PbTest, ConstructionLogsRecordSizesWhenTheLoggerIsOn) {
 TEST_F(PbTest, DelayIsSentInTicksOfTwelveAndAHalfNanoseconds) {
     ConnectPb();
     t.vsaSettings->triggerDelaySec = 0.5;
-    EXPECT_EQ(pb.hw.DelayEnable(12), 0);
+    EXPECT_EQ(pb.hw.VsaDelaySet(12), 0);
     EXPECT_EQ(pb.hw.delayTicks, 960u);
     EXPECT_EQ(pb.hw.delayUs, 12u);
     EXPECT_EQ(t.vsaSettings->triggerDelaySec, 0.0);
-    EXPECT_EQ(pb.hw.DelayDisable(), 0);
+    EXPECT_EQ(pb.hw.VsaDelayClear(), 0);
     EXPECT_EQ(pb.hw.delayTicks, 0u);
     EXPECT_THAT(t.transcript, ElementsAre("SetRx", "L1_VSA_REG_SET=12,960", "L2_RX_MODE_DLY_EN=1",
                                           "L1_VSA_REG_SET=12,0", "L2_RX_MODE_DLY_EN=0"));
 
     CRuvOr_PB noTester;
-    EXPECT_EQ(noTester.hw.DelayEnable(12), -101);
+    EXPECT_EQ(noTester.hw.VsaDelaySet(12), -101);
 }
 
 TEST_F(PbTest, GapTimeoutIsWrittenOncePerDriverLife) {
