@@ -1,14 +1,13 @@
 // Sequence-mode commands and sequence state of ET_HwControl.
 #include <cstring>
 
+#include "ruvor/channel/sequence_delay.h"
 #include "ruvor/et/ET_HwControl.h"
 
 namespace RuvOr {
 
 namespace {
 
-// 12.5 ns ticks of the instrument's trigger-delay register.
-constexpr double kDelayTicksPerSecond = 80000000.0;
 constexpr unsigned kSequenceDelayUs = 12;
 constexpr int kTriggerFreeRun = 1;
 constexpr int kTriggerSequence = 2;
@@ -25,23 +24,11 @@ void VsaTriggerTypeApply(CommandChannel& channel, int triggerType) {
 }  // namespace
 
 int ET_HwControl::VsaDelaySet(unsigned us) {
-    duvedHndl* tester = channel.tester;
-    if (tester == nullptr || tester->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    // Only the instrument's own delay acts in a sequence.
-    tester->vsaSettings->triggerDelaySec = 0.0;
-    channel.TesterResultNote(tester->SetRx());
-    delayUs = us;
-    delayTicks = static_cast<uint32_t>(delayUs * kDelayTicksPerSecond * 0.000001);
-    channel.VsaTriggerDelaySet(delayTicks);
-    channel.SendCommand("L2_RX_MODE_DLY_EN=1");
-    return RUVOR_SUCCESS;
+    return SequenceDelaySet(channel, us, delayUs, delayTicks);
 }
 
 int ET_HwControl::VsaDelayClear() {
-    delayUs = 0;
-    delayTicks = 0;
-    channel.VsaTriggerDelaySet(0);
-    channel.SendCommand("L2_RX_MODE_DLY_EN=0");
+    SequenceDelayClear(channel, delayUs, delayTicks);
     return RUVOR_SUCCESS;
 }
 

@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ruvor/channel/sequence_delay.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
 
 namespace {
 
-// Trigger-delay ticks are 12.5 ns: 80 per microsecond.
-constexpr uint64_t kTicksPerUs = 80;
 constexpr double kMaxGapTimeoutUs = 40.95;
 // Once a gap time-out of at least this much was sent it stays for the driver's life.
 constexpr double kGapTimeoutFixedUs = 1.0;
@@ -44,22 +43,11 @@ void PB_HwControl::SeqStateReset() {
 }
 
 int PB_HwControl::VsaDelaySet(unsigned us) {
-    duvedHndl* t = channel.tester;
-    if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    t->vsaSettings->triggerDelaySec = 0.0;
-    channel.TesterResultNote(t->SetRx());
-    delayUs = us;
-    delayTicks = static_cast<uint32_t>(static_cast<uint64_t>(us) * kTicksPerUs);
-    channel.VsaTriggerDelaySet(delayTicks);
-    channel.SendCommand("L2_RX_MODE_DLY_EN=1");
-    return RUVOR_SUCCESS;
+    return SequenceDelaySet(channel, us, delayUs, delayTicks);
 }
 
 int PB_HwControl::VsaDelayClear() {
-    delayUs = 0;
-    delayTicks = 0;
-    channel.VsaTriggerDelaySet(0);
-    channel.SendCommand("L2_RX_MODE_DLY_EN=0");
+    SequenceDelayClear(channel, delayUs, delayTicks);
     return RUVOR_SUCCESS;
 }
 

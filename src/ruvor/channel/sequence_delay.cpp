@@ -1,0 +1,31 @@
+#include "ruvor/channel/sequence_delay.h"
+
+namespace RuvOr {
+
+namespace {
+
+constexpr uint64_t kTicksPerUs = 80;
+
+}  // namespace
+
+int SequenceDelaySet(CommandChannel& channel, unsigned us, uint32_t& delayUs,
+                     uint32_t& delayTicks) {
+    duvedHndl* tester = channel.tester;
+    if (tester == nullptr || tester->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    tester->vsaSettings->triggerDelaySec = 0.0;
+    channel.TesterResultNote(tester->SetRx());
+    delayUs = us;
+    delayTicks = static_cast<uint32_t>(static_cast<uint64_t>(us) * kTicksPerUs);
+    channel.VsaTriggerDelaySet(delayTicks);
+    channel.SendCommand("L2_RX_MODE_DLY_EN=1");
+    return RUVOR_SUCCESS;
+}
+
+void SequenceDelayClear(CommandChannel& channel, uint32_t& delayUs, uint32_t& delayTicks) {
+    delayUs = 0;
+    delayTicks = 0;
+    channel.VsaTriggerDelaySet(0);
+    channel.SendCommand("L2_RX_MODE_DLY_EN=0");
+}
+
+}  // namespace RuvOr
