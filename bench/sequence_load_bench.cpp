@@ -5,7 +5,7 @@
 
 #include "bench_station.h"
 #include "ruvor/et/CRuvOr_ET.h"
-#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/mimo/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
 
 namespace bench {

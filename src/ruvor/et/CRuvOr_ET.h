@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ruvor/et/CRuvOr_EtCommon.h"
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 
 namespace RuvOr {
 

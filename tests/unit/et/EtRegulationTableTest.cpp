@@ -1,7 +1,7 @@
 // The port power-regulation table: step rows and the start-row choice.
 #include <gtest/gtest.h>
 
-#include "ruvor/et/PrtPwrRegTbl.h"
+#include "ruvor/z21box/PrtPwrRegTbl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 namespace etcal_test {
 

@@ -11,7 +11,7 @@
 #include "ScriptedTester.h"
 #include "ruvor/channel/CommandChannel.h"
 #include "ruvor/channel/logger_switch.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 namespace etcal_test {
 

@@ -1,12 +1,12 @@
 // Trigger level to detector DAC voltage, for each form of calibration.
-#include "ruvor/et/trigger_level.h"
+#include "ruvor/z21box/trigger_level.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cal_image.h"
 #include "channel_fixture.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 using etcal_test::CalTable;
 using etcal_test::StringLog;

@@ -4,7 +4,7 @@
 
 #include "cal_image.h"
 #include "channel_fixture.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 using etcal_test::CalTable;
 using ::testing::ElementsAre;

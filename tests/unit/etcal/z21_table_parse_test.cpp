@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "cal_image.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 using etcal_test::CalTable;
 using etcal_test::StringLog;

@@ -11,7 +11,7 @@
 #include "frame/library_state.h"
 #include "ruvor/active_driver.h"
 #include "ruvor/et/CRuvOr_ET.h"
-#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/mimo/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
 #include "ruvor/ruvor_flat.h"
 

@@ -10,7 +10,7 @@
 
 #include "ScriptedTester.h"
 #include "hardware_scripts.h"
-#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/mimo/CRuvOr_MIMO.h"
 
 using namespace RuvOr;
 using ::testing::ElementsAre;

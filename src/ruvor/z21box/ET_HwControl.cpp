@@ -1,4 +1,4 @@
-#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/z21box/ET_HwControl.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/mimo/CRuvOr_MIMO.h"
 
 namespace RuvOr {
 

@@ -1,4 +1,4 @@
-#include "ruvor/et/et_step_records.h"
+#include "ruvor/z21box/et_step_records.h"
 
 #include "ruvor/channel/step_record.h"
 

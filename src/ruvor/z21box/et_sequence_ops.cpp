@@ -1,9 +1,9 @@
 // Sequence operations the ET and MIMO drivers run alike.
-#include "ruvor/et/CRuvOr_EtCommon.h"
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 
 #include <cstring>
 
-#include "ruvor/et/trigger_level.h"
+#include "ruvor/z21box/trigger_level.h"
 
 namespace RuvOr {
 

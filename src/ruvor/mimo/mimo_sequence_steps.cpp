@@ -3,7 +3,7 @@
 // from the setup's replies.
 #include <cmath>
 
-#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/mimo/CRuvOr_MIMO.h"
 
 namespace RuvOr {
 

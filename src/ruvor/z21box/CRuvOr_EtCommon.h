@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ruvor/CRuvOr.h"
-#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
 

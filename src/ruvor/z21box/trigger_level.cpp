@@ -1,12 +1,12 @@
 // Trigger level to power-detector DAC voltage, from the Z21 calibration.
-#include "ruvor/et/trigger_level.h"
+#include "ruvor/z21box/trigger_level.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "ruvor/channel/CommandChannel.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {

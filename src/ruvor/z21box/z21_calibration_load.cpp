@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ruvor/channel/CommandChannel.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 namespace RuvOr {
 

@@ -4,7 +4,7 @@
 // runs like the ET is in CRuvOr_EtCommon.
 #pragma once
 
-#include "ruvor/et/CRuvOr_EtCommon.h"
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 
 namespace RuvOr {
 

@@ -1,6 +1,6 @@
 // Parsing of the Z21 calibration table image and the lowest usable trigger
 // level derived from it.
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 #include <algorithm>
 #include <cmath>

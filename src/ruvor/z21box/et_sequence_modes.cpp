@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "ruvor/channel/sequence_delay.h"
-#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
 

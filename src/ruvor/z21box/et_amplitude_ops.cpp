@@ -3,7 +3,7 @@
 // error is folded into the tester level.
 #include <cmath>
 
-#include "ruvor/et/CRuvOr_EtCommon.h"
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 
 namespace RuvOr {
 

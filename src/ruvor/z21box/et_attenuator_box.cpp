@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
 

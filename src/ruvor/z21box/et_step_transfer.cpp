@@ -1,7 +1,7 @@
 // Transfer of the ET/MIMO step table to the sequencer and of the receive
 // results back, through the channel's hex-text download.
 #include "ruvor/channel/step_data_download.h"
-#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
 

@@ -1,6 +1,6 @@
 // The ET and MIMO drivers outside sequence mode: connection, box channel
 // frequency and gain, trigger factors and the wave-segment operations.
-#include "ruvor/et/CRuvOr_EtCommon.h"
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 
 namespace RuvOr {
 

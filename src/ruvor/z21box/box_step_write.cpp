@@ -1,6 +1,6 @@
 // The parts of a sequence step add the ET and MIMO drivers share: the
 // hardware set-up and the encoding of the step's record.
-#include "ruvor/et/CRuvOr_EtCommon.h"
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 
 namespace RuvOr {
 

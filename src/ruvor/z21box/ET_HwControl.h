@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "ruvor/channel/CommandChannel.h"
-#include "ruvor/et/PrtPwrRegTbl.h"
-#include "ruvor/et/et_step_records.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/PrtPwrRegTbl.h"
+#include "ruvor/z21box/et_step_records.h"
+#include "ruvor/z21box/z21_calibration.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {

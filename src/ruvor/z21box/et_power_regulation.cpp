@@ -3,7 +3,7 @@
 // up that step's difference.
 #include <cmath>
 
-#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
 

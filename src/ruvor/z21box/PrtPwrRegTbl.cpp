@@ -1,4 +1,4 @@
-#include "ruvor/et/PrtPwrRegTbl.h"
+#include "ruvor/z21box/PrtPwrRegTbl.h"
 
 #include <cstring>
 
