@@ -273,7 +273,10 @@ int CRuvOr::ReservedOp(unsigned, unsigned, unsigned) { return ConnectionCheck();
 int CRuvOr::SeqResultSentGet(unsigned, unsigned, unsigned*) { return ConnectionCheck(); }
 int CRuvOr::SeqResultReceivedGet(unsigned, unsigned, unsigned*) { return ConnectionCheck(); }
 int CRuvOr::SeqResultPowerGet(unsigned, unsigned, double*, double*) { return ConnectionCheck(); }
-int CRuvOr::LogLevelSet(unsigned) { return Success(); }
+int CRuvOr::LogLevelSet(unsigned level) {
+    if (channel_ != nullptr) channel_->logLevel = level;
+    return Success();
+}
 
 int CRuvOr::SeqDataGet(unsigned, void* buffer, int bufferSize) {
     if (buffer == nullptr) return RUVOR_ERROR_NULL_POINTER;

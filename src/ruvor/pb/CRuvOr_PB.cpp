@@ -42,17 +42,6 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     return RUVOR_SUCCESS;
 }
 
-// Operations without an effect on a PB: only the connected check.
-int CRuvOr_PB::FreqSet(int, double) {
-    return ConnectionCheck();
-}
-int CRuvOr_PB::ReservedOp(unsigned, unsigned, unsigned) {
-    return ConnectionCheck();
-}
-int CRuvOr_PB::FreqGet(int, double*) {
-    return ConnectionCheck();
-}
-
 int CRuvOr_PB::GainSet(int port, double) {
     if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
     return NotSupported();
@@ -108,10 +97,6 @@ int CRuvOr_PB::TriggerLevelMinGet(double* levelDbm) {
     return Success();
 }
 
-int CRuvOr_PB::TriggerCalFactorSet(double) {
-    return Success();
-}
-
 int CRuvOr_PB::TriggerCalFactorGet(double* factor) {
     if (factor != nullptr) *factor = 0.0;
     return NotSupported();
@@ -150,11 +135,6 @@ int CRuvOr_PB::VsgSegmentPlay(unsigned segment, int count) {
 int CRuvOr_PB::VsgSegmentStop() {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     return Record(hw.SegmentStop());
-}
-
-int CRuvOr_PB::LogLevelSet(unsigned level) {
-    hw.channel.logLevel = level;
-    return Success();
 }
 
 int CRuvOr_PB::LoopbackEnable() {

@@ -12,8 +12,6 @@ public:
     CRuvOr_PB();
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
-    int FreqSet(int port, double freqMHz) override;
-    int FreqGet(int port, double* freqMHz) override;
     int GainSet(int port, double gainDb) override;
     int GainGet(int port, double* gainDb) override;
     int GainErrorGet(int port, double* errorDb) override;
@@ -21,7 +19,6 @@ public:
     int VsaAmplGet(int port, double* levelDbm) override;
     int VsaAmplOffsetGet(int port, double* offsetDb) override;
     int TriggerLevelMinGet(double* levelDbm) override;
-    int TriggerCalFactorSet(double factor) override;
     int TriggerCalFactorGet(double* factor) override;
     int VsgAmplSet(int port, double levelDbm, double* residualDb) override;
     int VsgAmplGet(int port, double* levelDbm) override;
@@ -58,11 +55,9 @@ public:
     int SeqStepCountGet(unsigned seq, unsigned* count) override;
     int SeqTotalCaptureTimeGet(unsigned seq, unsigned* totalUs) override;
     int SeqStepGainOffsetGet(unsigned seq, unsigned step, int port, double* gainOffsetDb) override;
-    int ReservedOp(unsigned a, unsigned b, unsigned c) override;
     int SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) override;
     int SeqResultReceivedGet(unsigned seq, unsigned step, unsigned* count) override;
     int SeqResultPowerGet(unsigned seq, unsigned step, double* first, double* second) override;
-    int LogLevelSet(unsigned level) override;
     int SeqDataGet(unsigned seq, void* buffer, int bufferSize) override;
     int LoopbackEnable() override;
     int TxMarkerModeSet(unsigned mode) override;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ruvor/channel/sequence_delay.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
@@ -43,11 +42,11 @@ void PB_HwControl::SeqStateReset() {
 }
 
 int PB_HwControl::VsaDelaySet(unsigned us) {
-    return SequenceDelaySet(channel, us, delayUs, delayTicks);
+    return SequenceDelaySet(channel, us, *this);
 }
 
 int PB_HwControl::VsaDelayClear() {
-    SequenceDelayClear(channel, delayUs, delayTicks);
+    SequenceDelayClear(channel, *this);
     return RUVOR_SUCCESS;
 }
 

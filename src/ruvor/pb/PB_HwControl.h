@@ -9,6 +9,7 @@
 
 #include "duved.h"
 #include "ruvor/channel/CommandChannel.h"
+#include "ruvor/channel/sequencer_state.h"
 #include "ruvor/pb/pb_step_records.h"
 
 namespace RuvOr {
@@ -43,7 +44,10 @@ enum : int {
     PB_PWR_MIN_COLS = 10,
 };
 
-struct PB_HwControl {
+static_assert(PB_SEQ_NONE == 0, "SequencerState starts without a sequence");
+
+// The sequence fields (type, steps, frequency, delay, ...) are SequencerState's.
+struct PB_HwControl : SequencerState {
     PB_HwControl();
     PB_HwControl(const PB_HwControl&) = delete;
     PB_HwControl& operator=(const PB_HwControl&) = delete;
@@ -97,20 +101,10 @@ struct PB_HwControl {
     PB_SequenceStructure_Tx txSteps[PB_MAX_STEPS];
     PB_SequenceStructure_Rx rxSteps[PB_MAX_STEPS];
     PB_StepResult results[PB_MAX_STEPS];
-    double seqFreqHz = 0.0;
-    int seqRunning = 0;
-    int seqEntered = 0;
-    int loopbackEnabled = 0;
-    int stepCount = 0;
-    int seqType = PB_SEQ_NONE;
     const double* pwrTable = nullptr;
     int pwrTableRows = 0;
     int pwrTableCols = 0;
     double vsaStartPwr = -99.0;
-    double totalCaptureTime = 0.0;
-    uint32_t delayTicks = 0;
-    uint32_t delayUs = 0;
-    double gapTimeoutUs = 0.0;
     double triggerLevelMin = -99.0;
     char serialNumber[20] = {};
     uint32_t savedVsgReg4 = 0;

@@ -124,11 +124,6 @@ int CRuvOr_EtCommon::VsgSegmentStop() {
     return Record(RUVOR_SUCCESS);
 }
 
-int CRuvOr_EtCommon::LogLevelSet(unsigned level) {
-    hw.channel.logLevel = level;
-    return Record(RUVOR_SUCCESS);
-}
-
 int CRuvOr_EtCommon::LoopbackEnable() {
     if (!Connected()) return errorCode;
     hw.loopbackEnabled = 1;

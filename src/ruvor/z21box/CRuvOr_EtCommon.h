@@ -48,7 +48,6 @@ public:
     int SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) override;
     int SeqResultReceivedGet(unsigned seq, unsigned step, unsigned* count) override;
     int SeqResultPowerGet(unsigned seq, unsigned step, double* first, double* second) override;
-    int LogLevelSet(unsigned level) override;
     int SeqDataGet(unsigned seq, void* buffer, int bufferSize) override;
     int LoopbackEnable() override;
     int TxMarkerModeSet(unsigned mode) override;

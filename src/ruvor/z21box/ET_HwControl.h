@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ruvor/channel/CommandChannel.h"
+#include "ruvor/channel/sequencer_state.h"
 #include "ruvor/z21box/PrtPwrRegTbl.h"
 #include "ruvor/z21box/et_step_records.h"
 #include "ruvor/z21box/z21_calibration.h"
@@ -28,7 +29,10 @@ constexpr unsigned kPdArmed = 0x40000081;
 constexpr unsigned kPdRunning = 0xC0000081;
 constexpr unsigned kPdOff = 0x00000000;
 
-struct ET_HwControl {
+static_assert(kEtSeqNone == 0, "SequencerState starts without a sequence");
+
+// The sequence fields (type, steps, frequency, delay, ...) are SequencerState's.
+struct ET_HwControl : SequencerState {
     ET_HwControl();
     ET_HwControl(const ET_HwControl&) = delete;  // pwrReg keeps a view into itself
     ET_HwControl& operator=(const ET_HwControl&) = delete;
@@ -112,18 +116,8 @@ struct ET_HwControl {
     // Reference channel of each step: the steps of one sequence may address
     // either instrument port, so each is regulated on its own channel.
     int stepRefChannel[kEtStepCount] = {};
-    double seqFreqHz = 0.0;
-    int seqRunning = 0;
-    int seqEntered = 0;
-    int loopbackEnabled = 0;
-    int stepCount = 0;
-    int seqType = kEtSeqNone;
     int portMaskInSteps = 1;
     PrtPwrRegTbl pwrReg;
-    double totalCaptureTime = 0.0;
-    uint32_t delayTicks = 0;
-    uint32_t delayUs = 0;
-    double gapTimeoutUs = 0.0;
     double triggerLevelMin = 1e-9;
     uint32_t abId = 0;
     uint32_t pdId = 0;

@@ -1,7 +1,6 @@
 // Sequence-mode commands and sequence state of ET_HwControl.
 #include <cstring>
 
-#include "ruvor/channel/sequence_delay.h"
 #include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
@@ -24,11 +23,11 @@ void VsaTriggerTypeApply(CommandChannel& channel, int triggerType) {
 }  // namespace
 
 int ET_HwControl::VsaDelaySet(unsigned us) {
-    return SequenceDelaySet(channel, us, delayUs, delayTicks);
+    return SequenceDelaySet(channel, us, *this);
 }
 
 int ET_HwControl::VsaDelayClear() {
-    SequenceDelayClear(channel, delayUs, delayTicks);
+    SequenceDelayClear(channel, *this);
     return RUVOR_SUCCESS;
 }
 
