@@ -14,22 +14,7 @@ public:
     CRuvOr_ET();
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
-    int SeqStepAddTx(unsigned seq, unsigned* step, int port, unsigned a, unsigned b, unsigned c,
-                     unsigned d, int freqMHz, unsigned gapUs, double triggerLevelDbm,
-                     double levelDbm) override;
-    int SeqStepAddTxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],
-                              unsigned a, unsigned b, unsigned c, unsigned d, int freqMHz,
-                              unsigned gapUs, const double triggerLevelDbm[4],
-                              const double levelDbm[4]) override;
-    int SeqStepAddRx(unsigned seq, unsigned* step, int port, unsigned enable, unsigned packetCount,
-                     unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
-                     unsigned gapUs, double triggerLevelDbm, double levelDbm) override;
-    int SeqStepAddRxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],
-                              unsigned enable, unsigned packetCount, unsigned paramA,
-                              unsigned paramB, unsigned segment, int freqMHz, unsigned gapUs,
-                              const double triggerLevelDbm[4], const double levelDbm[4]) override;
-    int SeqLoad(unsigned seq) override;
-    int SeqStepGainOffsetGet(unsigned seq, unsigned step, int port, double* gainOffsetDb) override;
+    RUVOR_STEP_ADD_OVERRIDES
     // 2 gives channel 0, 3 gives channel 3, anything else 9999.
     int PortIndexGet(int port) override;
 

@@ -13,45 +13,16 @@ class CRuvOr_EtCommon : public CRuvOr {
 public:
     int FreqSet(int port, double freqMHz) override;
     int FreqGet(int port, double* freqMHz) override;
-    int GainSet(int port, double gainDb) override;
-    int GainGet(int port, double* gainDb) override;
-    int GainErrorGet(int port, double* errorDb) override;
     // Levels through the Z21 channel (fixed -15 dB): the tester is set so
-    // that the DUT port sees `levelDbm`; residualDb is what the tester could
-    // not take.
-    int VsaAmplSet(int port, double levelDbm, double* residualDb) override;
-    int VsaAmplGet(int port, double* levelDbm) override;
-    // Always 0.0.
-    int VsaAmplOffsetGet(int port, double* offsetDb) override;
+    // that the DUT port sees the level asked for; residualDb is what the
+    // tester could not take. The amplitude offsets are always 0.0.
+    RUVOR_PORT_LEVEL_OVERRIDES
+    RUVOR_SEQUENCE_OVERRIDES
     int TriggerLevelMinGet(double* levelDbm) override;
     int TriggerCalFactorSet(double factor) override;
     int TriggerCalFactorGet(double* factor) override;
-    int VsgAmplSet(int port, double levelDbm, double* residualDb) override;
-    int VsgAmplGet(int port, double* levelDbm) override;
-    int VsgAmplOffsetGet(int port, double* offsetDb) override;
-    int VsgWaveLoad(char* waveFileName, const char* commandFileName) override;
-    int VsgSegmentPlay(unsigned segment, int count) override;
-    int VsgSegmentStop() override;
-    int SeqReset() override;
-    int SeqCreate(unsigned* seq, unsigned seqType) override;
-    int SeqDelete(unsigned seq) override;
-    int SeqEnter(unsigned seq) override;
-    int SeqExit(unsigned seq) override;
-    int SeqEnteredGet(unsigned seq) override;
-    int SeqDualHeadTestPortSet(unsigned seq, int port) override;
-    int SeqTriggerLevelSet(unsigned seq, int port, double triggerLevelDbm) override;
-    int SeqStart(unsigned seq) override;
-    int SeqStop(unsigned seq) override;
-    int SeqRunningGet(unsigned seq) override;
-    int SeqStepCountGet(unsigned seq, unsigned* count) override;
-    int SeqTotalCaptureTimeGet(unsigned seq, unsigned* totalUs) override;
-    int SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) override;
-    int SeqResultReceivedGet(unsigned seq, unsigned step, unsigned* count) override;
-    int SeqResultPowerGet(unsigned seq, unsigned step, double* first, double* second) override;
-    int SeqDataGet(unsigned seq, void* buffer, int bufferSize) override;
     int LoopbackEnable() override;
     int TxMarkerModeSet(unsigned mode) override;
-    int SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value) override;
 
     ET_HwControl hw;
 
