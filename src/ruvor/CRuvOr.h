@@ -9,38 +9,38 @@
 
 // Declarations of the operation groups a switch driver overrides as a whole,
 // written once for every driver's header.
-#define RUVOR_PORT_LEVEL_OVERRIDES                                           \
-    int GainSet(int port, double gainDb) override;                           \
-    int GainGet(int port, double* gainDb) override;                          \
-    int GainErrorGet(int port, double* errorDb) override;                    \
-    int VsaAmplSet(int port, double levelDbm, double* residualDb) override;  \
-    int VsaAmplGet(int port, double* levelDbm) override;                     \
-    int VsaAmplOffsetGet(int port, double* offsetDb) override;               \
-    int VsgAmplSet(int port, double levelDbm, double* residualDb) override;  \
-    int VsgAmplGet(int port, double* levelDbm) override;                     \
-    int VsgAmplOffsetGet(int port, double* offsetDb) override;               \
+#define RUVOR_PORT_LEVEL_OVERRIDES                                             \
+    int GainSet(int port, double gainDb) override;                             \
+    int GainGet(int port, double* gainDb) override;                            \
+    int GainErrorGet(int port, double* errorDb) override;                      \
+    int VsaAmplSet(int port, double levelDbm, double* residualDb) override;    \
+    int VsaAmplGet(int port, double* levelDbm) override;                       \
+    int VsaAmplOffsetGet(int port, double* offsetDb) override;                 \
+    int VsgAmplSet(int port, double levelDbm, double* residualDb) override;    \
+    int VsgAmplGet(int port, double* levelDbm) override;                       \
+    int VsgAmplOffsetGet(int port, double* offsetDb) override;                 \
     int VsgWaveLoad(char* waveFileName, const char* commandFileName) override; \
-    int VsgSegmentPlay(unsigned segment, int count) override;                \
+    int VsgSegmentPlay(unsigned segment, int count) override;                  \
     int VsgSegmentStop() override;
 
-#define RUVOR_SEQUENCE_OVERRIDES                                                                 \
-    int SeqReset() override;                                                                     \
-    int SeqCreate(unsigned* seq, unsigned seqType) override;                                     \
-    int SeqDelete(unsigned seq) override;                                                        \
-    int SeqEnter(unsigned seq) override;                                                         \
-    int SeqExit(unsigned seq) override;                                                          \
-    int SeqEnteredGet(unsigned seq) override;                                                    \
-    int SeqDualHeadTestPortSet(unsigned seq, int port) override;                                 \
-    int SeqTriggerLevelSet(unsigned seq, int port, double triggerLevelDbm) override;             \
-    int SeqStart(unsigned seq) override;                                                         \
-    int SeqStop(unsigned seq) override;                                                          \
-    int SeqRunningGet(unsigned seq) override;                                                    \
-    int SeqStepCountGet(unsigned seq, unsigned* count) override;                                 \
-    int SeqTotalCaptureTimeGet(unsigned seq, unsigned* totalUs) override;                        \
-    int SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) override;                 \
-    int SeqResultReceivedGet(unsigned seq, unsigned step, unsigned* count) override;             \
-    int SeqResultPowerGet(unsigned seq, unsigned step, double* first, double* second) override;  \
-    int SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value) override;       \
+#define RUVOR_SEQUENCE_OVERRIDES                                                                \
+    int SeqReset() override;                                                                    \
+    int SeqCreate(unsigned* seq, unsigned seqType) override;                                    \
+    int SeqDelete(unsigned seq) override;                                                       \
+    int SeqEnter(unsigned seq) override;                                                        \
+    int SeqExit(unsigned seq) override;                                                         \
+    int SeqEnteredGet(unsigned seq) override;                                                   \
+    int SeqDualHeadTestPortSet(unsigned seq, int port) override;                                \
+    int SeqTriggerLevelSet(unsigned seq, int port, double triggerLevelDbm) override;            \
+    int SeqStart(unsigned seq) override;                                                        \
+    int SeqStop(unsigned seq) override;                                                         \
+    int SeqRunningGet(unsigned seq) override;                                                   \
+    int SeqStepCountGet(unsigned seq, unsigned* count) override;                                \
+    int SeqTotalCaptureTimeGet(unsigned seq, unsigned* totalUs) override;                       \
+    int SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) override;                \
+    int SeqResultReceivedGet(unsigned seq, unsigned step, unsigned* count) override;            \
+    int SeqResultPowerGet(unsigned seq, unsigned step, double* first, double* second) override; \
+    int SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value) override;      \
     int SeqDataGet(unsigned seq, void* buffer, int bufferSize) override;
 
 #define RUVOR_STEP_ADD_OVERRIDES                                                                   \
@@ -53,7 +53,8 @@
                               const double levelDbm[4]) override;                                  \
     int SeqStepAddRx(unsigned seq, unsigned* step, int port, unsigned enable,                      \
                      unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment,     \
-                     int freqMHz, unsigned gapUs, double triggerLevelDbm, double levelDbm) override; \
+                     int freqMHz, unsigned gapUs, double triggerLevelDbm, double levelDbm)         \
+        override;                                                                                  \
     int SeqStepAddRxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],          \
                               unsigned enable, unsigned packetCount, unsigned paramA,              \
                               unsigned paramB, unsigned segment, int freqMHz, unsigned gapUs,      \
@@ -111,8 +112,8 @@ public:
                                       const double levelDbm[4]);
     virtual int SeqStepAddRx(unsigned seq, unsigned* step, int port, unsigned enable,
                              unsigned packetCount, unsigned paramA, unsigned paramB,
-                             unsigned segment, int freqMHz, unsigned gapUs,
-                             double triggerLevelDbm, double levelDbm);
+                             unsigned segment, int freqMHz, unsigned gapUs, double triggerLevelDbm,
+                             double levelDbm);
     virtual int SeqStepAddRxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],
                                       unsigned enable, unsigned packetCount, unsigned paramA,
                                       unsigned paramB, unsigned segment, int freqMHz,

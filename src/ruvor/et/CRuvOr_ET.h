@@ -30,9 +30,8 @@ private:
                 unsigned gapUs, unsigned d, const std::function<void()>& write);
     int TxStepAdd(const StepPorts& sel, unsigned* stepNumber, unsigned a, unsigned b, unsigned c,
                   unsigned d, int freqMHz, unsigned gapUs);
-    int RxStepAdd(const StepPorts& sel, unsigned* stepNumber, unsigned enable,
-                  unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment,
-                  int freqMHz, unsigned gapUs);
+    int RxStepAdd(const StepPorts& sel, unsigned* stepNumber, unsigned enable, unsigned packetCount,
+                  unsigned paramA, unsigned paramB, unsigned segment, int freqMHz, unsigned gapUs);
 };
 
 }  // namespace RuvOr

@@ -165,8 +165,7 @@ int CRuvOr_ET::SeqStepAddRx(unsigned, unsigned* stepNumber, int port, unsigned e
     if (stepNumber == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     StepPorts sel;
     if (!SinglePortSelect(port, levelDbm, sel.used, sel.level)) return errorCode;
-    return RxStepAdd(sel, stepNumber, enable, packetCount, paramA, paramB, segment,
-                     freqMHz, gapUs);
+    return RxStepAdd(sel, stepNumber, enable, packetCount, paramA, paramB, segment, freqMHz, gapUs);
 }
 
 int CRuvOr_ET::SeqStepAddRxMultiPort(unsigned, unsigned* stepNumber, const unsigned portEnable[4],
@@ -176,8 +175,7 @@ int CRuvOr_ET::SeqStepAddRxMultiPort(unsigned, unsigned* stepNumber, const unsig
     if (stepNumber == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     StepPorts sel;
     if (!MultiPortSelect(portEnable, levelDbm, &sel)) return errorCode;
-    return RxStepAdd(sel, stepNumber, enable, packetCount, paramA, paramB, segment,
-                     freqMHz, gapUs);
+    return RxStepAdd(sel, stepNumber, enable, packetCount, paramA, paramB, segment, freqMHz, gapUs);
 }
 
 int CRuvOr_ET::SeqStepGainOffsetGet(unsigned, unsigned step, int port, double* gainOffsetDb) {
@@ -193,8 +191,7 @@ int CRuvOr_ET::SeqStepGainOffsetGet(unsigned, unsigned step, int port, double* g
     // Step n can only stand in row n - 1 (rows are written by step number;
     // a row no step was written to holds step 0), so the row is found
     // directly instead of by a scan per step and port.
-    if (step > static_cast<unsigned>(t.resultRows))
-        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    if (step > static_cast<unsigned>(t.resultRows)) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
     const double* row = t.resultTable + static_cast<size_t>(step - 1) * t.resultCols;
     if (static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) != step)
         return Record(RUVOR_ERROR_INVALID_ARGUMENT);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace RuvOr {
 
 CRuvOr_PB::CRuvOr_PB() : CRuvOr(msg::kInvalidPortTwo, msg::kVsgPort) {

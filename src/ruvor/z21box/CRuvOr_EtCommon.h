@@ -34,8 +34,8 @@ protected:
     // Connect: stores the tester, asks for the box list and finds box and
     // detector by serial. `noModelText` is the driver's "Did not find ...
     // model type." message; success sets `modelId` / `modelText`.
-    int BoxConnect(const char* serialNumber, duvedHndl* tester, int modelId,
-                   const char* modelText, const char* noModelText);
+    int BoxConnect(const char* serialNumber, duvedHndl* tester, int modelId, const char* modelText,
+                   const char* noModelText);
 
     // The hardware part of every step add, run after all its checks passed:
     // the sequence frequency from the first usable step (tunes the box) and

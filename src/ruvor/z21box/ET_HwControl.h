@@ -10,10 +10,10 @@
 
 #include "ruvor/channel/CommandChannel.h"
 #include "ruvor/channel/sequencer_state.h"
+#include "ruvor/ruvor_errors.h"
 #include "ruvor/z21box/PrtPwrRegTbl.h"
 #include "ruvor/z21box/et_step_records.h"
 #include "ruvor/z21box/z21_calibration.h"
-#include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
 

@@ -1,8 +1,7 @@
 // Sequence operations the ET and MIMO drivers run alike.
-#include "ruvor/z21box/CRuvOr_EtCommon.h"
-
 #include <cstring>
 
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 #include "ruvor/z21box/trigger_level.h"
 
 namespace RuvOr {
@@ -146,7 +145,7 @@ int CRuvOr_EtCommon::SeqTriggerLevelSet(unsigned, int port, double triggerLevelD
     // channel refuses it (-100) and the watch reports a refused DAC command.
     hw.channel.FailuresClear();
     return RecordWatched(TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin, ch,
-                                             hw.SeqFreqMHz(), triggerLevelDbm));
+                                           hw.SeqFreqMHz(), triggerLevelDbm));
 }
 
 int CRuvOr_EtCommon::SeqStart(unsigned) {
@@ -200,8 +199,7 @@ int CRuvOr_EtCommon::SeqResultReceivedGet(unsigned, unsigned step, unsigned* cou
     return Record(RUVOR_SUCCESS);
 }
 
-int CRuvOr_EtCommon::SeqResultPowerGet(unsigned, unsigned step, double* level1,
-                                       double* level2) {
+int CRuvOr_EtCommon::SeqResultPowerGet(unsigned, unsigned step, double* level1, double* level2) {
     const bool outputs = level1 != nullptr && level2 != nullptr;
     const ET_StepResult* r = ResultOfStep(step, outputs ? level1 : nullptr);
     if (r == nullptr) return errorCode;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "ruvor/channel/CommandChannel.h"
-#include "ruvor/z21box/z21_calibration.h"
 #include "ruvor/ruvor_errors.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 namespace RuvOr {
 
