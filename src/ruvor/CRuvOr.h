@@ -89,6 +89,10 @@ public:
     virtual int VsaAmplSet(int port, double levelDbm, double* residualDb);
     virtual int VsaAmplGet(int port, double* levelDbm);
     virtual int VsaAmplOffsetGet(int port, double* offsetDb);
+    // Polling waits of every driver with a command channel: the DAC period
+    // counter until it reads "0" / the tester's TxDone, every pollMs until
+    // timeoutMs have passed since the start (-107). Without a channel only
+    // the connected check.
     virtual int VsaCaptureWait(unsigned pollMs, unsigned timeoutMs);
     virtual int TriggerLevelMinGet(double* levelDbm);
     virtual int TriggerCalFactorSet(double factor);
