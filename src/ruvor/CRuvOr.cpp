@@ -47,14 +47,16 @@ CRuvOr::CRuvOr()
       errorLength(0),
       errorText{},
       channel_(nullptr),
+      ports_(&dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_NONE)),
       portText_(msg::kInvalidPortTwo),
       vsgPortText_(msg::kVsgPort) {
     ModelSet(0, "NONE");
     SerialSet("NONE");
 }
 
-CRuvOr::CRuvOr(const char* portText, const char* vsgPortText) : CRuvOr() {
-    portText_ = portText;
+CRuvOr::CRuvOr(unsigned driverClass, const char* vsgPortText) : CRuvOr() {
+    ports_ = &dizevizi::PortMapOfDriver(driverClass);
+    if (ports_->refusal != nullptr) portText_ = ports_->refusal;
     vsgPortText_ = vsgPortText;
 }
 
@@ -119,6 +121,10 @@ bool CRuvOr::PortCheck(int port, unsigned* channel, const char* text) {
     }
     *channel = static_cast<unsigned>(index);
     return true;
+}
+
+const char* CRuvOr::PositionRefusal(int position) const {
+    return position >= 0 && position < 4 ? ports_->positionRefusal[position] : nullptr;
 }
 
 int CRuvOr::PortAndConnectionCheck(int port) {
@@ -287,7 +293,7 @@ int CRuvOr::SeqDataGet(unsigned, void* buffer, int bufferSize) {
 int CRuvOr::LoopbackEnable() { return ConnectionCheck(); }
 int CRuvOr::TxMarkerModeSet(unsigned) { return ConnectionCheck(); }
 int CRuvOr::SeqResultPortGet(unsigned, unsigned, int, unsigned*) { return ConnectionCheck(); }
-int CRuvOr::PortIndexGet(int) { return RUVOR_PORT_INVALID_INDEX; }
+int CRuvOr::PortIndexGet(int port) { return dizevizi::ChannelOf(*ports_, port); }
 
 int RuvOr_VersionGet(char* text, int textSize) {
     if (text == nullptr) return RUVOR_ERROR_NULL_POINTER;

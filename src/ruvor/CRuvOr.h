@@ -4,6 +4,7 @@
 #pragma once
 
 #include "duved.h"
+#include "models/model_table.h"
 #include "ruvor/channel/CommandChannel.h"
 #include "ruvor/ruvor_errors.h"
 
@@ -144,13 +145,16 @@ public:
     virtual int LoopbackEnable();
     virtual int TxMarkerModeSet(unsigned mode);
     virtual int SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value);
+    // The channel of `port` in the driver's port map (the model table's);
+    // RUVOR_PORT_INVALID_INDEX for a port the hardware lacks.
     virtual int PortIndexGet(int port);
 
 protected:
-    // A driver with hardware names the message of a refused port identifier
-    // and the one of a VSG port neither LEFT nor RIGHT, and attaches its
+    // A driver with hardware names its driver class (whose port map, from the
+    // model table, says which ports it has and how a refused one reads) and
+    // the message of a VSG port neither LEFT nor RIGHT, and attaches its
     // command channel (which holds the tester handle) once it is built.
-    CRuvOr(const char* portText, const char* vsgPortText);
+    CRuvOr(unsigned driverClass, const char* vsgPortText);
     void ChannelAttach(CommandChannel& channel) { channel_ = &channel; }
 
     // Stores -102 "RUVOR_ERROR_NOT_CONNECTED" when not connected, else clears
@@ -172,9 +176,12 @@ protected:
     // the watch saw (a refused command or tester operation gives -115).
     int RecordWatched(int rc);
     // Maps `port` to the driver's hardware channel; records -100 with the
-    // driver's port message (or `text` when given) and returns false for an
+    // port map's refusal (or `text` when given) and returns false for an
     // identifier the hardware lacks. The error state is left alone otherwise.
     bool PortCheck(int port, unsigned* channel, const char* text = nullptr);
+    // Refusal of a multi-port step that enables DUT position `position`
+    // (0 to 3); null where the hardware has the position or passes it over.
+    const char* PositionRefusal(int position) const;
     // The port check, then the connected check; the stored code.
     int PortAndConnectionCheck(int port);
     // Frame of a port operation with an output: port check, connected check,
@@ -199,6 +206,7 @@ public:
 
 private:
     CommandChannel* channel_;
+    const dizevizi::PortMap* ports_;
     const char* portText_;
     const char* vsgPortText_;
 };

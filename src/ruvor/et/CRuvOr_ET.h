@@ -15,8 +15,6 @@ public:
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
     RUVOR_STEP_ADD_OVERRIDES
-    // 2 gives channel 0, 3 gives channel 3, anything else 9999.
-    int PortIndexGet(int port) override;
 
     // Channels taking part in a step and the level of each.
     struct StepPorts {

@@ -29,13 +29,11 @@ bool CRuvOr_ET::MultiPortSelect(const unsigned portEnable[4], const double level
         sel->used[kEtChannelA] = 1;
     else if (portEnable[1] != 0)
         sel->used[kEtChannelB] = 1;
-    if (portEnable[2] != 0) {
-        ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kEtPort3);
-        return false;
-    }
-    if (portEnable[3] != 0) {
-        ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kEtPort4);
-        return false;
+    for (int position = 2; position < 4; ++position) {
+        if (portEnable[position] != 0) {
+            ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, PositionRefusal(position));
+            return false;
+        }
     }
     sel->level[kEtChannelA] = levelDbm[0];
     sel->level[kEtChannelB] = levelDbm[1];

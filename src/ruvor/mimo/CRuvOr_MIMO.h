@@ -14,7 +14,6 @@ public:
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
     RUVOR_STEP_ADD_OVERRIDES
-    int PortIndexGet(int port) override;
 
 private:
     // Frequency, gap time-out and the box's four-channel setup of a step.

@@ -8,12 +8,8 @@
 
 namespace RuvOr {
 
-CRuvOr_PB::CRuvOr_PB() : CRuvOr(msg::kInvalidPortTwo, msg::kVsgPort) {
+CRuvOr_PB::CRuvOr_PB() : CRuvOr(dizevizi::DRIVER_MODEL_PB, msg::kVsgPort) {
     ChannelAttach(hw.channel);
-}
-
-int CRuvOr_PB::PortIndexGet(int port) {
-    return port == RUVOR_PORT_1 || port == RUVOR_PORT_2 ? 0 : RUVOR_PORT_INVALID_INDEX;
 }
 
 int CRuvOr_PB::NotSupported() {

@@ -19,7 +19,6 @@ public:
     int TriggerCalFactorGet(double* factor) override;
     int LoopbackEnable() override;
     int TxMarkerModeSet(unsigned mode) override;
-    int PortIndexGet(int port) override;
 
     PB_HwControl hw;
 

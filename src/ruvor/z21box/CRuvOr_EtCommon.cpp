@@ -12,8 +12,8 @@ bool VsgPortValid(const DuvedVsgPort* vsg) {
 
 }  // namespace
 
-CRuvOr_EtCommon::CRuvOr_EtCommon(const char* portText, const char* vsgPortText)
-    : CRuvOr(portText, vsgPortText) {
+CRuvOr_EtCommon::CRuvOr_EtCommon(unsigned driverClass, const char* vsgPortText)
+    : CRuvOr(driverClass, vsgPortText) {
     ChannelAttach(hw.channel);
 }
 
