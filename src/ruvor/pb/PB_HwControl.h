@@ -67,8 +67,9 @@ struct PB_HwControl : SequencerState {
     int VsaSeqRun(bool on);
     // Off also reads the step results back into `results` and returns what
     // StepResultsRead says of them. The commands of the arm, disarm, run and
-    // routing routines go out whatever the instrument answers; refusals (and a read-back without
-    // the results of every step) land in the channel's failure watch for the caller.
+    // routing routines go out whatever the instrument answers; refusals (and
+    // a read-back without the results of every step) land in the channel's
+    // failure watch for the caller.
     int VsgSeqRun(bool on);
     // Routes the tester ports for test port 2 or 3 (else -100).
     int TestPortSelect(int portId);

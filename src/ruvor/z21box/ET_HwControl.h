@@ -2,8 +2,7 @@
 // the sequence tables, the power-regulation data and the calibration store,
 // with the attenuator-box ("AB_...") and power-detector ("PD_...", "L1_PD_...")
 // routines that act on them. The drivers' common base (CRuvOr_EtCommon) owns
-// one and runs the shared operations of et_driver_ops.h / et_sequence_ops.h
-// on it.
+// one and runs the operations the two drivers share on it.
 #pragma once
 
 #include <cstdint>
