@@ -65,6 +65,16 @@ char* NextToken(char** cursor) {
     return start;
 }
 
+// A get of one channel's value: the command `name` ("AB_FREQ_GET", ...) for
+// box `abId` and channel `ch`, its reply read as a value of the box.
+int ChannelValueGet(CommandChannel& channel, const char* name, uint32_t abId, unsigned ch,
+                    double* value) {
+    CommandChannel::FailureScope scope(channel);
+    channel.SendCommandFormat("%s:%u:%u", name, abId, ch);
+    BoxValueRead(channel, value);
+    return scope.Result();
+}
+
 }  // namespace
 
 // The set and get routines send their commands whatever the box answers and
@@ -100,26 +110,17 @@ int ET_HwControl::AbGainSet(unsigned ch, double gainDb) {
 
 int ET_HwControl::AbFreqGet(unsigned ch, double* freqMHz) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandChannel::FailureScope scope(channel);
-    channel.SendCommandFormat("AB_FREQ_GET:%u:%u", abId, ch);
-    BoxValueRead(channel, freqMHz);
-    return scope.Result();
+    return ChannelValueGet(channel, "AB_FREQ_GET", abId, ch, freqMHz);
 }
 
 int ET_HwControl::AbGainGet(unsigned ch, double* gainDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandChannel::FailureScope scope(channel);
-    channel.SendCommandFormat("AB_GAIN_GET:%u:%u", abId, ch);
-    BoxValueRead(channel, gainDb);
-    return scope.Result();
+    return ChannelValueGet(channel, "AB_GAIN_GET", abId, ch, gainDb);
 }
 
 int ET_HwControl::AbGainErrorGet(unsigned ch, double* errorDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
-    CommandChannel::FailureScope scope(channel);
-    channel.SendCommandFormat("AB_GAIN_ERR_GET:%u:%u", abId, ch);
-    BoxValueRead(channel, errorDb);
-    return scope.Result();
+    return ChannelValueGet(channel, "AB_GAIN_ERR_GET", abId, ch, errorDb);
 }
 
 int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
