@@ -73,9 +73,10 @@ void ReadBuildOffsets(SweepRun& run, unsigned id, double* errors) {
     const bool read = !SeqModeKept(f);
     if (f.reads.offsets == OffsetReads::kOncePerStep) {
         double& offset = RxState().pbGainOffset;
-        if (read)
-            Require(
-                RuvOr_SeqStepGainOffsetGet(run.handle, run.seq, id, CallPortOf(run, 0), &offset));
+        if (read) {
+            const int port = CallPortOf(run, 0);
+            Require(RuvOr_SeqStepGainOffsetGet(run.handle, run.seq, id, port, &offset));
+        }
         for (int p = 0; p < kPerPorts; ++p) errors[p] = offset;
         return;
     }
