@@ -31,7 +31,8 @@ const char* ModelTypeName(int modelType) {
 Station::Station() = default;
 Station::~Station() = default;
 
-int Station::Create(const StationOptions& options, int segment, std::ostream& err) {
+int Station::Create(const StationOptions& options, int segment, std::ostream& err,
+                    const TesterMaker& make) {
     sim::Bench bench = sim::Bench::et();  // also for a name no preset has
     sim::Bench::Preset(options.model, bench);
     bench.seed = options.seed;
@@ -48,7 +49,7 @@ int Station::Create(const StationOptions& options, int segment, std::ostream& er
             bench.SensitivityDbm(static_cast<int>(p), static_cast<unsigned>(segment));
     }
     latencyMs_ = options.latencyMs;
-    tester_ = std::make_unique<sim::SimulatedTester>(bench);
+    tester_ = make ? make(bench) : std::make_unique<sim::SimulatedTester>(bench);
     int rc = HXEXT_Init(tester_.get());
     if (rc != 0) ReportFailure(err, "HXEXT_Init", rc);
     return rc;

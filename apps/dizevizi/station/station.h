@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -43,7 +44,11 @@ public:
 
     // Builds the simulated tester (the DUT sensitivity given for `segment`)
     // and hands it to the library. 0, or the failing code (reported on err).
-    int Create(const StationOptions& options, int segment, std::ostream& err);
+    // `make` builds a tester of another kind from the bench (benchmarks
+    // count the commands that way); empty: a plain simulated tester.
+    using TesterMaker = std::function<std::unique_ptr<sim::SimulatedTester>(const sim::Bench&)>;
+    int Create(const StationOptions& options, int segment, std::ostream& err,
+               const TesterMaker& make = {});
     // Lets the library identify the switch hardware and create its driver.
     // 0, or the failing code (reported on err).
     int Detect(std::ostream& err);
