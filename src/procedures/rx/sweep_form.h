@@ -14,14 +14,16 @@ enum class EntryPorts { kMasks, kIdentifiers };
 // Who sets the level a DUT receives at a step.
 enum class LevelControl {
     // The library: one VSG level for the run (the highest target plus the
-    // highest port offset), a gain per enabled position at every step, and
-    // the VSG switched off after the run.
+    // highest port offset), a gain per enabled position at every step (its
+    // VSG attenuation stored), and the VSG switched off after the run.
     kPortGains,
     // The driver turns the step's target, given on every position, into VSG
-    // and attenuator settings; the library leaves the VSG level alone.
+    // and attenuator settings; the library leaves the VSG level and the
+    // stored VSG attenuation alone.
     kByDriver,
     // The switch sets the VSG at every step from the target given on the
-    // enabled position; the VSG starts at the highest target.
+    // enabled position; the VSG starts at the highest target, and the
+    // stored VSG attenuation is 0.
     kBySwitch,
 };
 
