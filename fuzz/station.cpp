@@ -11,6 +11,7 @@
 #include "DIzevIzi.h"
 #include "frame/library_state.h"
 #include "fuzz_tester.h"
+#include "procedures/library_reset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dizevizi::LibraryResetForTests();
