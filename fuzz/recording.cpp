@@ -6,7 +6,6 @@
 // models.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "frame/library_state.h"
 #include "recording_reader.h"
@@ -14,13 +13,13 @@
 #include "station_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<recording::RecordedOperation> operations;
+    recording::Recording recording;
     std::string error;
     if (!recording::ParseRecording(std::string(reinterpret_cast<const char*>(data), size),
-                                   operations, error))
+                                   recording, error))
         return 0;
     dizevizi::LibraryResetForTests();
-    recording::ReplayTester tester(std::move(operations));
+    recording::ReplayTester tester(std::move(recording));
     FuzzStationSession(tester);
     dizevizi::LibraryResetForTests();
     return 0;

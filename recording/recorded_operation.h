@@ -11,6 +11,18 @@
 
 namespace recording {
 
+// Settings records: those the handle held when recording began, or those an
+// operation changed. The port pointers of the records are null: the port
+// records are beside them.
+struct RecordedSettings {
+    bool hasVsa = false, hasVsaPort = false;
+    DuvedVsaSettings vsa;
+    DuvedVsaPort vsaPort;
+    bool hasVsg = false, hasVsgPort = false;
+    DuvedVsgSettings vsg;
+    DuvedVsgPort vsgPort;
+};
+
 // A middleware table the operation left in the handle.
 struct RecordedTable {
     bool present = false;  // the operation changed the table
@@ -39,16 +51,18 @@ struct RecordedOperation {
     std::string reply;
     bool hasError = false;  // lastErrorText after the operation, when it changed
     std::string error;
-    bool hasVsa = false, hasVsg = false;  // settings after the operation, when they changed
-    bool hasVsaPort = false, hasVsgPort = false;
-    DuvedVsaSettings vsa;  // port pointers null: the port records are beside
-    DuvedVsaPort vsaPort;
-    DuvedVsgSettings vsg;
-    DuvedVsgPort vsgPort;
+    RecordedSettings settings;  // those the operation changed
     RecordedTable vsaTable, vsgTable;
     RecordedCapture capture;
     bool hasActual = false;  // ZelbSetAttn's attenuation per port
     std::array<double, 4> actual{};
+};
+
+// A whole recording: the handle's settings when it began, then the
+// operations in order.
+struct Recording {
+    RecordedSettings start;
+    std::vector<RecordedOperation> operations;
 };
 
 }  // namespace recording

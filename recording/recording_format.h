@@ -1,7 +1,8 @@
 // The recording file of a tester conversation: JSON lines, one operation a
-// line, behind a header line that names the format and its schema version.
+// line, behind a header line that names the format and its schema version
+// and holds the handle's settings records when recording began.
 //
-//   {"format":"dizevizi-recording","schema":1}
+//   {"format":"dizevizi-recording","schema":1,"vsa":{...},"vsg":{...}}
 //   {"n":1,"op":"MiscReqParm","args":{"cmd":"AB_DEV_SHOW_ALL","size":256,"mode":1},
 //    "result":{"rc":0,"ms":1,"reply":"5,HXEX1234","end":true}}
 //

@@ -50,6 +50,26 @@ private:
     std::string message_;
 };
 
+// The "vsa" and "vsg" members of a header or a result, when there.
+bool ReadSettings(const json& object, RecordedSettings& s, LineCheck& check) {
+    auto vsa = object.find("vsa"), vsg = object.find("vsg");
+    if (vsa != object.end()) {
+        s.vsa.vsaPort = &s.vsaPort;
+        s.hasVsa = ReadVsa(*vsa, s.vsa);
+        s.vsa.vsaPort = nullptr;  // the record is copied; the port stays beside
+        if (!s.hasVsa) return check.Fail("the analyser settings are malformed");
+        s.hasVsaPort = vsa->contains("port");
+    }
+    if (vsg != object.end()) {
+        s.vsg.vsgPort = &s.vsgPort;
+        s.hasVsg = ReadVsg(*vsg, s.vsg);
+        s.vsg.vsgPort = nullptr;
+        if (!s.hasVsg) return check.Fail("the generator settings are malformed");
+        s.hasVsgPort = vsg->contains("port");
+    }
+    return true;
+}
+
 bool ReadTable(const json& value, RecordedTable& table, LineCheck& check) {
     table.present = true;
     if (!value.is_object()) return check.Fail("a table is not an object");
@@ -113,21 +133,7 @@ bool ReadResult(const json& result, RecordedOperation& op, LineCheck& check) {
         op.hasError = true;
         if (!ReadBytes(*error, op.error)) return check.Fail("err is not text");
     }
-    auto vsa = result.find("vsa"), vsg = result.find("vsg");
-    if (vsa != result.end()) {
-        op.vsa.vsaPort = &op.vsaPort;
-        op.hasVsa = ReadVsa(*vsa, op.vsa);
-        op.vsa.vsaPort = nullptr;  // the operation is copied; the port stays beside
-        if (!op.hasVsa) return check.Fail("the analyser settings are malformed");
-        op.hasVsaPort = vsa->contains("port");
-    }
-    if (vsg != result.end()) {
-        op.vsg.vsgPort = &op.vsgPort;
-        op.hasVsg = ReadVsg(*vsg, op.vsg);
-        op.vsg.vsgPort = nullptr;
-        if (!op.hasVsg) return check.Fail("the generator settings are malformed");
-        op.hasVsgPort = vsg->contains("port");
-    }
+    if (!ReadSettings(result, op.settings, check)) return false;
     auto vsaTable = result.find("vsaTable"), vsgTable = result.find("vsgTable");
     if (vsaTable != result.end() && !ReadTable(*vsaTable, op.vsaTable, check)) return false;
     if (vsgTable != result.end() && !ReadTable(*vsgTable, op.vsgTable, check)) return false;
@@ -161,7 +167,7 @@ bool ReadOperation(const json& line, int expectedNumber, RecordedOperation& op, 
     return ReadResult(*result, op, check);
 }
 
-bool ReadHeader(const std::string& text, std::string& error) {
+bool ReadHeader(const std::string& text, RecordedSettings& start, std::string& error) {
     json header = json::parse(text, nullptr, false);
     if (header.is_discarded() || !header.is_object()) {
         error = "line 1: not a recording header (the file is no recording or is corrupt)";
@@ -174,12 +180,17 @@ bool ReadHeader(const std::string& text, std::string& error) {
     }
     int version = 0;
     if (schema == header.end() || !ReadNumber(*schema, version) || version != kSchemaVersion) {
-        char text2[160];
-        std::snprintf(text2, sizeof text2,
+        char message[160];
+        std::snprintf(message, sizeof message,
                       "line 1: schema version %s, this program reads version %d",
                       schema == header.end() ? "missing" : schema->dump().substr(0, 40).c_str(),
                       kSchemaVersion);
-        error = text2;
+        error = message;
+        return false;
+    }
+    LineCheck check(1);
+    if (!ReadSettings(header, start, check)) {
+        error = check.message();
         return false;
     }
     return true;
@@ -187,9 +198,8 @@ bool ReadHeader(const std::string& text, std::string& error) {
 
 }  // namespace
 
-bool ParseRecording(const std::string& text, std::vector<RecordedOperation>& operations,
-                    std::string& error) {
-    operations.clear();
+bool ParseRecording(const std::string& text, Recording& recording, std::string& error) {
+    recording = Recording();
     error.clear();
     if (text.empty()) {
         error = "the recording is empty";
@@ -205,7 +215,7 @@ bool ParseRecording(const std::string& text, std::vector<RecordedOperation>& ope
         error = message;
         return false;
     }
-    std::vector<RecordedOperation> ops;
+    Recording read;
     size_t start = 0;
     int lineNumber = 0;
     try {
@@ -215,7 +225,7 @@ bool ParseRecording(const std::string& text, std::vector<RecordedOperation>& ope
             start = end + 1;
             ++lineNumber;
             if (lineNumber == 1) {
-                if (!ReadHeader(line, error)) return false;
+                if (!ReadHeader(line, read.start, error)) return false;
                 continue;
             }
             LineCheck check(lineNumber);
@@ -231,7 +241,7 @@ bool ParseRecording(const std::string& text, std::vector<RecordedOperation>& ope
                 error = check.message();
                 return false;
             }
-            ops.push_back(std::move(op));
+            read.operations.push_back(std::move(op));
         }
     } catch (const std::exception&) {
         // Out of memory on a huge line, or a value nlohmann refuses to convert.
@@ -240,12 +250,11 @@ bool ParseRecording(const std::string& text, std::vector<RecordedOperation>& ope
         error = message;
         return false;
     }
-    operations.swap(ops);
+    recording = std::move(read);
     return true;
 }
 
-bool ReadRecordingFile(const std::string& path, std::vector<RecordedOperation>& operations,
-                       std::string& error) {
+bool ReadRecordingFile(const std::string& path, Recording& recording, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be opened";
@@ -257,7 +266,7 @@ bool ReadRecordingFile(const std::string& path, std::vector<RecordedOperation>& 
         error = path + ": cannot be read";
         return false;
     }
-    if (!ParseRecording(text.str(), operations, error)) {
+    if (!ParseRecording(text.str(), recording, error)) {
         error = path + ": " + error;
         return false;
     }

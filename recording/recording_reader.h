@@ -17,11 +17,9 @@ constexpr uint64_t kMaxOperationMs = 86400000;
 
 // Parses the text of a recording. On failure returns false with a message
 // such as "line 7: not JSON (the line is cut or corrupt)".
-bool ParseRecording(const std::string& text, std::vector<RecordedOperation>& operations,
-                    std::string& error);
+bool ParseRecording(const std::string& text, Recording& recording, std::string& error);
 
 // Reads and parses a recording file; the message names the file.
-bool ReadRecordingFile(const std::string& path, std::vector<RecordedOperation>& operations,
-                       std::string& error);
+bool ReadRecordingFile(const std::string& path, Recording& recording, std::string& error);
 
 }  // namespace recording

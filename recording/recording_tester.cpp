@@ -31,10 +31,15 @@ bool RecordingTester::Open(const std::string& path, std::string& error) {
         error = path + ": cannot be created: " + std::strerror(errno);
         return false;
     }
-    char header[100];
-    std::snprintf(header, sizeof header, "{\"format\":\"%s\",\"schema\":%d}\n", kFormatName,
+    // The settings the handle holds now: the replay starts from them.
+    char head[80];
+    std::snprintf(head, sizeof head, "{\"format\":\"%s\",\"schema\":%d", kFormatName,
                   kSchemaVersion);
-    if (std::fputs(header, file_) < 0 || std::fflush(file_) != 0) {
+    std::string header = head;
+    if (vsaSettings != nullptr) header += ",\"vsa\":" + VsaJson(*vsaSettings).dump();
+    if (vsgSettings != nullptr) header += ",\"vsg\":" + VsgJson(*vsgSettings).dump();
+    header += "}\n";
+    if (std::fputs(header.c_str(), file_) < 0 || std::fflush(file_) != 0) {
         error = path + ": cannot be written: " + std::strerror(errno);
         Close();
         return false;

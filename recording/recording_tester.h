@@ -29,8 +29,9 @@ public:
     explicit RecordingTester(duvedHndl& inner);
     ~RecordingTester() override;
 
-    // Creates the recording file and writes its header. False with a message
-    // when the file cannot be written.
+    // Creates the recording file and writes its header, with the settings
+    // the handle holds now. False with a message when the file cannot be
+    // written.
     bool Open(const std::string& path, std::string& error);
     // Closes the file; later operations are still forwarded, not recorded.
     void Close();

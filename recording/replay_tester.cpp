@@ -26,15 +26,15 @@ std::string Describe(const std::string& op, const json& args) {
 
 }  // namespace
 
-ReplayTester::ReplayTester(std::vector<RecordedOperation> operations)
-    : operations_(std::move(operations)) {
+ReplayTester::ReplayTester(Recording recording) : operations_(std::move(recording.operations)) {
     if (!OsVirtualClockActive()) OsUseVirtualClock(kVirtualStartMs);
+    ApplySettings(recording.start);
 }
 
 std::unique_ptr<ReplayTester> ReplayTester::FromFile(const std::string& path, std::string& error) {
-    std::vector<RecordedOperation> operations;
-    if (!ReadRecordingFile(path, operations, error)) return nullptr;
-    return std::make_unique<ReplayTester>(std::move(operations));
+    Recording recording;
+    if (!ReadRecordingFile(path, recording, error)) return nullptr;
+    return std::make_unique<ReplayTester>(std::move(recording));
 }
 
 void ReplayTester::Diverge(const char* op, const json& args) {
@@ -74,6 +74,13 @@ const RecordedOperation* ReplayTester::Answer(const char* op, const json& args) 
 
 void ReplayTester::Apply(const RecordedOperation& rec) {
     if (rec.hasError) std::snprintf(lastErrorText, sizeof lastErrorText, "%s", rec.error.c_str());
+    ApplySettings(rec.settings);
+    ApplyTable(rec.vsaTable, vsaTable_, vsaTableData, vsaTableRows, vsaTableCols);
+    ApplyTable(rec.vsgTable, vsgTable_, vsgTableData, vsgTableRows, vsgTableCols);
+    ApplyCapture(rec.capture);
+}
+
+void ReplayTester::ApplySettings(const RecordedSettings& rec) {
     if (rec.hasVsa && vsaSettings != nullptr) {
         DuvedVsaPort* port = vsaSettings->vsaPort;
         *vsaSettings = rec.vsa;
@@ -86,9 +93,6 @@ void ReplayTester::Apply(const RecordedOperation& rec) {
         vsgSettings->vsgPort = port;
         if (rec.hasVsgPort && port != nullptr) *port = rec.vsgPort;
     }
-    ApplyTable(rec.vsaTable, vsaTable_, vsaTableData, vsaTableRows, vsaTableCols);
-    ApplyTable(rec.vsgTable, vsgTable_, vsgTableData, vsgTableRows, vsgTableCols);
-    ApplyCapture(rec.capture);
 }
 
 void ReplayTester::ApplyTable(const RecordedTable& rec, std::vector<double>& store, double*& data,

@@ -27,7 +27,8 @@ namespace recording {
 
 class ReplayTester : public duvedHndl {
 public:
-    explicit ReplayTester(std::vector<RecordedOperation> operations);
+    // Starts with the settings the recorded handle held when recording began.
+    explicit ReplayTester(Recording recording);
 
     // Reads a recording; null with the reader's message when it is refused.
     static std::unique_ptr<ReplayTester> FromFile(const std::string& path, std::string& error);
@@ -64,6 +65,7 @@ private:
     const RecordedOperation* Answer(const char* op, const json& args);
     void Diverge(const char* op, const json& args);
     void Apply(const RecordedOperation& rec);
+    void ApplySettings(const RecordedSettings& rec);
     void ApplyTable(const RecordedTable& rec, std::vector<double>& store, double*& data, int& rows,
                     int& cols);
     void ApplyCapture(const RecordedCapture& rec);

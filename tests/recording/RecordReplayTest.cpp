@@ -77,6 +77,29 @@ TEST(RecordReplayTest, ReplayGivesTheLiveRunBitForBitOnEveryModel) {
     }
 }
 
+// What the station program set on its tester before recording began is
+// where the replay starts: the library reads settings records without asking.
+TEST(RecordReplayTest, ReplayStartsFromTheSettingsTheStationHadWhenRecordingBegan) {
+    TempWorkDir dir;
+    FreshLibrary();
+    {
+        sim::SimulatedTester sim(sim::Bench::pb());
+        sim.vsaSettings->vsaPort->enabled = 1;
+        sim.vsaSettings->vsaPort->rfAmplDb = -12.5;
+        sim.vsgSettings->rfFreqHz = 5180e6;
+        RecordingTester tester(sim);
+        std::string error;
+        ASSERT_TRUE(tester.Open("start.jsonl", error)) << error;
+    }
+    std::string error;
+    std::unique_ptr<ReplayTester> replay = ReplayTester::FromFile("start.jsonl", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->vsaSettings->vsaPort->enabled, 1);
+    EXPECT_EQ(replay->vsaSettings->vsaPort->rfAmplDb, -12.5);
+    EXPECT_EQ(replay->vsgSettings->rfFreqHz, 5180e6);
+    EXPECT_EQ(replay->remaining(), 0u);
+}
+
 std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;

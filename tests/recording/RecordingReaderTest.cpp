@@ -58,10 +58,10 @@ std::string EditJson(const std::string& line, const std::function<void(json&)>& 
 
 TEST(RecordingReaderTest, RefusesCutCorruptAndForeignRecordings) {
     const std::string good = EtRecording();
-    std::vector<recording::RecordedOperation> ops;
+    recording::Recording rec;
     std::string error;
-    ASSERT_TRUE(recording::ParseRecording(good, ops, error)) << error;
-    ASSERT_GT(ops.size(), 100u);
+    ASSERT_TRUE(recording::ParseRecording(good, rec, error)) << error;
+    ASSERT_GT(rec.operations.size(), 100u);
     const std::vector<std::string> lines = Split(good);
     const size_t capture = CaptureLine(lines);
     const std::string captureLine = "line " + std::to_string(capture + 1) + ":";
@@ -135,14 +135,14 @@ TEST(RecordingReaderTest, RefusesCutCorruptAndForeignRecordings) {
          "line 4: no whole-number rc"},
     };
     for (const Case& c : cases) {
-        ops.clear();
-        EXPECT_FALSE(recording::ParseRecording(c.text(), ops, error)) << c.name;
+        rec.operations.resize(1);
+        EXPECT_FALSE(recording::ParseRecording(c.text(), rec, error)) << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
-        EXPECT_TRUE(ops.empty()) << c.name;
+        EXPECT_TRUE(rec.operations.empty()) << c.name;
     }
 
     TempWorkDir dir;
-    EXPECT_FALSE(recording::ReadRecordingFile("missing.jsonl", ops, error));
+    EXPECT_FALSE(recording::ReadRecordingFile("missing.jsonl", rec, error));
     EXPECT_EQ(error, "missing.jsonl: cannot be opened");
 }
 
