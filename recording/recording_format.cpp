@@ -232,6 +232,22 @@ void CopyVsg(const DuvedVsgSettings* from, DuvedVsgSettings* to) {
     if (from->vsgPort != nullptr && port != nullptr) *port = *from->vsgPort;
 }
 
+json TextJson(const char* text) {
+    if (text == nullptr) return nullptr;
+    return BytesJson(text);
+}
+
+json AppliedSettings(const duvedHndl& handle, bool analyser, bool generator) {
+    json args = json::object();
+    if (analyser && handle.vsaSettings != nullptr) args["vsa"] = VsaJson(*handle.vsaSettings);
+    if (generator && handle.vsgSettings != nullptr) args["vsg"] = VsgJson(*handle.vsgSettings);
+    return args;
+}
+
+json ZelbAttnArgs(double attenuationDb, double freqHz, const double* actualDb) {
+    return {{"attenuationDb", attenuationDb}, {"freqHz", freqHz}, {"out", actualDb != nullptr}};
+}
+
 json ZelbTestJson(const ZELB_TX_TEST* test) {
     if (test == nullptr) return nullptr;
     json ports = json::array();

@@ -66,6 +66,13 @@ bool ReadVsg(const json& value, DuvedVsgSettings& vsg);
 void CopyVsa(const DuvedVsaSettings* from, DuvedVsaSettings* to);
 void CopyVsg(const DuvedVsgSettings* from, DuvedVsgSettings* to);
 
+// The arguments of operations, built alike by the recorder and the replayer:
+// a text argument (null for none); the settings a SetRx (analyser), SetTx
+// (generator) or SetTxRx (both) applies; ZelbSetAttn's.
+json TextJson(const char* text);
+json AppliedSettings(const duvedHndl& handle, bool analyser, bool generator);
+json ZelbAttnArgs(double attenuationDb, double freqHz, const double* actualDb);
+
 // The request of a ZelbSetupSwitchCapture: the record and its port list (up
 // to the -1 that ends it, at most 64 entries); null for no record.
 json ZelbTestJson(const ZELB_TX_TEST* test);

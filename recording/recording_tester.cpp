@@ -7,10 +7,19 @@
 
 namespace recording {
 
+namespace {
+constexpr bool kCaptures = true;
+}  // namespace
+
 RecordingTester::RecordingTester(duvedHndl& inner) : inner_(inner) {
+    Pull();
+}
+
+void RecordingTester::Pull() {
     CopyVsa(inner_.vsaSettings, vsaSettings);
     CopyVsg(inner_.vsgSettings, vsgSettings);
     std::memcpy(lastErrorText, inner_.lastErrorText, sizeof lastErrorText);
+    lastErrorText[sizeof lastErrorText - 1] = '\0';
     captureData = inner_.captureData;
     vsaTableData = inner_.vsaTableData;
     vsaTableRows = inner_.vsaTableRows;
@@ -54,11 +63,6 @@ void RecordingTester::Close() {
     file_ = nullptr;
 }
 
-json RecordingTester::Text(const char* text) {
-    if (text == nullptr) return nullptr;
-    return BytesJson(text);
-}
-
 RecordingTester::Before RecordingTester::Begin(const char* buffer, int size) {
     CopyVsa(vsaSettings, inner_.vsaSettings);
     CopyVsg(vsgSettings, inner_.vsgSettings);
@@ -73,17 +77,7 @@ RecordingTester::Before RecordingTester::Begin(const char* buffer, int size) {
 
 json RecordingTester::End(const Before& before, int rc) {
     const uint64_t ms = OsMonotonicMs() - before.startMs;
-    CopyVsa(inner_.vsaSettings, vsaSettings);
-    CopyVsg(inner_.vsgSettings, vsgSettings);
-    std::memcpy(lastErrorText, inner_.lastErrorText, sizeof lastErrorText);
-    lastErrorText[sizeof lastErrorText - 1] = '\0';
-    captureData = inner_.captureData;
-    vsaTableData = inner_.vsaTableData;
-    vsaTableRows = inner_.vsaTableRows;
-    vsaTableCols = inner_.vsaTableCols;
-    vsgTableData = inner_.vsgTableData;
-    vsgTableRows = inner_.vsgTableRows;
-    vsgTableCols = inner_.vsgTableCols;
+    Pull();
 
     json result = {{"rc", rc}, {"ms", ms}};
     if (before.error != lastErrorText) result["err"] = BytesJson(lastErrorText);
@@ -153,76 +147,57 @@ void RecordingTester::Write(const char* op, json args, json result) {
     }
 }
 
-int RecordingTester::GetVersion(char* text, int size) {
-    Before b = Begin(text, size);
-    const int rc = inner_.GetVersion(text, size);
+int RecordingTester::Run(const char* op, json args, const std::function<int()>& call) {
+    return Run(op, std::move(args), call, Outputs{nullptr, 0, false});
+}
+
+int RecordingTester::Run(const char* op, json args, const std::function<int()>& call,
+                         const Outputs& outputs) {
+    Before b = Begin(outputs.buffer, outputs.size);
+    const int rc = call();
     json r = End(b, rc);
-    if (text != nullptr && size > 0)
-        AddReply(r, WrittenBytes(b.buffer, text, static_cast<size_t>(size)));
-    Write("GetVersion", {{"size", size}}, std::move(r));
+    if (outputs.buffer != nullptr && outputs.size > 0)
+        AddReply(r, WrittenBytes(b.buffer, outputs.buffer, static_cast<size_t>(outputs.size)));
+    if (outputs.capture) AddCapture(r);
+    Write(op, std::move(args), std::move(r));
     return rc;
+}
+
+int RecordingTester::GetVersion(char* text, int size) {
+    return Run("GetVersion", {{"size", size}}, [&] { return inner_.GetVersion(text, size); },
+               {text, size, false});
 }
 
 int RecordingTester::SetRx() {
-    json args = json::object();
-    if (vsaSettings != nullptr) args["vsa"] = VsaJson(*vsaSettings);
-    Before b = Begin();
-    const int rc = inner_.SetRx();
-    Write("SetRx", std::move(args), End(b, rc));
-    return rc;
+    return Run("SetRx", AppliedSettings(*this, true, false), [&] { return inner_.SetRx(); });
 }
 
 int RecordingTester::SetTx() {
-    json args = json::object();
-    if (vsgSettings != nullptr) args["vsg"] = VsgJson(*vsgSettings);
-    Before b = Begin();
-    const int rc = inner_.SetTx();
-    Write("SetTx", std::move(args), End(b, rc));
-    return rc;
+    return Run("SetTx", AppliedSettings(*this, false, true), [&] { return inner_.SetTx(); });
 }
 
 int RecordingTester::SetTxRx() {
-    json args = json::object();
-    if (vsaSettings != nullptr) args["vsa"] = VsaJson(*vsaSettings);
-    if (vsgSettings != nullptr) args["vsg"] = VsgJson(*vsgSettings);
-    Before b = Begin();
-    const int rc = inner_.SetTxRx();
-    Write("SetTxRx", std::move(args), End(b, rc));
-    return rc;
+    return Run("SetTxRx", AppliedSettings(*this, true, true), [&] { return inner_.SetTxRx(); });
 }
 
 int RecordingTester::SetWave(const char* waveFileName, bool autoPlay) {
-    Before b = Begin();
-    const int rc = inner_.SetWave(waveFileName, autoPlay);
-    Write("SetWave", {{"file", Text(waveFileName)}, {"autoPlay", autoPlay}}, End(b, rc));
-    return rc;
+    return Run("SetWave", {{"file", TextJson(waveFileName)}, {"autoPlay", autoPlay}},
+               [&] { return inner_.SetWave(waveFileName, autoPlay); });
 }
 
 int RecordingTester::Capture() {
-    Before b = Begin();
-    const int rc = inner_.Capture();
-    json r = End(b, rc);
-    AddCapture(r);
-    Write("Capture", json::object(), std::move(r));
-    return rc;
+    return Run("Capture", json::object(), [&] { return inner_.Capture(); },
+               {nullptr, 0, kCaptures});
 }
 
 int RecordingTester::Capture(HXV_CAPTURE_TYPE_ENUM type) {
-    Before b = Begin();
-    const int rc = inner_.Capture(type);
-    json r = End(b, rc);
-    AddCapture(r);
-    Write("Capture", {{"type", static_cast<int>(type)}}, std::move(r));
-    return rc;
+    return Run("Capture", {{"type", static_cast<int>(type)}}, [&] { return inner_.Capture(type); },
+               {nullptr, 0, kCaptures});
 }
 
 int RecordingTester::ContCapture(HXV_DC_CONT_ENUM mode, int wait) {
-    Before b = Begin();
-    const int rc = inner_.ContCapture(mode, wait);
-    json r = End(b, rc);
-    AddCapture(r);
-    Write("ContCapture", {{"mode", static_cast<int>(mode)}, {"wait", wait}}, std::move(r));
-    return rc;
+    return Run("ContCapture", {{"mode", static_cast<int>(mode)}, {"wait", wait}},
+               [&] { return inner_.ContCapture(mode, wait); }, {nullptr, 0, kCaptures});
 }
 
 bool RecordingTester::TxDone(int* status) {
@@ -236,45 +211,28 @@ bool RecordingTester::TxDone(int* status) {
 
 int RecordingTester::MiscReqParm(const char* command, char* reply, int replySize, void* reserved,
                                  int mode) {
-    Before b = Begin(reply, replySize);
-    const int rc = inner_.MiscReqParm(command, reply, replySize, reserved, mode);
-    json r = End(b, rc);
-    if (reply != nullptr && replySize > 0)
-        AddReply(r, WrittenBytes(b.buffer, reply, static_cast<size_t>(replySize)));
-    Write("MiscReqParm", {{"cmd", Text(command)}, {"size", replySize}, {"mode", mode}},
-          std::move(r));
-    return rc;
+    return Run("MiscReqParm", {{"cmd", TextJson(command)}, {"size", replySize}, {"mode", mode}},
+               [&] { return inner_.MiscReqParm(command, reply, replySize, reserved, mode); },
+               {reply, replySize, false});
 }
 
 int RecordingTester::MiscSendCmd(const char* data, int length) {
-    Before b = Begin();
-    const int rc = inner_.MiscSendCmd(data, length);
-    Write("MiscSendCmd", {{"data", Text(data)}, {"length", length}}, End(b, rc));
-    return rc;
+    return Run("MiscSendCmd", {{"data", TextJson(data)}, {"length", length}},
+               [&] { return inner_.MiscSendCmd(data, length); });
 }
 
 int RecordingTester::MiscMwCmd(const char* name, int step, double value) {
-    Before b = Begin();
-    const int rc = inner_.MiscMwCmd(name, step, value);
-    Write("MiscMwCmd", {{"name", Text(name)}, {"step", step}, {"value", value}}, End(b, rc));
-    return rc;
+    return Run("MiscMwCmd", {{"name", TextJson(name)}, {"step", step}, {"value", value}},
+               [&] { return inner_.MiscMwCmd(name, step, value); });
 }
 
 int RecordingTester::ZelbEnable() {
-    Before b = Begin();
-    const int rc = inner_.ZelbEnable();
-    Write("ZelbEnable", json::object(), End(b, rc));
-    return rc;
+    return Run("ZelbEnable", json::object(), [&] { return inner_.ZelbEnable(); });
 }
 
 int RecordingTester::ZelbSetupSwitchCapture(ZELB_TX_TEST* test) {
-    json args = {{"test", ZelbTestJson(test)}};
-    Before b = Begin();
-    const int rc = inner_.ZelbSetupSwitchCapture(test);
-    json r = End(b, rc);
-    AddCapture(r);
-    Write("ZelbSetupSwitchCapture", std::move(args), std::move(r));
-    return rc;
+    return Run("ZelbSetupSwitchCapture", {{"test", ZelbTestJson(test)}},
+               [&] { return inner_.ZelbSetupSwitchCapture(test); }, {nullptr, 0, kCaptures});
 }
 
 int RecordingTester::ZelbSetAttn(double attenuationDb, double freqHz, double actualDb[4]) {
@@ -282,26 +240,22 @@ int RecordingTester::ZelbSetAttn(double attenuationDb, double freqHz, double act
     const int rc = inner_.ZelbSetAttn(attenuationDb, freqHz, actualDb);
     json r = End(b, rc);
     if (actualDb != nullptr) r["actual"] = {actualDb[0], actualDb[1], actualDb[2], actualDb[3]};
-    Write("ZelbSetAttn",
-          {{"attenuationDb", attenuationDb}, {"freqHz", freqHz}, {"out", actualDb != nullptr}},
-          std::move(r));
+    Write("ZelbSetAttn", ZelbAttnArgs(attenuationDb, freqHz, actualDb), std::move(r));
     return rc;
 }
 
 bool RecordingTester::ZelbGetSerialNumber(char* text, int size) {
-    Before b = Begin(text, size);
-    const bool ok = inner_.ZelbGetSerialNumber(text, size);
-    json r = End(b, ok ? 1 : 0);
-    if (text != nullptr && size > 0)
-        AddReply(r, WrittenBytes(b.buffer, text, static_cast<size_t>(size)));
-    Write("ZelbGetSerialNumber", {{"size", size}}, std::move(r));
-    return ok;
+    return Run("ZelbGetSerialNumber", {{"size", size}},
+               [&] { return inner_.ZelbGetSerialNumber(text, size) ? 1 : 0; },
+               {text, size, false}) != 0;
 }
 
 void RecordingTester::ZelbPrintDebug(bool enable) {
-    Before b = Begin();
-    inner_.ZelbPrintDebug(enable);
-    Write("ZelbPrintDebug", {{"enable", enable}}, End(b, 0));
+    // It reports nothing: recorded as 0.
+    Run("ZelbPrintDebug", {{"enable", enable}}, [&] {
+        inner_.ZelbPrintDebug(enable);
+        return 0;
+    });
 }
 
 }  // namespace recording

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,21 @@ private:
         }
     };
 
+    // What an operation leaves besides its result: bytes in a reply or text
+    // buffer, capture data.
+    struct Outputs {
+        const char* buffer;
+        int size;
+        bool capture;
+    };
+
+    // Forwards one operation (`call` runs it on the wrapped handle) and
+    // records it; returns the operation's result.
+    int Run(const char* op, json args, const std::function<int()>& call);
+    int Run(const char* op, json args, const std::function<int()>& call, const Outputs& outputs);
+    // Copies the wrapped handle's records, tables, capture data and error
+    // text into this handle.
+    void Pull();
     Before Begin(const char* buffer = nullptr, int size = 0);
     // Copies the wrapped handle's state back and gives the common result.
     json End(const Before& before, int rc);
@@ -83,8 +99,6 @@ private:
                   TableCopy& last);
     void AddCapture(json& result);
     void Write(const char* op, json args, json result);
-    // The text of a buffer argument: its bytes up to the terminator.
-    static json Text(const char* text);
 
     duvedHndl& inner_;
     std::FILE* file_ = nullptr;

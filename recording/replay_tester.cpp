@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint64_t kVirtualStartMs = 1000000;
 
-json Text(const char* text) {
-    if (text == nullptr) return nullptr;
-    return BytesJson(text);
-}
-
 // A request as one line of the report: the operation and its arguments.
 std::string Describe(const std::string& op, const json& args) {
     std::string text = op + " " + args.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -121,6 +116,10 @@ void ReplayTester::ApplyCapture(const RecordedCapture& rec) {
     captureData = &capture_;
 }
 
+int ReplayTester::Status(const RecordedOperation* rec) {
+    return rec != nullptr ? rec->rc : kReplayDiverged;
+}
+
 void ReplayTester::WriteReply(const RecordedOperation* rec, char* buffer, int size) {
     if (rec == nullptr || !rec->hasReply || buffer == nullptr || size <= 0) return;
     std::memcpy(buffer, rec->reply.data(), std::min(rec->reply.size(), static_cast<size_t>(size)));
@@ -129,77 +128,67 @@ void ReplayTester::WriteReply(const RecordedOperation* rec, char* buffer, int si
 int ReplayTester::GetVersion(char* text, int size) {
     const RecordedOperation* rec = Answer("GetVersion", {{"size", size}});
     WriteReply(rec, text, size);
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(rec);
 }
 
 int ReplayTester::SetRx() {
-    json args = json::object();
-    if (vsaSettings != nullptr) args["vsa"] = VsaJson(*vsaSettings);
-    const RecordedOperation* rec = Answer("SetRx", args);
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(Answer("SetRx", AppliedSettings(*this, true, false)));
 }
 
 int ReplayTester::SetTx() {
-    json args = json::object();
-    if (vsgSettings != nullptr) args["vsg"] = VsgJson(*vsgSettings);
-    const RecordedOperation* rec = Answer("SetTx", args);
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(Answer("SetTx", AppliedSettings(*this, false, true)));
 }
 
 int ReplayTester::SetTxRx() {
-    json args = json::object();
-    if (vsaSettings != nullptr) args["vsa"] = VsaJson(*vsaSettings);
-    if (vsgSettings != nullptr) args["vsg"] = VsgJson(*vsgSettings);
-    const RecordedOperation* rec = Answer("SetTxRx", args);
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(Answer("SetTxRx", AppliedSettings(*this, true, true)));
 }
 
 int ReplayTester::SetWave(const char* waveFileName, bool autoPlay) {
     const RecordedOperation* rec =
-        Answer("SetWave", {{"file", Text(waveFileName)}, {"autoPlay", autoPlay}});
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+        Answer("SetWave", {{"file", TextJson(waveFileName)}, {"autoPlay", autoPlay}});
+    return Status(rec);
 }
 
 int ReplayTester::Capture() {
     const RecordedOperation* rec = Answer("Capture", json::object());
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(rec);
 }
 
 int ReplayTester::Capture(HXV_CAPTURE_TYPE_ENUM type) {
     const RecordedOperation* rec = Answer("Capture", {{"type", static_cast<int>(type)}});
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(rec);
 }
 
 int ReplayTester::ContCapture(HXV_DC_CONT_ENUM mode, int wait) {
     const RecordedOperation* rec =
         Answer("ContCapture", {{"mode", static_cast<int>(mode)}, {"wait", wait}});
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(rec);
 }
 
 bool ReplayTester::TxDone(int* status) {
     const RecordedOperation* rec = Answer("TxDone", json::object());
-    if (status != nullptr)
-        *status = rec == nullptr ? kReplayDiverged : rec->hasStatus ? rec->status : *status;
+    if (status != nullptr && rec == nullptr) *status = kReplayDiverged;
+    if (status != nullptr && rec != nullptr && rec->hasStatus) *status = rec->status;
     return rec != nullptr && rec->rc != 0;
 }
 
 int ReplayTester::MiscReqParm(const char* command, char* reply, int replySize, void*, int mode) {
     const RecordedOperation* rec =
-        Answer("MiscReqParm", {{"cmd", Text(command)}, {"size", replySize}, {"mode", mode}});
+        Answer("MiscReqParm", {{"cmd", TextJson(command)}, {"size", replySize}, {"mode", mode}});
     WriteReply(rec, reply, replySize);
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(rec);
 }
 
 int ReplayTester::MiscSendCmd(const char* data, int length) {
     const RecordedOperation* rec =
-        Answer("MiscSendCmd", {{"data", Text(data)}, {"length", length}});
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+        Answer("MiscSendCmd", {{"data", TextJson(data)}, {"length", length}});
+    return Status(rec);
 }
 
 int ReplayTester::MiscMwCmd(const char* name, int step, double value) {
     const RecordedOperation* rec =
-        Answer("MiscMwCmd", {{"name", Text(name)}, {"step", step}, {"value", value}});
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+        Answer("MiscMwCmd", {{"name", TextJson(name)}, {"step", step}, {"value", value}});
+    return Status(rec);
 }
 
 int ReplayTester::ZelbEnable() {
@@ -213,12 +202,11 @@ int ReplayTester::ZelbSetupSwitchCapture(ZELB_TX_TEST* test) {
 }
 
 int ReplayTester::ZelbSetAttn(double attenuationDb, double freqHz, double actualDb[4]) {
-    const RecordedOperation* rec = Answer(
-        "ZelbSetAttn",
-        {{"attenuationDb", attenuationDb}, {"freqHz", freqHz}, {"out", actualDb != nullptr}});
+    const RecordedOperation* rec =
+        Answer("ZelbSetAttn", ZelbAttnArgs(attenuationDb, freqHz, actualDb));
     if (rec != nullptr && rec->hasActual && actualDb != nullptr)
         for (int j = 0; j < 4; ++j) actualDb[j] = rec->actual[static_cast<size_t>(j)];
-    return rec != nullptr ? rec->rc : kReplayDiverged;
+    return Status(rec);
 }
 
 bool ReplayTester::ZelbGetSerialNumber(char* text, int size) {

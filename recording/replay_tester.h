@@ -69,6 +69,8 @@ private:
     void ApplyTable(const RecordedTable& rec, std::vector<double>& store, double*& data, int& rows,
                     int& cols);
     void ApplyCapture(const RecordedCapture& rec);
+    // The recorded result, or kReplayDiverged.
+    static int Status(const RecordedOperation* rec);
     static void WriteReply(const RecordedOperation* rec, char* buffer, int size);
 
     std::vector<RecordedOperation> operations_;
