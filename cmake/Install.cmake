@@ -8,7 +8,13 @@ set(DIZEVIZI_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/DIzevIzi)
 
 # Each stand-in's headers in a folder of their own, so that their plain names
 # (duved.h, os_clock.h, ...) cannot collide in a shared include directory.
+# The tester library's own SDK, when built against it, is not ours to install.
+set(DIZEVIZI_STAND_INS duved vantor osclock)
 set(DIZEVIZI_PLATFORM_HEADERS duved:duved vantor:vantor osclock:os)
+if(DIZEVIZI_TESTER_SDK)
+  list(REMOVE_ITEM DIZEVIZI_STAND_INS duved)
+  list(REMOVE_ITEM DIZEVIZI_PLATFORM_HEADERS duved:duved)
+endif()
 foreach(entry ${DIZEVIZI_PLATFORM_HEADERS})
   string(REPLACE ":" ";" entry ${entry})
   list(GET entry 0 name)
@@ -28,15 +34,19 @@ if(NOT WIN32)
 endif()
 
 # DLLs go to bin, import libraries to lib, shared objects to lib.
-install(TARGETS DIzevIzi duved vantor osclock
+install(TARGETS DIzevIzi ${DIZEVIZI_STAND_INS}
   EXPORT DIzevIziTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-if(WIN32)
-  # The export definitions the linker wrote, for toolchains that make their
-  # own import library.
-  install(FILES ${PROJECT_BINARY_DIR}/bin/DIzevIzi.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(DIZEVIZI_DEF)
+  # The export definitions, for toolchains that make their own import library
+  # (cmake/MinGWImportLibrary.cmake).
+  install(FILES ${DIZEVIZI_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+if(DIZEVIZI_MINGW_RUNTIME)
+  # The one compiler runtime every module shares (cmake/MinGWRuntime.cmake).
+  install(FILES ${DIZEVIZI_MINGW_RUNTIME} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 if(TARGET dizevizi)

@@ -4,18 +4,22 @@ function(dizevizi_platform_library name define)
   add_library(${name} SHARED ${ARGN})
   target_compile_definitions(${name} PRIVATE ${define})
   target_link_libraries(${name} PRIVATE dizevizi_warnings)
+  dizevizi_pin_cxx_runtime(${name})
   if(WIN32)
     # Plain DLL names (duved.dll, vantor.dll, osclock.dll), as Windows callers expect.
     set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
-    target_link_options(${name} PRIVATE -static)
   endif()
 endfunction()
 
 dizevizi_platform_library(osclock OSCLOCK_BUILD ${PROJECT_SOURCE_DIR}/platform/os/os_clock.cpp)
 target_include_directories(osclock PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/os>)
 
-dizevizi_platform_library(duved DUVED_BUILD ${PROJECT_SOURCE_DIR}/platform/duved/duved.cpp)
-target_include_directories(duved PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/duved>)
+if(DIZEVIZI_TESTER_SDK)
+  include(${PROJECT_SOURCE_DIR}/cmake/TesterSdk.cmake)
+else()
+  dizevizi_platform_library(duved DUVED_BUILD ${PROJECT_SOURCE_DIR}/platform/duved/duved.cpp)
+  target_include_directories(duved PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/duved>)
+endif()
 
 dizevizi_platform_library(vantor VANTOR_BUILD
   ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_timer.cpp

@@ -4,15 +4,16 @@ add_library(DIzevIzi SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
 target_link_libraries(DIzevIzi PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,dizevizi_core>" duved vantor osclock)
 target_include_directories(DIzevIzi PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
 set_target_properties(DIzevIzi PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+dizevizi_pin_cxx_runtime(DIzevIzi)
 if(WIN32)
   # Exports come from the __declspec(dllexport) of the HXEXT_* declarations
-  # only (which also turns off MinGW's export of every symbol); the version
-  # resource carries the library version.
+  # only; the version resource carries the library version.
   configure_file(${PROJECT_SOURCE_DIR}/cmake/DIzevIzi.rc.in ${PROJECT_BINARY_DIR}/DIzevIzi.rc @ONLY)
   target_sources(DIzevIzi PRIVATE ${PROJECT_BINARY_DIR}/DIzevIzi.rc)
   set_target_properties(DIzevIzi PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
-  target_link_options(DIzevIzi PRIVATE -static -Wl,--exclude-all-symbols
-    -Wl,--output-def,${PROJECT_BINARY_DIR}/bin/DIzevIzi.def)
+  if(MINGW)
+    include(${PROJECT_SOURCE_DIR}/cmake/MinGWImportLibrary.cmake)
+  endif()
 else()
   target_link_options(DIzevIzi PRIVATE
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/DIzevIzi.map -Wl,--no-undefined)

@@ -1,7 +1,8 @@
 # Cross-build for 32-bit Windows with Debian's MinGW-w64 (posix thread model,
-# which GoogleTest needs). Everything links statically against the compiler's
-# runtime, so the DLLs need only KERNEL32 and msvcrt. Programs run under Wine
-# through scripts/wine-run.sh.
+# which GoogleTest needs). Every module links the compiler's runtime as DLLs
+# (libgcc_s_dw2-1, libstdc++-6, libwinpthread-1, shipped beside the library;
+# see cmake/MinGWRuntime.cmake for why). Programs run under Wine through
+# scripts/wine-run.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -21,8 +22,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # microseconds to ticks by one).
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

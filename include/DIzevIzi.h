@@ -12,7 +12,8 @@
  *    2  no tester handle (HXEXT_Init with null, HXEXT_MpsInitialize before Init)
  *    3  the switch hardware was not identified (HXEXT_MpsInitialize)
  *    4  the library is not initialised (HXEXT_Init has not succeeded)
- *    5  applying the tester settings failed
+ *    5  applying the tester settings failed, or the tester refused a mode
+ *       command (the tester's own status is not passed on)
  *    6  a capture failed or produced no data
  *    8  the Zelb adapter could not be enabled
  *    9  the Zelb switch capture could not be set up
@@ -20,20 +21,67 @@
  *   11  the switch driver could not connect to the hardware
  *   12  the VSG port of the tester is switched off
  *   13  the switch refused the VSG wave or segment operation
- *   14  a sequence step could not be added
+ *   14  a sequence step could not be added, or got no identifier
  *   15  the PER test index is beyond the tests of the last run
  *   16  the number of PER tests is 0 or more than 30
  *   17  a PER test has more than 200 power steps
  *   18  all PER tests together have more than 256 power steps
  *   19  the highest power level is above what the attached model can produce
  *   20  the power range plus the spread of the port offsets is too wide
- *   21  a port attenuation could not be set
+ *   21  a port attenuation could not be set, or its gain error not read
  *   22  a DUT port power-level offset is out of range (magnitude above 6 dB)
  *   23  a TX capture is already initiated
  *   24  no TX capture was initiated
- * 1115  the receive sequence did not finish within 30000 ms
- * -200  an internal failure was caught at the library boundary
- *  <0   otherwise: a switch-layer error code passed through unchanged
+ *   25  an argument nobody can play: a negative packet count, a segment
+ *       outside 0..31, a DUT port mask with no port or a bit above port 4,
+ *       a trigger level, frequency, gain or attenuation that is not a finite
+ *       number, a TX step level outside -150..60 dBm, a TX capture time or
+ *       capture count of 0 or less. Refused before anything is sent; nothing
+ *       changes
+ * 1115  the receive sequence did not play the whole plan: it did not finish
+ *       in its time, or a step sent fewer packets than planned. The counters
+ *       read back are stored all the same
+ * -200  an exception was caught at the library boundary: the library's own,
+ *       or anything the tester library threw from one of its operations
+ *  <0   otherwise: a switch-layer code passed through unchanged; its text is
+ *       kept by the switch driver's error state:
+ *         -1  the step table is full, no step was added
+ *       -100  an argument is out of range (port, frequency, gain, step, ...),
+ *             or a number for a command is not finite (nothing is sent)
+ *       -101  a buffer is null, or the switch has no tester handle
+ *       -102  not connected, or connecting failed
+ *       -103  no switch driver exists (HXEXT_MpsInitialize has not created one)
+ *       -104  the driver or its sequence could not be created, or the
+ *             instrument rejected a downloaded step table
+ *       -105  a text buffer is shorter than the stored text
+ *       -106  the VSG port of the tester is neither LEFT nor RIGHT
+ *       -107  a wait of the switch timed out
+ *       -108  (not used)
+ *       -109  the step does not fit the sequence type
+ *       -110  the sequence frequency is missing or not set
+ *       -111  setting a step level failed
+ *       -112  setting a step trigger level failed
+ *       -113  reading a middleware (power regulation) table failed, or a step
+ *             has no valid row in it
+ *       -114  loading the waveform or the command file failed
+ *       -115  the instrument refused a command or a tester operation, or
+ *             answered a read-back with an empty, short or garbled table
+ *   100  the switch operation is not supported by the attached model
+ *        (passed through like the negative codes)
+ *       A firmware status or reply the switch driver cannot use comes back
+ *       as one of these codes (most often -115, or -104 for a download).
+ *
+ * A failure never reads as a measurement. A sweep or capture that fails
+ * after it has created its sequence still cleans up (stop, collect what was
+ * played, delete, leave the sequence mode, reset) and returns the code of
+ * the first failure; its results are then those read back, with PER 100 %
+ * for a step that was not measured. A failed setter writes NaN into its
+ * measured output.
+ *
+ * Order of the checks: each function's comment lists its codes in the order
+ * it checks them; the first that applies is returned. In particular, the
+ * procedures that need HXEXT_Init give 4 before they look at null arrays or
+ * outputs, and the PER readers give 15 before they look at null outputs.
  *
  * Calling from other languages: on Windows the functions use the C calling
  * convention (__cdecl; ctypes.CDLL, C# CallingConvention.Cdecl, LabVIEW
@@ -110,7 +158,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_StartDIzevIziTimer(void);
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_StopDIzevIziTimer(void);
 
 /* Prints the table of timed steps (count, total, mean per label) on standard
- * output. Returns 0. */
+ * output. The timer keeps only the 4096 most recent durations (the oldest
+ * are forgotten first), and the table covers those. Returns 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void);
 
 /* ---- Hardware detection ----------------------------------------------- */
@@ -123,8 +172,10 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void);
  * and the result is still that of the detection. An empty text when the
  * serial number could not be read; untouched when the tester's version text
  * identified a PB switch.
- * 0; 1 modelTypeOut is null (nothing is done); 2 no tester handle;
- * 3 hardware not identified; 11 connection failed. */
+ * Detection forgets a sequence mode a sweep kept entered.
+ * Checks in order: 1 modelTypeOut is null (nothing is done); 2 no tester
+ * handle; 3 hardware not identified; 11 connection failed, or the switch
+ * refused its marker mode after connecting; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* serialBuffer,
                                                    int serialBufferSize);
 
@@ -134,9 +185,15 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* seri
  * waveform segment, start/stop level (dBm), step (dB, magnitude), packets per
  * step (packetCount[0] = 0: continuous output, then powerLevelStep[0] is set
  * to 0.0) and a mask of DUT ports (bits 0..3). Results: HXEXT_MpsGetRxPerResults.
- * 0; 1 a null array, 4, 12, 14, 16..21 (17 also for a level or step that is
- * not a finite number), 1115, or a negative switch code (-104 when the switch
- * creates no sequence). */
+ * Checks in order: 4; 16; 1 a null array; 25 (a negative packet count, a
+ * segment outside 0..31, a mask of 0 or with a bit above 3; nothing
+ * changes); 17 (also a level or step that is not a finite number); 18; 19;
+ * 20. Then the run: 12 (continuous output, VSG port off); 21 (a port gain
+ * refused); 5 a tester setting failed; 14; a switch code (-104 also when the
+ * switch creates no sequence); after the start, 1115 (no end within 30 s, or
+ * a step sent fewer packets than planned) or the code of a failing result
+ * getter, returned after the counters are stored. The clean-up after a
+ * failure still runs; the first failure's code is returned. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(const int* segmentNumber,
                                               const double* startPowerLevel,
                                               const double* stopPowerLevel, double* powerLevelStep,
@@ -146,20 +203,23 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(const int* segmentNumber,
 /* Reads the results of test entry testIndex of the last sweep: per step k,
  * the level at each DUT port (portPowerLevel[k][0..3], -999.0 for a port that
  * took no part), packets sent and received and the PER in percent.
- * *stepCount receives the number of steps (arrays hold up to 200).
- * 0; 15 testIndex out of range, 1 a null output (nothing written). */
+ * *stepCount receives the number of steps (arrays hold up to 200). A step
+ * never measured reads 0 packets and PER 100 %, also before any sweep.
+ * Checks in order: 15 testIndex out of range; 1 a null output (nothing
+ * written); else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults(int testIndex, double (*portPowerLevel)[4],
                                                         int* packetsSent, int* packetsReceived,
                                                         double* perPercent, int* stepCount);
 
 /* As HXEXT_MpsGetRxPerResults for the PB sweep, with the two result powers of
- * each step; port levels are target level plus gain error. 0; 15; 1. */
+ * each step; port levels are target level plus gain error. 15, 1, 0 as
+ * above. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_PB(
     int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
     double* resultPower1, double* resultPower2, double* perPercent, int* stepCount);
 
 /* As HXEXT_MpsGetRxPerResults for the ET sweep, with the two result powers of
- * each step. 0; 15; 1. */
+ * each step. 15, 1, 0 as above. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_ET(
     int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
     double* resultPower1, double* resultPower2, double* perPercent, int* stepCount);
@@ -174,9 +234,17 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetDutPortPowerLevelOffset(double offset
 
 /* Receiver PER sweep for the PB switch: one DUT port identifier per entry,
  * the trigger level for the sequence (dBm) and the free-running form.
- * Results: HXEXT_MpsGetRxPerResults_PB. 0; 1 a null array, 4, 14, 16..20
- * (as HXEXT_MpsRxPer), or a negative switch code. An unfinished
- * transmission is stopped after 30 ms per packet without an error. */
+ * Results: HXEXT_MpsGetRxPerResults_PB. Checks in order: 4; 16; 1; 25 (as
+ * HXEXT_MpsRxPer, with a trigger level that is not a finite number instead
+ * of the mask check); 17..20. Then the run: 5; a switch code; 14; with the
+ * debug switch of HXEXT_DBG_EnableVsaSequenceInVsgSequence the codes of
+ * HXEXT_MpsInitiateCapture and HXEXT_MpsFinishCapture; after the start,
+ * 1115 when the transmission has not ended within 30 ms per packet of every
+ * measured step of every entry (the free-running form is stopped then
+ * without an error) or a step sent fewer packets than planned, or the code
+ * of a failing result getter; both returned after the counters are stored.
+ * The clean-up after a failure still runs and leaves the sequence mode; the
+ * first failure's code is returned. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_PB(const int* segmentNumber,
                                                  const double* startPowerLevel,
                                                  const double* stopPowerLevel,
@@ -187,9 +255,13 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_PB(const int* segmentNumber,
 /* Receiver PER sweep for the ET switch. triggerLevelMin (may be null)
  * receives the lowest usable trigger level. With freeRunning the call
  * returns once the sequence runs; end it with HXEXT_MpsRxPer_Stop_ET.
- * Results: HXEXT_MpsGetRxPerResults_ET. 0; 1 a null array, 4, 12, 14,
- * 16..18 and 20 (as HXEXT_MpsRxPer), 19 the plan exceeded the model's maximum
- * level but ran, 21, 1115, or a negative switch code. */
+ * Results: HXEXT_MpsGetRxPerResults_ET. Checks in order: 4; 16; 1; 25 (as
+ * HXEXT_MpsRxPer, with a trigger level that is not a finite number instead
+ * of the mask check); 17; 18; 20. Then the run: 12; 21; 5; 14; a switch
+ * code; 1115 and a failing getter's code as HXEXT_MpsRxPer; the clean-up
+ * after a failure still runs and the first failure's code is returned.
+ * 19 when the plan exceeded the model's maximum level but ran without a
+ * failure; 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_ET(
     const int* segmentNumber, const double* startPowerLevel, const double* stopPowerLevel,
     double* powerLevelStep, const int* packetCount, const int* dutPort, int testCount,
@@ -203,14 +275,18 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_Stop_ET(void);
 
 /* ET switch: sets frequency (MHz) and gain of one port (RUVOR_PORT_1 = 2 or
  * RUVOR_PORT_2 = 3); *gain holds the gain to set on entry and the gain error
- * minus the gain read back on return (0.0 on other models). Returns 0; 1
- * when gain is null. */
+ * minus the gain read back on return (0.0 on other models).
+ * Checks in order: 4 not initialised; 2 no tester handle; 1 gain is null;
+ * 25 freqMHz or *gain is not a finite number (nothing sent, *gain = NaN);
+ * 21 the box refused (also an invalid port) or a read failed (*gain = NaN);
+ * else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetAttn(double freqMHz, int port, double* gain);
 
 /* Prepares a continuous output at powerLevel (dBm) on all four DUT ports and
  * records it as entry 0, step 0 of the PER results. The two int arguments
- * take no part. 0; 4 not initialised; 21 a port gain could not be set, or
- * powerLevel is not a finite number (nothing set). */
+ * take no part. Checks in order: 4 not initialised; 21 powerLevel is not a
+ * finite number (nothing set); 21 a port gain could not be set or its gain
+ * error not read (every port is still tried); else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int reserved1, int reserved2, double powerLevel);
 
 /* ---- Transmitter capture sequence ------------------------------------- */
@@ -219,20 +295,31 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int reserved1, int reserved2, d
  * sequence) of the next TX captures: per step the expected level (dBm),
  * capture time (us), gain code, step control and capture count; the VSA port
  * and the trigger level (dBm). Nothing is sent to the hardware.
- * 0; 1 an array is null while steps are given (nothing changes). */
+ * Checks in order: 1 an array is null while steps are given; 25 the trigger
+ * level is not a finite number, or a step kept has a level outside
+ * -150..60 dBm (NaN, infinite), a capture time or a capture count of 0 or
+ * less; nothing changes on either; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsTxSequenceBuild(const double* powerLevelDbm,
                                                         const int* captureTimeUs,
                                                         const int* gainCode, const int* stepControl,
                                                         const int* captureCount, int stepCount,
                                                         int port, double triggerLevelDbm);
 
-/* Loads and starts the TX capture sequence. 0; 2 no tester handle;
- * 23 a capture is already initiated (nothing changes). */
+/* Loads and starts the TX capture sequence. Checks in order: 23 a capture
+ * is already initiated (nothing changes); 2 no tester handle. Then the run,
+ * which stops at the first failure, arms nothing after it, deletes the
+ * sequence it made and leaves a sequence mode it entered: 5 a tester
+ * setting or mode command failed; a switch code (-103 without a driver,
+ * -104 no sequence or a rejected step table); 14 a step refused or without
+ * identifier; 6 the capture could not be armed. 0 otherwise; only then is
+ * the capture initiated. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
 
 /* Waits for the TX capture to end; the samples are then in the tester
- * handle's capture data. 0; 2 no tester handle; 6 the capture did not
- * complete (the capture is ended all the same); 24 none was initiated. */
+ * handle's capture data. Checks in order: 24 none was initiated; 2 no
+ * tester handle. Every step of the finish runs; the first failure's code is
+ * returned: 6 the capture did not complete; 5 a mode command was refused; a
+ * switch code. The capture is ended all the same. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 
 /* Copies the per-step gain offsets of the last TX capture (at most maxCount
@@ -248,20 +335,24 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
  * the ET model corrected for the attenuator box on the port of the last
  * HXEXT_MpsTxSequenceBuild. On the aux port (4) the level goes to the aux
  * settings. The settings are applied only when one changed.
- * 0; 2 no tester handle; 6 the capture failed or gave no data, or the
- * capture length is not a number (nothing is touched). */
+ * Checks in order: 2 no tester handle; 6 the capture length is not a number
+ * (nothing is touched); on the ET the switch code of a box call that failed
+ * (nothing is captured); 5 applying the settings failed; 6 the capture
+ * failed or gave no data; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDbm, double samplingTimeSec,
                                                       int triggerType, double captureParam,
                                                       int captureType);
 
 /* Loads a multi-segment waveform into the VSG through the switch, after
- * sending the command file line by line. 0; 1 waveFileName is null;
- * 4 not initialised; 12 VSG port off; 13 the switch refused. */
+ * sending the command file line by line. Checks in order: 4 not
+ * initialised; 12 VSG port off; 1 waveFileName is null; 13 the switch
+ * refused (its own code stays in the switch's error state); else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_LoadMultiSegmentWaveFile(char* waveFileName,
                                                               char* commandFileName);
 
 /* Plays a segment (0..31) of the loaded waveform count times.
- * 0; 4 not initialised; 12 VSG port off; 13 the switch refused. */
+ * Checks in order: 4 not initialised; 12 VSG port off; 13 the switch
+ * refused; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentPlay(unsigned segment, int count);
 
 /* Stops the segment playback. 0; 4 not initialised; 13 the switch refused. */
@@ -273,22 +364,28 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
  * through the Zelb adapter, captureTimeSec per port, corrected by the
  * adapter's attenuation when it needs it: the samples of the first four port
  * segments by their port's attenuation error, later segments not at all.
- * 0; 1 portList is null while ports are given; 4 not initialised; 5 tester
- * settings failed, or captureTimeSec is not a number; 6 capture failed;
- * 8 adapter not enabled; 9 switch capture not set up, or more than 256
- * ports (nothing is done). */
+ * Checks in order: 4 not initialised; 1 portList is null while ports are
+ * given; 9 more than 256 ports (nothing is done); 8 adapter not enabled;
+ * 9 no port list could be made; 5 captureTimeSec is not a number, or the
+ * tester settings failed; 9 switch capture not set up; 10 the adapter's
+ * attenuation could not be read (the samples stay as captured); 6 no
+ * capture data; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetupSwitchCapture(int testParam, double captureTimeSec,
                                                             const int* portList, int portCount);
 
 /* Writes the adapter's serial number into buffer (at most bufferSize bytes
- * including the terminating zero). 0; 1 buffer null or bufferSize 0 or
- * less, or the buffer too small (it then holds the serial cut and
- * terminated); 4 not initialised; 10 not a Zelb adapter. */
+ * including the terminating zero). Checks in order: 4 not initialised;
+ * 2 no tester handle; 10 not a Zelb adapter; 1 buffer null or bufferSize 0
+ * or less, or the buffer too small (it then holds the serial cut and
+ * terminated); else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbGetSerialNumber(char* buffer, int bufferSize);
 
 /* Sets the attenuation (dB) of one adapter port and reads its gain error
- * (dB) into *gainErrorDb. 0; 1 gainErrorDb is null; 4 not initialised;
- * 10 not a Zelb adapter or refused. */
+ * (dB) into *gainErrorDb. Checks in order: 4 not initialised; 2 no tester
+ * handle; 10 not a Zelb adapter; 1 gainErrorDb is null; 25 attenuationDb is
+ * not a finite number (nothing sent); 10 the adapter refused (also an
+ * invalid port) or the gain error could not be read. On 25 and the second
+ * 10, *gainErrorDb is NaN. Else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetAtta(int port, double attenuationDb,
                                                  double* gainErrorDb);
 

@@ -43,6 +43,7 @@ enum class ReplyFault {
     None,
     Empty,    // the reply text is empty (status unchanged)
     Garbled,  // the reply text is replaced by characters that are no number
+    Half,     // the reply is cut to half its length (status unchanged)
 };
 
 // One waveform segment of the loaded multi-segment wave file: a packet of
@@ -63,6 +64,9 @@ struct DutPort {
 };
 
 // Fault injection: each field turns on one misbehaviour of the instrument.
+// Every field also has a text name (fault_names.h) for command lines and
+// foreign callers. The tester reads the faults on every operation, so a test
+// may change them between calls (SimulatedTester::faults()).
 struct Faults {
     // Text and middleware commands whose text starts with this prefix fail
     // with a non-zero status and an error reply ("" = none).
@@ -77,6 +81,25 @@ struct Faults {
     std::string replyFaultPrefix;
     // The power detector of the box is missing from the detector list.
     bool missingDetector = false;
+    // Tester operations refused with kStatusInjectedFault: any of "SetRx",
+    // "SetTx", "SetTxRx", "Capture" (both forms), "ContCapture", "ZelbEnable",
+    // "ZelbSetAttn".
+    std::vector<std::string> refusedOperations;
+    // Commands and operations still answered before the link to the
+    // instrument drops (counted down by each one); 0 = the link is down and
+    // everything fails with kStatusLinkLost; -1 = the link never drops.
+    int linkCommandsLeft = -1;
+    // Text and middleware commands starting with slowReplyPrefix ("" = all)
+    // answer this much later than their latency (0 = no delay).
+    unsigned slowReplyMs = 0;
+    std::string slowReplyPrefix;
+    // Every capture (single, triggered and Zelb switch) holds NaN samples.
+    bool nanCaptureSamples = false;
+    // Text and middleware commands starting with this prefix are not carried
+    // out but answer status 0 with an error text ("" = none).
+    std::string errorTextPrefix;
+    // While the generator is busy, every second TxDone reports it done.
+    bool txDoneFlaps = false;
 };
 
 // The OFDM rates with 1000-octet packets: segment 0 = 6 Mb/s ... segment 7 = 54 Mb/s.

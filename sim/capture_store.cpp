@@ -1,6 +1,8 @@
 #include "capture_store.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sim {
 
@@ -17,6 +19,12 @@ void CaptureStore::Append(double powerDbm, size_t count) {
         real_.push_back(amplitude * std::cos(phase));
         imag_.push_back(amplitude * std::sin(phase));
     }
+}
+
+void CaptureStore::Poison() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::fill(real_.begin(), real_.end(), nan);
+    std::fill(imag_.begin(), imag_.end(), nan);
 }
 
 DuvedCaptureData* CaptureStore::Publish() {

@@ -22,6 +22,8 @@ public:
     // Appends `count` samples at `powerDbm` to the first analyser's capture.
     void Append(double powerDbm, size_t count);
     size_t size() const { return real_.size(); }
+    // Turns every sample into NaN (an analyser that delivers nonsense).
+    void Poison();
     // Points the record at the samples (length of the first analyser, none
     // for the other three); returns the record.
     DuvedCaptureData* Publish();

@@ -18,6 +18,7 @@ enum FirmwareStatus : int {
     kStatusWrongState = 5,
     kStatusChecksum = 6,
     kStatusInjectedFault = 7,
+    kStatusLinkLost = 8,
 };
 
 struct Reply {

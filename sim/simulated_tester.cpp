@@ -42,6 +42,33 @@ void SimulatedTester::Latency() {
     if (bench_.latencyMs > 0) OsSleep(bench_.latencyMs);
 }
 
+int SimulatedTester::Contact(const char* operation) {
+    Latency();
+    ++exchanges_;
+    Faults& f = bench_.faults;
+    if (f.linkCommandsLeft == 0)
+        return Refuse(kStatusLinkLost, operation, "link to the instrument lost");
+    if (f.linkCommandsLeft > 0) --f.linkCommandsLeft;
+    if (std::find(f.refusedOperations.begin(), f.refusedOperations.end(), operation) !=
+        f.refusedOperations.end())
+        return Refuse(kStatusInjectedFault, operation, "injected fault");
+    return 0;
+}
+
+int SimulatedTester::CommandFaults(const std::string& text, bool& errorText) {
+    const Faults& f = bench_.faults;
+    if (f.slowReplyMs > 0 && (f.slowReplyPrefix.empty() || StartsWith(text, f.slowReplyPrefix)))
+        OsSleep(f.slowReplyMs);
+    errorText = StartsWith(text, f.errorTextPrefix);
+    if (StartsWith(text, f.failCommandPrefix)) return kStatusInjectedFault;
+    return 0;
+}
+
+void SimulatedTester::PublishCapture() {
+    if (bench_.faults.nanCaptureSamples) capture_.Poison();
+    captureData = capture_.Publish();
+}
+
 int SimulatedTester::Refuse(int status, const char* operation, const char* why) {
     std::snprintf(lastErrorText, sizeof lastErrorText, "%s: %s", operation, why);
     return status;
@@ -78,23 +105,23 @@ int SimulatedTester::ApplyGenerator() {
 }
 
 int SimulatedTester::SetRx() {
-    Latency();
+    if (int rc = Contact("SetRx")) return rc;
     return ApplyAnalyser();
 }
 
 int SimulatedTester::SetTx() {
-    Latency();
+    if (int rc = Contact("SetTx")) return rc;
     return ApplyGenerator();
 }
 
 int SimulatedTester::SetTxRx() {
-    Latency();
+    if (int rc = Contact("SetTxRx")) return rc;
     if (int rc = ApplyAnalyser()) return rc;
     return ApplyGenerator();
 }
 
 int SimulatedTester::SetWave(const char* waveFileName, bool) {
-    Latency();
+    if (int rc = Contact("SetWave")) return rc;
     if (waveFileName == nullptr || waveFileName[0] == '\0')
         return Refuse(3, "SetWave", "no wave file");
     vsgSettings->waveLoaded = 1;
@@ -103,7 +130,7 @@ int SimulatedTester::SetWave(const char* waveFileName, bool) {
 }
 
 int SimulatedTester::SingleCapture() {
-    Latency();
+    if (int rc = Contact("Capture")) return rc;
     const Firmware& fw = *firmware_;
     size_t n = SampleCount(fw.applied.vsa.samplingTimeSec, bench_.captureSampleRateHz);
     if (n == 0 || n > CaptureStore::kMaxSamples)
@@ -111,7 +138,7 @@ int SimulatedTester::SingleCapture() {
     OsSleep(static_cast<unsigned long>(std::ceil(fw.applied.vsa.samplingTimeSec * 1000.0)));
     capture_.Clear();
     capture_.Append(SingleCapturePowerDbm(fw), n);
-    captureData = capture_.Publish();
+    PublishCapture();
     return 0;
 }
 
@@ -125,7 +152,7 @@ int SimulatedTester::Capture(HXV_CAPTURE_TYPE_ENUM) {
 // Non-blocking arms the analyser; waiting for the trigger collects the
 // transmit sequence started after arming, one stretch per step.
 int SimulatedTester::ContCapture(HXV_DC_CONT_ENUM mode, int) {
-    Latency();
+    if (int rc = Contact("ContCapture")) return rc;
     Firmware& fw = *firmware_;
     if (mode == HXV_DC_NON_BLOCKING) {
         captureArmed_ = true;
@@ -155,29 +182,44 @@ int SimulatedTester::ContCapture(HXV_DC_CONT_ENUM mode, int) {
         capture_.Append(s.analyserPowerDbm, n);
     }
     capture_.Append(kNoSignalDbm, total - capture_.size());
-    captureData = capture_.Publish();
+    PublishCapture();
     return 0;
 }
 
+// A lost link answers nothing: never done, with the link's status.
 bool SimulatedTester::TxDone(int* status) {
     if (status != nullptr) *status = 0;
-    return !firmware_->GeneratorBusy();
+    if (bench_.faults.linkCommandsLeft == 0) {
+        if (status != nullptr) *status = kStatusLinkLost;
+        return false;
+    }
+    if (!firmware_->GeneratorBusy()) return true;
+    return bench_.faults.txDoneFlaps && (++txDonePolls_ % 2) == 0;
 }
 
 int SimulatedTester::Exchange(const std::string& text, std::string& replyText, bool& binary) {
-    Latency();
     Reply r;
-    const Faults& f = bench_.faults;
-    if (StartsWith(text, f.failCommandPrefix))
-        Fail(r, kStatusInjectedFault, "injected fault");
+    const std::string name = text.substr(0, 60);
+    bool errorText = false;
+    if (int rc = Contact(name.c_str()))
+        Fail(r, rc, "link to the instrument lost");
+    else if (int refused = CommandFaults(text, errorText))
+        Fail(r, refused, "injected fault");
+    else if (errorText)
+        Fail(r, kStatusOk, "injected fault");
     else
         firmware_->Execute(text, r);
+    const Faults& f = bench_.faults;
     if (f.replyFault != ReplyFault::None &&
         (f.replyFaultPrefix.empty() || StartsWith(text, f.replyFaultPrefix))) {
-        r.binary = false;
-        r.text = f.replyFault == ReplyFault::Empty ? "" : "#~?garbled?~#";
+        if (f.replyFault == ReplyFault::Half) {
+            r.text.resize(r.text.size() / 2);
+        } else {
+            r.binary = false;
+            r.text = f.replyFault == ReplyFault::Empty ? "" : "#~?garbled?~#";
+        }
     }
-    if (r.status != 0) Refuse(r.status, text.substr(0, 60).c_str(), r.text.c_str());
+    if (r.status != 0 || errorText) Refuse(r.status, name.c_str(), r.text.c_str());
     replyText.swap(r.text);
     binary = r.binary;
     return r.status;
@@ -206,25 +248,28 @@ int SimulatedTester::MiscSendCmd(const char* data, int) {
 }
 
 int SimulatedTester::MiscMwCmd(const char* name, int step, double value) {
-    Latency();
     if (name == nullptr) return Refuse(kStatusMalformed, "MiscMwCmd", "no name");
-    if (StartsWith(name, bench_.faults.failCommandPrefix))
-        return Refuse(kStatusInjectedFault, name, "injected fault");
+    if (int rc = Contact(name)) return rc;
+    bool errorText = false;
+    if (int refused = CommandFaults(name, errorText))
+        return Refuse(refused, name, "injected fault");
+    if (errorText) return Refuse(kStatusOk, name, "ERROR: injected fault");
     int rc = firmware_->middleware.Execute(name, step, value, firmware_->applied.vsgPort.rfGainDb,
                                            *this);
     if (rc != 0) return Refuse(rc, name, "middleware command refused");
     return 0;
 }
 
+// Answers 1 when enabled, 0 when not (also when refused).
 int SimulatedTester::ZelbEnable() {
-    Latency();
+    if (Contact("ZelbEnable") != 0) return 0;
     return zelb_.Enable() ? 1 : 0;
 }
 
 // Captures each listed port for the capture time per port, one stretch per
 // port behind the adapter's attenuation.
 int SimulatedTester::ZelbSetupSwitchCapture(ZELB_TX_TEST* test) {
-    Latency();
+    if (Contact("ZelbSetupSwitchCapture") != 0) return 0;
     std::vector<int> ports;
     if (test == nullptr || !zelb_.enabled() || !ZelbAdapter::ReadPortList(test->portList, ports) ||
         ports.empty() || !(test->captureTimeUs > 0.0)) {
@@ -241,12 +286,12 @@ int SimulatedTester::ZelbSetupSwitchCapture(ZELB_TX_TEST* test) {
     capture_.Clear();
     for (int p : ports)
         capture_.Append(firmware_->dut.TransmitPowerDbm(p) - zelb_.ActualDb(p), perPort);
-    captureData = capture_.Publish();
+    PublishCapture();
     return 1;
 }
 
 int SimulatedTester::ZelbSetAttn(double attenuationDb, double, double actualDb[4]) {
-    Latency();
+    if (int rc = Contact("ZelbSetAttn")) return rc;
     if (actualDb == nullptr) return Refuse(2, "ZelbSetAttn", "no output");
     if (!zelb_.SetAttenuation(attenuationDb, actualDb))
         return Refuse(3, "ZelbSetAttn", "no adapter or attenuation out of range");
@@ -254,9 +299,9 @@ int SimulatedTester::ZelbSetAttn(double attenuationDb, double, double actualDb[4
 }
 
 bool SimulatedTester::ZelbGetSerialNumber(char* text, int size) {
-    Latency();
     if (text == nullptr || size <= 0) return false;
     text[0] = '\0';
+    if (Contact("ZelbGetSerialNumber") != 0) return false;
     if (bench_.serial.empty()) {
         Refuse(0, "ZelbGetSerialNumber", "no serial number");
         return false;

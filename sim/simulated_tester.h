@@ -28,6 +28,11 @@ public:
     ~SimulatedTester() override;
 
     const Bench& bench() const { return bench_; }
+    // The faults in force; a test may change them between calls.
+    Faults& faults() { return bench_.faults; }
+    // Commands and operations sent to the instrument so far (what the link
+    // fault counts).
+    unsigned long exchanges() const { return exchanges_; }
     // The instrument state, for tests of the simulator itself.
     Firmware& firmware() { return *firmware_; }
 
@@ -53,6 +58,15 @@ public:
 private:
     // Time one exchange with the instrument takes.
     void Latency();
+    // Starts an exchange for `operation`: its latency, the link's count-down
+    // and the operation refusals. 0, or the status the operation fails with.
+    int Contact(const char* operation);
+    // A text or middleware command with the faults that act on commands:
+    // a slow reply, then 0 to carry it out or the status of its refusal
+    // (`errorText` set when it answers status 0 with an error text).
+    int CommandFaults(const std::string& text, bool& errorText);
+    // Hands the capture built in capture_ to the handle.
+    void PublishCapture();
     int Refuse(int status, const char* operation, const char* why);
     int ApplyAnalyser();
     int ApplyGenerator();
@@ -66,6 +80,8 @@ private:
     ZelbAdapter zelb_;
     bool captureArmed_ = false;
     unsigned startsWhenArmed_ = 0;  // transmit sequences started before arming
+    unsigned txDonePolls_ = 0;      // for the flapping TxDone
+    unsigned long exchanges_ = 0;
 };
 
 }  // namespace sim

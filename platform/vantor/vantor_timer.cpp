@@ -1,6 +1,7 @@
 #include "vantor_timer.h"
 
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@ namespace {
 
 struct Timer {
     std::string name;
-    std::map<std::string, uint64_t> running;  // label -> start, ms
-    std::vector<std::pair<std::string, double>> history;
+    std::map<std::string, uint64_t> running;             // label -> start, ms
+    std::deque<std::pair<std::string, double>> history;  // the most recent entries
 };
 
 std::vector<Timer>& Timers() {
@@ -60,6 +61,8 @@ int TIMER_StopTimer(int id, const char* label, double* durationMs, int) {
     const uint64_t now = OsMonotonicMs();
     double ms = now >= it->second ? static_cast<double>(now - it->second) : 0.0;
     t->running.erase(it);
+    // A station runs for months: only the most recent durations are kept.
+    if (t->history.size() >= TIMER_HISTORY_LIMIT) t->history.pop_front();
     t->history.emplace_back(label, ms);
     if (durationMs != nullptr) *durationMs = ms;
     return 0;

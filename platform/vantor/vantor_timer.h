@@ -17,12 +17,17 @@ struct TimerTimeStamp {
 };
 static_assert(sizeof(TimerTimeStamp) == 16, "time-stamp record is 16 bytes");
 
+// Durations a timer's history keeps: the most recent ones, the oldest
+// forgotten first. The report covers what is kept.
+constexpr unsigned TIMER_HISTORY_LIMIT = 4096;
+
 extern "C" {
 // Creates (or finds) the timer `name`; its identifier goes to *id. 0 on success.
 VANTOR_API int TIMER_CreateTimer(const char* name, int* id, int flags);
 // Starts the labelled measurement `label` on timer `id`.
 VANTOR_API int TIMER_StartTimer(int id, const char* label, int flags);
-// Stops `label`, records its duration in the history and writes it (ms) to *durationMs.
+// Stops `label`, records its duration in the history (the oldest entry gives
+// way when TIMER_HISTORY_LIMIT are kept) and writes it (ms) to *durationMs.
 VANTOR_API int TIMER_StopTimer(int id, const char* label, double* durationMs, int flags);
 // Forgets the history of timer `id`; the timer stays.
 VANTOR_API int TIMER_ClearTimerHistory(int id);

@@ -1,7 +1,8 @@
 // The boundary of every exported function: nothing thrown inside may reach
-// the caller. An int thrown is the function's return code (the receiver
-// sweeps end a failing step that way); anything else becomes
-// HXEXT_ERROR_INTERNAL.
+// the caller. A ProcedureFailure carries the function's return code (the
+// receiver sweeps end a failing step that way); anything else, whether the
+// library or the tester library threw it (an int included, which could pass
+// for one of our codes), becomes HXEXT_ERROR_INTERNAL.
 //
 //   extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Foo(int a) {
 //       return dizevizi::ExceptionBarrier([&] { return DoFoo(a); });
@@ -14,12 +15,17 @@
 
 namespace dizevizi {
 
+// Thrown by a procedure to end with `code`.
+struct ProcedureFailure {
+    int code;
+};
+
 template <class Body>
 int ExceptionBarrier(Body&& body) noexcept {
     try {
         return std::forward<Body>(body)();
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     } catch (...) {
         return HXEXT_ERROR_INTERNAL;
     }

@@ -4,6 +4,7 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/library_timer.h"
+#include "procedures/rx/rx_sweep_state.h"
 
 using dizevizi::ExceptionBarrier;
 using dizevizi::State;
@@ -13,6 +14,8 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester) {
         if (tester == nullptr) return dizevizi::HXEXT_ERROR_NO_TESTER;
         State().tester = tester;
         State().initialised = true;
+        // A new handle may stand before a switch that is not in sequence mode.
+        dizevizi::RxState().rxSeqEntered = false;
         dizevizi::EnsureTimerAndLogger();
         return dizevizi::HXEXT_SUCCESS;
     });

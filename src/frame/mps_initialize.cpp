@@ -7,6 +7,7 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
+#include "procedures/rx/rx_sweep_state.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -106,6 +107,8 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     LibraryState& s = State();
     if (s.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
     ModelLimitsSetUp();
+    // Detection makes a new driver on a switch that is not in sequence mode.
+    RxState().rxSeqEntered = false;
     s.modelType = MODEL_NONE;
     if (VersionShowsPbSwitch()) {
         s.modelType = MODEL_PB;
@@ -116,13 +119,16 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
 
     RuvOr::RuvOr_Create(&s.mpsHandle, DriverModelOf(s.modelType));
     if (s.mpsHandle == 0) return HXEXT_ERROR_HW_NOT_IDENTIFIED;
-    // No command logging while connecting.
+    // No command logging while connecting; a refusal changes only the log.
     RuvOr::RuvOr_LogLevelSet(s.mpsHandle, 0);
     if (RuvOr::RuvOr_Connect(s.mpsHandle, s.serialNumber, s.tester) != RuvOr::RUVOR_SUCCESS) {
         s.zelbAttnCorrection = false;
         return HXEXT_ERROR_CONNECT;
     }
-    RuvOr::RuvOr_TxMarkerModeSet(s.mpsHandle, 3);
+    // A switch that refuses its marker mode is not ready for captures.
+    if (RuvOr::RuvOr_TxMarkerModeSet(s.mpsHandle, 3) != RuvOr::RUVOR_SUCCESS) {
+        return HXEXT_ERROR_CONNECT;
+    }
     return HXEXT_SUCCESS;
 }
 

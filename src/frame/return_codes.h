@@ -30,10 +30,20 @@ enum : int {
     HXEXT_ERROR_PORT_OFFSET = 22,       // a DUT port power-level offset out of range
     HXEXT_ERROR_CAPTURE_ACTIVE = 23,    // a TX capture is already initiated
     HXEXT_ERROR_NO_CAPTURE = 24,        // no TX capture was initiated
-    HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,  // receive sequence not finished within 30000 ms
-    // Something other than an int code was thrown inside an exported function
-    // (std::bad_alloc, a library exception). Outside the switch-layer range so
-    // that it is never mistaken for a passed-through switch code.
+    // An argument nobody can play: a negative packet count, a segment outside
+    // 0..31, a DUT port mask without a port or with bits above port 4, a
+    // level, trigger level, frequency or attenuation that is not a finite
+    // number, a TX step whose level, capture time or count cannot be played.
+    // Nothing is sent and nothing changes.
+    HXEXT_ERROR_UNPLAYABLE = 25,
+    // The receive sequence did not play the whole plan: it did not finish
+    // within its time, or a step sent fewer packets than planned. The
+    // counters read back are stored all the same.
+    HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
+    // An exception reached the boundary of an exported function: the
+    // library's own (std::bad_alloc, ...) or anything the tester library threw
+    // from one of its operations, an int included. Outside the switch-layer
+    // range so that it is never mistaken for a passed-through switch code.
     HXEXT_ERROR_INTERNAL = -200,
 };
 

@@ -7,7 +7,8 @@ enum : int {
     RUVOR_SUCCESS = 0,
     RUVOR_NOT_SUPPORTED = 100,           // the operation is not supported by this model
     RUVOR_ERROR_STEP_TABLE_FULL = -1,    // no step was added, the sequence is full
-    RUVOR_ERROR_INVALID_ARGUMENT = -100, // an argument is out of range
+    RUVOR_ERROR_INVALID_ARGUMENT = -100, // an argument is out of range, or a number of a
+                                         // command is not finite (NaN, infinite): nothing sent
     RUVOR_ERROR_NULL_POINTER = -101,     // a buffer is null, or no tester handle
     RUVOR_ERROR_NOT_CONNECTED = -102,    // not connected, or connecting failed
     RUVOR_ERROR_NO_DRIVER = -103,        // no driver exists (flat functions)
@@ -24,6 +25,12 @@ enum : int {
     RUVOR_ERROR_STEP_TRIGGER = -112,     // setting a step trigger level failed
     RUVOR_ERROR_MW_TABLE = -113,         // reading a middleware table failed
     RUVOR_ERROR_WAVE_LOAD = -114,        // loading the waveform (or command file) failed
+    // The instrument refused a command or tester operation of the operation
+    // (non-zero status), or answered a read-back with an empty, short or
+    // malformed table. The operation still sent the rest of its commands, so
+    // the wire carries what it carries when nothing fails; its effect on the
+    // instrument is unknown and nothing it reports is a measurement.
+    RUVOR_ERROR_INSTRUMENT = -115,
 };
 
 constexpr int RUVOR_MODEL_STRING_SIZE = 100;

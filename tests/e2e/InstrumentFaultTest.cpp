@@ -13,21 +13,27 @@ namespace {
 constexpr uint64_t kLongestWaitMs = 40000;
 
 // A one-step transmit capture on RUVOR_PORT_1 of a DUT sending at `dutDbm`,
-// triggered at -20 dBm.
+// triggered at -20 dBm: the code of a failing initiation (which leaves no
+// capture to finish), else that of the finish.
 int OneStepCapture(double dutDbm) {
     const double expected[] = {dutDbm};
     const int captureUs[] = {300}, zero[] = {0}, count[] = {1};
     EXPECT_EQ(HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 1, kPort1, -20.0),
               0);
-    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    const int initiated = HXEXT_MpsInitiateCapture();
+    if (initiated != 0) {
+        EXPECT_EQ(HXEXT_MpsFinishCapture(), 24);
+        return initiated;
+    }
     return HXEXT_MpsFinishCapture();
 }
 
-TEST(InstrumentFaultTest, TransmitCaptureThatCannotCompleteEndsWith6) {
+TEST(InstrumentFaultTest, TransmitCaptureThatCannotCompleteEndsWithACode) {
     struct Case {
         const char* name;
         sim::Bench bench;
         double dutDbm;
+        int expected;  // a rejected table is not armed: the download's code
     };
     sim::Bench pbRejects = sim::Bench::pb(), etRejects = sim::Bench::et();
     pbRejects.faults.rejectDownload = etRejects.faults.rejectDownload = true;
@@ -39,14 +45,16 @@ TEST(InstrumentFaultTest, TransmitCaptureThatCannotCompleteEndsWith6) {
     sim::Bench etErased = sim::Bench::et(), mimoErased = sim::Bench::mimo();
     etErased.eeprom = mimoErased.eeprom = sim::EepromContent::Erased;
     const Case cases[] = {
-        {"PB download rejected", pbRejects, 15.0},
-        {"ET download rejected", etRejects, 15.0},
-        {"PB sequence never finishes", pbHangs, 15.0},
-        {"PB download refused", WithFailingCommands(sim::Bench::pb(), "MPS_DAT_"), 15.0},
-        {"ET download refused", WithFailingCommands(sim::Bench::et(), "PD_MP_DATA_DL"), 15.0},
-        {"ET trigger level refused", WithFailingCommands(sim::Bench::et(), "PD_DAC_SET"), 15.0},
-        {"ET uncalibrated, DUT below 0 dBm", etErased, -10.0},
-        {"MIMO uncalibrated, DUT below 0 dBm", mimoErased, -10.0},
+        {"PB download rejected", pbRejects, 15.0, -104},
+        {"ET download rejected", etRejects, 15.0, -104},
+        {"PB sequence never finishes", pbHangs, 15.0, 6},
+        {"PB download refused", WithFailingCommands(sim::Bench::pb(), "MPS_DAT_"), 15.0, -104},
+        {"ET download refused", WithFailingCommands(sim::Bench::et(), "PD_MP_DATA_DL"), 15.0, -104},
+        // The driver reports the refused detector voltage (-115) before anything is armed.
+        {"ET trigger level refused", WithFailingCommands(sim::Bench::et(), "PD_DAC_SET"), 15.0,
+         -115},
+        {"ET uncalibrated, DUT below 0 dBm", etErased, -10.0, 6},
+        {"MIMO uncalibrated, DUT below 0 dBm", mimoErased, -10.0, 6},
     };
     for (const Case& c : cases) {
         sim::Bench bench = c.bench;
@@ -55,9 +63,10 @@ TEST(InstrumentFaultTest, TransmitCaptureThatCannotCompleteEndsWith6) {
         ASSERT_EQ(station.Initialize(), 0) << c.name;
         station.tester->vsaSettings->vsaPort->enabled = 1;
         const uint64_t before = OsMonotonicMs();
-        EXPECT_EQ(OneStepCapture(c.dutDbm), 6) << c.name;
+        EXPECT_EQ(OneStepCapture(c.dutDbm), c.expected) << c.name;
         EXPECT_LT(OsMonotonicMs() - before, kLongestWaitMs) << c.name;
-        EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0) << c.name;
+        // The next initiation is not refused as one already running.
+        EXPECT_NE(HXEXT_MpsInitiateCapture(), 23) << c.name;
     }
 }
 

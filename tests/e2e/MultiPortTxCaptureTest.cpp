@@ -10,12 +10,14 @@ namespace {
 constexpr int kSteps = 3;
 const int kCaptureUs[kSteps] = {400, 300, 200}, kCount[kSteps] = {2, 1, 3};
 
-// Builds, initiates and finishes a capture of kSteps steps on `port`.
+// Builds, initiates and finishes a capture of kSteps steps on `port`: the
+// code of a failing initiation (nothing is armed then), else the finish's.
 int CaptureSequence(const double expected[kSteps], int port) {
     const int zero[kSteps] = {0, 0, 0};
     EXPECT_EQ(
         HXEXT_MpsTxSequenceBuild(expected, kCaptureUs, zero, zero, kCount, kSteps, port, -20.0), 0);
-    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    const int initiated = HXEXT_MpsInitiateCapture();
+    if (initiated != 0) return initiated;
     return HXEXT_MpsFinishCapture();
 }
 
@@ -69,7 +71,8 @@ TEST(MultiPortTxCaptureTest, EveryStepIsCapturedThroughTheGainOfItsExpectedPower
 }
 
 // The same faults as on the ET: a capture that cannot complete ends with 6
-// within its wait, and the next capture can be initiated at once.
+// within its wait, a rejected table with the download's code before anything
+// is armed, and the next capture is not refused as one still running.
 TEST(MultiPortTxCaptureTest, CaptureThatCannotCompleteFails) {
     const double expected[kSteps] = {-10.0, -10.0, -10.0};
     for (const sim::Bench& preset : {sim::Bench::mimo(), sim::Bench::zelb()})
@@ -80,9 +83,10 @@ TEST(MultiPortTxCaptureTest, CaptureThatCannotCompleteFails) {
             Station station(bench);
             ASSERT_EQ(station.Initialize(), 0);
             const uint64_t before = OsMonotonicMs();
-            EXPECT_EQ(CaptureSequence(expected, kPort1), 6) << "fault " << fault;
+            EXPECT_EQ(CaptureSequence(expected, kPort1), fault == 0 ? 6 : -104)
+                << "fault " << fault;
             EXPECT_LT(OsMonotonicMs() - before, 40000u);
-            EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
+            EXPECT_NE(HXEXT_MpsInitiateCapture(), 23);
         }
 }
 

@@ -208,13 +208,13 @@ TEST(RxSweepTest, PbFaults) {
     ASSERT_EQ(failing.Initialize(), 0);
     EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), 14);
 
-    // The PB sweep has no time-out code: when its budget runs out it
-    // collects what was played.
+    // When the PB sweep's budget runs out it collects what was played and
+    // says that the plan was not played to its end.
     sim::Bench hangs = sim::Bench::pb();
     hangs.faults.sequenceNeverFinishes = true;
     Station hanging(hangs);
     ASSERT_EQ(hanging.Initialize(), 0);
-    EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), 0);
+    EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), 1115);
     int sent[200] = {}, received[200] = {}, steps = 0;
     double level[200][4], p1[200], p2[200], per[200];
     ASSERT_EQ(HXEXT_MpsGetRxPerResults_PB(0, level, sent, received, p1, p2, per, &steps), 0);

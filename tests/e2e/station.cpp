@@ -20,29 +20,31 @@ double TenPercentCrossing(std::vector<PerPoint> curve) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-std::vector<PerPoint> ReadCurve(Reader reader, int test, int port) {
-    double level[200][4] = {};
-    int sent[200] = {}, received[200] = {}, steps = 0;
-    double power1[200] = {}, power2[200] = {}, per[200] = {};
-    int rc = -1;
+PerResults ReadResults(Reader reader, int test) {
+    PerResults r;
     switch (reader) {
         case Reader::Generic:
-            rc = HXEXT_MpsGetRxPerResults(test, level, sent, received, per, &steps);
+            r.rc = HXEXT_MpsGetRxPerResults(test, r.level, r.sent, r.received, r.per, &r.steps);
             break;
         case Reader::Pb:
-            rc = HXEXT_MpsGetRxPerResults_PB(test, level, sent, received, power1, power2, per,
-                                             &steps);
+            r.rc = HXEXT_MpsGetRxPerResults_PB(test, r.level, r.sent, r.received, r.power1,
+                                               r.power2, r.per, &r.steps);
             break;
         case Reader::Et:
-            rc = HXEXT_MpsGetRxPerResults_ET(test, level, sent, received, power1, power2, per,
-                                             &steps);
+            r.rc = HXEXT_MpsGetRxPerResults_ET(test, r.level, r.sent, r.received, r.power1,
+                                               r.power2, r.per, &r.steps);
             break;
     }
-    EXPECT_EQ(rc, 0);
+    return r;
+}
+
+std::vector<PerPoint> ReadCurve(Reader reader, int test, int port) {
+    const PerResults r = ReadResults(reader, test);
+    EXPECT_EQ(r.rc, 0);
     std::vector<PerPoint> curve;
-    for (int k = 0; k < steps; ++k) {
-        EXPECT_GT(sent[k], 0) << "step " << k;
-        curve.push_back({level[k][port], per[k]});
+    for (int k = 0; k < r.steps; ++k) {
+        EXPECT_GT(r.sent[k], 0) << "step " << k;
+        curve.push_back({r.level[k][port], r.per[k]});
     }
     return curve;
 }

@@ -57,6 +57,16 @@ double TenPercentCrossing(std::vector<PerPoint> curve);
 enum class Reader { Generic, Pb, Et };
 std::vector<PerPoint> ReadCurve(Reader reader, int test, int port);
 
+// Everything a reader gives for one result entry, and its code.
+struct PerResults {
+    int rc = -1;
+    int steps = 0;
+    double level[200][4] = {};
+    int sent[200] = {}, received[200] = {};
+    double power1[200] = {}, power2[200] = {}, per[200] = {};
+};
+PerResults ReadResults(Reader reader, int test);
+
 // `bench` with commands starting with `prefix` refused by the instrument.
 sim::Bench WithFailingCommands(sim::Bench bench, const char* prefix);
 // `bench` with the replies of commands starting with `prefix` ("" = all)

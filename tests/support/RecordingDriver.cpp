@@ -170,6 +170,7 @@ int RecordingDriver::SeqStepAddRxMultiPort(unsigned seq, unsigned* step,
                 RecordedValue(paramB), RecordedValue(segment), RecordedValue(freqMHz),
                 RecordedValue(gapUs), RecordedArray(triggerLevelDbm), RecordedArray(levelDbm)});
     if (rc == 0) {
+        stepPackets[nextStep] = packetCount;
         Put(step, nextStep++);
         ++stepsAdded;
     }
@@ -225,7 +226,7 @@ int RecordingDriver::SeqStepGainOffsetGet(unsigned seq, unsigned step, int port,
 }
 
 int RecordingDriver::SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) {
-    Put(count, sent(step));
+    Put(count, sent ? sent(step) : stepPackets[step]);
     return Record("RuvOr_SeqResultSentGet",
                   {RecordedValue(seq), RecordedValue(step), RecordedOutput(count)});
 }

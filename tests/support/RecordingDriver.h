@@ -57,7 +57,10 @@ public:
     double triggerLevelMin = -40.0;
     unsigned totalCaptureUs = 0;
     std::function<double(unsigned step, int port)> gainOffset = [](unsigned, int) { return 0.0; };
-    std::function<unsigned(unsigned step)> sent = [](unsigned) { return 0u; };
+    // Packets sent by step; when empty, the packet count the step was added
+    // with (the plan played as built).
+    std::function<unsigned(unsigned step)> sent;
+    std::map<unsigned, unsigned> stepPackets;
     std::function<unsigned(unsigned step)> received = [](unsigned) { return 0u; };
     // Virtual milliseconds SeqStart takes.
     unsigned startMs = 0;

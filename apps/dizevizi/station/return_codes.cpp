@@ -41,8 +41,9 @@ constexpr CodeMeaning kMeanings[] = {
     {22, "a DUT port power-level offset is out of range (magnitude above 6 dB)"},
     {23, "a TX capture is already initiated"},
     {24, "no TX capture was initiated"},
-    {1115, "the receive sequence did not finish within 30000 ms"},
-    {-200, "an internal failure was caught at the library boundary"},
+    {25, "an argument nobody can play (packet count, segment, port, level or time)"},
+    {1115, "the receive sequence did not play the whole plan in its time"},
+    {-200, "an exception was caught at the library boundary (the library's or the tester's)"},
     {100, "switch layer: the operation is not supported by this model"},
     {-1, "switch layer: the sequence is full, no step was added"},
     {-100, "switch layer: an argument is out of range"},
@@ -59,6 +60,7 @@ constexpr CodeMeaning kMeanings[] = {
     {-112, "switch layer: setting a step trigger level failed"},
     {-113, "switch layer: reading a middleware table failed"},
     {-114, "switch layer: loading the waveform failed"},
+    {-115, "switch layer: the instrument refused a command or answered a read-back badly"},
 };
 
 }  // namespace

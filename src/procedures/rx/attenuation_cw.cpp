@@ -1,5 +1,6 @@
 // Port attenuation and CW output outside a sweep.
 #include <cmath>
+#include <limits>
 
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
@@ -14,19 +15,35 @@ namespace {
 
 using namespace RuvOr;
 
+// A gain that was not measured: the output reads as no number.
+constexpr double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
+
 int SetAttn(double freqMHz, int port, double* gain) {
+    const LibraryState& st = State();
+    if (!st.initialised) return HXEXT_ERROR_NOT_INITIALISED;
+    if (st.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
     if (gain == nullptr) return HXEXT_ERROR_NO_BUFFER;
-    if (State().modelType != MODEL_ET) {
+    // Nothing is sent for a frequency or gain that is no number.
+    if (!std::isfinite(freqMHz) || !std::isfinite(*gain)) {
+        *gain = kNotMeasured;
+        return HXEXT_ERROR_UNPLAYABLE;
+    }
+    if (st.modelType != MODEL_ET) {
         *gain = 0.0;
         return HXEXT_SUCCESS;
     }
-    const int h = State().mpsHandle;
-    RuvOr_SeqDualHeadTestPortSet(h, 0, port);
-    RuvOr_FreqSet(h, port, freqMHz);
-    RuvOr_GainSet(h, port, *gain);
-    RuvOr_GainGet(h, port, gain);
+    const int h = st.mpsHandle;
     double error = 0.0;
-    RuvOr_GainErrorGet(h, port, &error);
+    int rc = RuvOr_SeqDualHeadTestPortSet(h, 0, port);
+    if (rc == 0) rc = RuvOr_FreqSet(h, port, freqMHz);
+    if (rc == 0) rc = RuvOr_GainSet(h, port, *gain);
+    if (rc == 0) rc = RuvOr_GainGet(h, port, gain);
+    if (rc == 0) rc = RuvOr_GainErrorGet(h, port, &error);
+    // The box refused or a read failed: no gain error to report.
+    if (rc != 0) {
+        *gain = kNotMeasured;
+        return HXEXT_ERROR_PORT_ATTENUATION;
+    }
     *gain = error - *gain;
     return HXEXT_SUCCESS;
 }
@@ -49,7 +66,9 @@ int SetVsgCw(double powerLevel) {
     for (int p = 0; p < kPerPorts; ++p) {
         const int port = kSweepPortIds[p];
         if (RuvOr_GainSet(st.mpsHandle, port, gain) != 0) refused = true;
-        RuvOr_GainErrorGet(st.mpsHandle, port, &s.perPortGainError[0][0][p]);
+        if (RuvOr_GainErrorGet(st.mpsHandle, port, &s.perPortGainError[0][0][p]) != 0) {
+            refused = true;
+        }
     }
     return refused ? HXEXT_ERROR_PORT_ATTENUATION : HXEXT_SUCCESS;
 }

@@ -9,9 +9,25 @@ bool IsPortOffMark(double value) {
     return std::fabs(value - kPortOffMark) < 0.001;
 }
 
-PerResultsStore& PerStore() {
+namespace {
+// A step never measured reads PER 100 %, not 0 % ("perfect").
+void SetPerUnmeasured(PerResultsStore& s) {
+    for (auto& row : s.perRate) {
+        for (double& rate : row) rate = 100.0;
+    }
+}
+
+// The store as a reset leaves it; built in place (it is large).
+PerResultsStore* LoadedStore() {
     static PerResultsStore store{};
-    return store;
+    SetPerUnmeasured(store);
+    return &store;
+}
+}  // namespace
+
+PerResultsStore& PerStore() {
+    static PerResultsStore* store = LoadedStore();
+    return *store;
 }
 
 void PerStoreClear() {
@@ -23,13 +39,23 @@ void PerStoreClear() {
     std::memset(s.perPortGainError, 0, sizeof s.perPortGainError);
     std::memset(s.perPacketsSent, 0, sizeof s.perPacketsSent);
     std::memset(s.perPacketsReceived, 0, sizeof s.perPacketsReceived);
-    for (auto& row : s.perRate) {
-        for (double& rate : row) rate = 100.0;
+    SetPerUnmeasured(s);
+}
+
+void MarkPlanUnmeasured(PerResultsStore& s, int testCount) {
+    for (int i = 0; i < testCount && i < kPerMaxTests; ++i) {
+        for (int k = 0; k < s.perStepCount[i] && k < kPerMaxSteps; ++k) {
+            s.perPacketsSent[i][k] = 0;
+            s.perPacketsReceived[i][k] = 0;
+            s.perRate[i][k] = 100.0;
+        }
     }
 }
 
 void PerStoreResetForTests() {
-    std::memset(&PerStore(), 0, sizeof(PerResultsStore));
+    PerResultsStore& s = PerStore();
+    std::memset(&s, 0, sizeof s);
+    SetPerUnmeasured(s);
 }
 
 double PerRate(uint32_t sent, uint32_t received) {

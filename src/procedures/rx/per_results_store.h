@@ -34,12 +34,17 @@ struct PerResultsStore {
     double dutPortPowerLevelOffset[kPerPorts];
 };
 
-// The one store of the process, all zero when the library is loaded.
+// The one store of the process. At load it is as a reset leaves it: no plan,
+// no counters, PER 100 % at every step, offsets zero.
 PerResultsStore& PerStore();
 
 // Clears the plan and the measurements (PER back to 100 %); the result
 // powers and the port offsets keep their values.
 void PerStoreClear();
+
+// Sets the steps of the first `testCount` entries of the plan to not
+// measured: no packets sent or received, PER 100 %.
+void MarkPlanUnmeasured(PerResultsStore& store, int testCount);
 
 // Puts the whole store back to its load values (internal, for tests).
 void PerStoreResetForTests();

@@ -38,32 +38,26 @@ int RunContinuous(duvedHndl& tester, const SweepPlan& plan, int dutPort) {
         const double gain = on ? PortGain(p, attenuation) : kPortOffMark;
         if (!rx.rxSeqEntered) {
             if (RuvOr_GainSet(h, kSweepPortIds[p], gain) != 0) return HXEXT_ERROR_PORT_ATTENUATION;
-            RuvOr_GainErrorGet(h, kSweepPortIds[p], &rx.etGainError[p]);
+            Require(RuvOr_GainErrorGet(h, kSweepPortIds[p], &rx.etGainError[p]));
         }
         // A switched-off position carries the marker: the readers must not
         // report a level at a port that receives nothing.
         gainError[p] = on ? rx.etGainError[p] : kPortOffMark;
     }
     for (int p = kEtPositions; p < kPerPorts; ++p) gainError[p] = kPortOffMark;
-    return tester.SetTx();
+    return SettingsApplied(tester.SetTx());
 }
 
-// Builds, loads and starts the sequence; with `freeRunning` it is left
-// playing, else its results are collected and it is removed.
-void RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan, double triggerDbm,
-                 double* triggerLevelMin, bool freeRunning) {
+// Builds, loads and starts the sequence; `started` tells the clean-up
+// whether there is a transmission to stop and results to collect.
+void BuildAndStart(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan,
+                   double triggerDbm, double* triggerLevelMin, bool freeRunning, bool entered,
+                   unsigned seq, SweepStepIds& ids, bool& started) {
     const int h = State().mpsHandle;
-    const bool entered = RxState().rxSeqEntered;
     PerResultsStore& s = PerStore();
-    RuvOr_LogLevelSet(h, 0);
-    if (!entered) Require(RuvOr_SeqReset(h));
-
     double gainOffset[kPerPorts] = {0.0, 0.0, 0.0, 0.0};
     const double triggerLevel[kPerPorts] = {triggerDbm, triggerDbm, triggerDbm, triggerDbm};
-    const unsigned seq = CreateSequence(h, freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX);
-    RxState().etSeqHandle = static_cast<int>(seq);
     const int port = r.dutPorts[0];
-    SweepStepIds ids{};
     unsigned portEnabled[kPerPorts] = {};
     for (int i = 0; i < plan.testCount; ++i) {
         for (int p = 0; p < kPerPorts; ++p) {
@@ -81,8 +75,10 @@ void RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             for (double& level : stepLevel) level = s.perPowerLevel[i][k];
             if (k == 0) {
+                // The lead step is played like any other: a refused one
+                // means the sequence is not the one planned.
                 unsigned scratch = 0;
-                AddRxStep(h, form, 1, &scratch);
+                if (AddRxStep(h, form, 1, &scratch) != 0) Fail(HXEXT_ERROR_STEP_ADD);
             }
             unsigned& id = ids.id[i][k];
             AddMeasuredRxStep(h, form, static_cast<unsigned>(r.packetCount[i]), &id);
@@ -91,7 +87,10 @@ void RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan
                     s.perPortGainError[i][k][p] = kPortOffMark;
                     continue;
                 }
-                if (!entered) RuvOr_SeqStepGainOffsetGet(h, seq, id, port, &gainOffset[p]);
+                // Before the load the switch has no regulation table yet and
+                // may refuse; safe to ignore, as every offset is read again,
+                // and checked, once the sequence is loaded.
+                if (!entered) (void)RuvOr_SeqStepGainOffsetGet(h, seq, id, port, &gainOffset[p]);
                 s.perPortGainError[i][k][p] = gainOffset[p];
             }
         }
@@ -101,7 +100,7 @@ void RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan
     for (int i = 0; i < plan.testCount; ++i) {
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             for (int p = 0; p < kPerPorts; ++p) {
-                RuvOr_SeqStepGainOffsetGet(h, seq, ids.id[i][k], port, &gainOffset[p]);
+                Require(RuvOr_SeqStepGainOffsetGet(h, seq, ids.id[i][k], port, &gainOffset[p]));
                 s.perPortGainError[i][k][p] = gainOffset[p];
             }
         }
@@ -114,28 +113,57 @@ void RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan
     Require(RuvOr_SeqDualHeadTestPortSet(h, seq, VsgPort(tester).port));
     if (!entered) Require(RuvOr_SeqEnter(h, seq));
     Require(RuvOr_SeqStart(h, seq));
-    if (freeRunning) return;
+    started = true;
+}
 
-    WaitForTransmission(tester);
-    Require(RuvOr_SeqStop(h, seq));
-    CollectResults(h, seq, ids, plan.testCount, true);
-    RuvOr_SeqDelete(h, seq);
-    RuvOr_SeqExit(h, seq);
-    RuvOr_SeqReset(h);
+// Builds, loads and starts the sequence; with `freeRunning` it is left
+// playing, else its results are collected and it is removed. After a
+// failure the clean-up runs all the same and the first failure is returned.
+int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan, double triggerDbm,
+                double* triggerLevelMin, bool freeRunning) {
+    const int h = State().mpsHandle;
+    RxSweepState& rx = RxState();
+    const bool entered = rx.rxSeqEntered;
+    // Only the command log is switched off: a refusal changes nothing measured.
+    RuvOr_LogLevelSet(h, 0);
+    if (!entered) Require(RuvOr_SeqReset(h));
+    const unsigned seq = CreateSequence(h, freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX);
+    rx.etSeqHandle = static_cast<int>(seq);
+
+    FirstFailure run;
+    SweepStepIds ids{};
+    bool started = false;
+    try {
+        BuildAndStart(tester, r, plan, triggerDbm, triggerLevelMin, freeRunning, entered, seq, ids,
+                      started);
+        if (freeRunning) return HXEXT_SUCCESS;
+        run.Note(WaitForTransmission(tester));
+    } catch (const ProcedureFailure& failure) {
+        run.Note(failure.code);
+    }
+    StopCollectDelete(h, seq, ids, plan.testCount, r.packetCount, true, started, run);
+    run.Note(RuvOr_SeqExit(h, seq));
+    // The sequence mode is left, whatever the exit answered.
+    rx.rxSeqEntered = false;
+    run.Note(RuvOr_SeqReset(h));
+    return run.Code();
 }
 
 int RxPerEt(SweepRequest r, double triggerLevelDbm, double* triggerLevelMin, bool freeRunning) {
     if (!State().initialised) return HXEXT_ERROR_NOT_INITIALISED;
     SweepPlan plan;
-    const int rc = PlanSweep(r, AboveMaxPolicy::kWarn, &plan);
+    EntryRules rules;
+    rules.triggerLevel = triggerLevelDbm;
+    const int rc = PlanSweep(r, AboveMaxPolicy::kWarn, &plan, rules);
     if (rc != HXEXT_SUCCESS) return rc;
     duvedHndl& tester = *State().tester;
     try {
         if (plan.continuous) return RunContinuous(tester, plan, r.dutPorts[0]);
-        RunSequence(tester, r, plan, triggerLevelDbm, triggerLevelMin, freeRunning);
+        const int ran = RunSequence(tester, r, plan, triggerLevelDbm, triggerLevelMin, freeRunning);
+        if (ran != HXEXT_SUCCESS) return ran;
         return plan.aboveModelMax ? HXEXT_ERROR_LEVEL_TOO_HIGH : HXEXT_SUCCESS;
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     }
 }
 

@@ -22,28 +22,23 @@ int RunContinuous(duvedHndl& tester, const SweepPlan& plan, unsigned portMask) {
         const double gain = on ? PortGain(p, attenuation) : kPortOffMark;
         if (RuvOr_GainSet(h, kSweepPortIds[p], gain) != 0) return HXEXT_ERROR_PORT_ATTENUATION;
         double gainError = 0.0;
-        RuvOr_GainErrorGet(h, kSweepPortIds[p], &gainError);
+        Require(RuvOr_GainErrorGet(h, kSweepPortIds[p], &gainError));
         // A switched-off port carries the marker, so that the readers report
         // it as taking no part instead of a level it does not receive.
         PerStore().perPortGainError[0][0][p] = on ? gainError : kPortOffMark;
     }
-    return tester.SetTx();
+    return SettingsApplied(tester.SetTx());
 }
 
-int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan) {
+// Builds the sequence, loads and starts it; `started` tells the clean-up
+// whether there is a transmission to stop and results to collect.
+void BuildAndStart(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan, double vsgLevel,
+                   unsigned seq, SweepStepIds& ids, bool& started) {
     const int h = State().mpsHandle;
     PerResultsStore& s = PerStore();
-    RuvOr_LogLevelSet(h, 0);
-    const double vsgLevel = PlanVsgLevel(plan.maxLevel, plan.highestOffset);
-    VsgPort(tester).rfGainDb = vsgLevel;
-    Require(tester.SetTxRx());
-    Require(RuvOr_SeqReset(h));
-
     double gainOffset[kPerPorts] = {0.0, 0.0, 0.0, 0.0};
     const double triggerLevel[kPerPorts] = {kSweepTriggerLevel, kSweepTriggerLevel,
                                             kSweepTriggerLevel, kSweepTriggerLevel};
-    const unsigned seq = CreateSequence(h, RUVOR_SEQ_RX);
-    SweepStepIds ids{};
     for (int i = 0; i < plan.testCount; ++i) {
         unsigned portEnabled[kPerPorts];
         double portLevel[kPerPorts];
@@ -69,7 +64,8 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan)
             AddMeasuredRxStep(h, form, static_cast<unsigned>(r.packetCount[i]), &id);
             for (int p = 0; p < kPerPorts; ++p) {
                 if (portEnabled[p]) {
-                    RuvOr_SeqStepGainOffsetGet(h, seq, id, kSweepPortIds[p], &gainOffset[p]);
+                    Require(
+                        RuvOr_SeqStepGainOffsetGet(h, seq, id, kSweepPortIds[p], &gainOffset[p]));
                     s.perPortGainError[i][k][p] = gainOffset[p];
                 } else {
                     s.perPortGainError[i][k][p] = kPortOffMark;
@@ -84,22 +80,43 @@ int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan)
     Require(RuvOr_SeqDualHeadTestPortSet(h, seq, RUVOR_PORT_1));
     Require(RuvOr_SeqEnter(h, seq));
     Require(RuvOr_SeqStart(h, seq));
-    WaitForTransmission(tester);
-    Require(RuvOr_SeqStop(h, seq));
-    CollectResults(h, seq, ids, plan.testCount, false);
+    started = true;
+}
 
-    // Clean-up: no sequence left, VSG output off.
-    RuvOr_SeqDelete(h, seq);
+int RunSequence(duvedHndl& tester, const SweepRequest& r, const SweepPlan& plan) {
+    const int h = State().mpsHandle;
+    // Only the command log is switched off: a refusal changes nothing measured.
+    RuvOr_LogLevelSet(h, 0);
+    const double vsgLevel = PlanVsgLevel(plan.maxLevel, plan.highestOffset);
+    VsgPort(tester).rfGainDb = vsgLevel;
+    Require(SettingsApplied(tester.SetTxRx()));
+    Require(RuvOr_SeqReset(h));
+    const unsigned seq = CreateSequence(h, RUVOR_SEQ_RX);
+
+    FirstFailure run;
+    SweepStepIds ids{};
+    bool started = false;
+    try {
+        BuildAndStart(tester, r, plan, vsgLevel, seq, ids, started);
+        run.Note(WaitForTransmission(tester));
+    } catch (const ProcedureFailure& failure) {
+        run.Note(failure.code);
+    }
+    // Whatever failed: what was played is stopped and collected, and no
+    // sequence is left, VSG output off.
+    StopCollectDelete(h, seq, ids, plan.testCount, r.packetCount, false, started, run);
     VsgPort(tester).port = HXV_PORT_OFF;
-    tester.SetTxRx();
-    RuvOr_SeqReset(h);
-    return HXEXT_SUCCESS;
+    run.Note(SettingsApplied(tester.SetTxRx()));
+    run.Note(RuvOr_SeqReset(h));
+    return run.Code();
 }
 
 int RxPer(SweepRequest request) {
     if (!State().initialised) return HXEXT_ERROR_NOT_INITIALISED;
     SweepPlan plan;
-    const int rc = PlanSweep(request, AboveMaxPolicy::kRefuse, &plan);
+    EntryRules rules;
+    rules.portMasks = true;
+    const int rc = PlanSweep(request, AboveMaxPolicy::kRefuse, &plan, rules);
     if (rc != HXEXT_SUCCESS) return rc;
     duvedHndl& tester = *State().tester;
     try {
@@ -107,8 +124,8 @@ int RxPer(SweepRequest request) {
             return RunContinuous(tester, plan, static_cast<unsigned>(request.dutPorts[0]));
         }
         return RunSequence(tester, request, plan);
-    } catch (int code) {
-        return code;
+    } catch (const ProcedureFailure& failure) {
+        return failure.code;
     }
 }
 

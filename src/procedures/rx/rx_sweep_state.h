@@ -4,7 +4,9 @@
 namespace dizevizi {
 
 struct RxSweepState {
-    // A receive sequence has been entered by the PB sweep; never cleared.
+    // A receive sequence has been entered by the PB sweep and not left yet:
+    // cleared when a sweep leaves the sequence mode, by HXEXT_Init and by
+    // detection.
     bool rxSeqEntered = false;
     // Last gain offset the PB sweep read back.
     double pbGainOffset = 0.0;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kFlatRange = 1e-5;   // steps and ranges below this plan a single level
 constexpr double kLevelMargin = 0.1;  // dB a plan may exceed the model's maximum level
+constexpr int kMaxSegment = 31;       // segments of a multi-segment wave: 0..31
+constexpr unsigned kDutPortBits = 0xFu;
 
 // Plans one entry into row `i`; returns 0 or 17.
 int PlanEntry(double start, double stop, double step, int i, PerResultsStore& store) {
@@ -72,22 +74,44 @@ int BuildPlan(const double* start, const double* stop, const double* step, int c
     return HXEXT_SUCCESS;
 }
 
-int PlanSweep(SweepRequest& r, AboveMaxPolicy policy, SweepPlan* plan) {
+int CheckPlayable(const SweepRequest& r, int entries, const EntryRules& rules) {
+    if (!std::isfinite(rules.triggerLevel)) return HXEXT_ERROR_UNPLAYABLE;
+    const bool continuous = r.packetCount[0] == 0;
+    for (int i = 0; i < entries; ++i) {
+        if (r.packetCount[i] < 0) return HXEXT_ERROR_UNPLAYABLE;
+        if (!continuous && (r.segmentNumber[i] < 0 || r.segmentNumber[i] > kMaxSegment)) {
+            return HXEXT_ERROR_UNPLAYABLE;
+        }
+        const unsigned mask = static_cast<unsigned>(r.dutPorts[i]);
+        if (rules.portMasks && (mask == 0 || (mask & ~kDutPortBits) != 0)) {
+            return HXEXT_ERROR_UNPLAYABLE;
+        }
+    }
+    return HXEXT_SUCCESS;
+}
+
+int PlanSweep(SweepRequest& r, AboveMaxPolicy policy, SweepPlan* plan, const EntryRules& rules) {
     if (r.testCount < 1 || r.testCount > kPerMaxTests) return HXEXT_ERROR_TEST_COUNT;
     if (r.segmentNumber == nullptr || r.startPowerLevel == nullptr || r.stopPowerLevel == nullptr ||
         r.powerLevelStep == nullptr || r.packetCount == nullptr || r.dutPorts == nullptr) {
         return HXEXT_ERROR_NO_BUFFER;
     }
+    const bool continuous = r.packetCount[0] == 0;
+    const int rc = CheckPlayable(r, continuous ? 1 : r.testCount, rules);
+    if (rc != HXEXT_SUCCESS) return rc;
     *plan = SweepPlan{};
-    plan->continuous = r.packetCount[0] == 0;
+    plan->continuous = continuous;
     if (plan->continuous) r.powerLevelStep[0] = 0.0;
     plan->testCount = plan->continuous ? 1 : r.testCount;
 
     PerResultsStore& store = PerStore();
     store.perTestCount = plan->testCount;
-    int rc = BuildPlan(r.startPowerLevel, r.stopPowerLevel, r.powerLevelStep, plan->testCount,
-                       store, &plan->minLevel, &plan->maxLevel);
-    if (rc != HXEXT_SUCCESS) return rc;
+    const int planned = BuildPlan(r.startPowerLevel, r.stopPowerLevel, r.powerLevelStep,
+                                  plan->testCount, store, &plan->minLevel, &plan->maxLevel);
+    if (planned != HXEXT_SUCCESS) return planned;
+    // The steps of a new plan are not measured yet: whatever part of the
+    // run fails, none of them reads as a count of an earlier run.
+    if (!plan->continuous) MarkPlanUnmeasured(store, plan->testCount);
 
     const LevelLimits limits = LevelLimitsOf(State().modelType);
     if (plan->maxLevel - limits.maxDutLevel > kLevelMargin) {

@@ -41,7 +41,18 @@ enum class AboveMaxPolicy {
     kWarn,    // printed warning, SweepPlan::aboveModelMax, the sweep goes on
 };
 
+// What the entries of a sweep must hold beyond a plan of levels.
+struct EntryRules {
+    bool portMasks = false;     // dutPorts are masks: at least one of bits 0..3, no other bit
+    double triggerLevel = 0.0;  // the sweep's trigger level: a finite number
+};
+
 LevelLimits LevelLimitsOf(int modelType);
+
+// 0, or 25 when an entry the sweep would play cannot be played: a negative
+// packet count, a segment outside 0..31 (sequence entries only), a port mask
+// that `rules` refuses, or a trigger level that is not a finite number.
+int CheckPlayable(const SweepRequest& request, int entries, const EntryRules& rules);
 
 // Writes the plan of `count` entries into the store (step counts and levels,
 // each level computed from its step index) and its lowest and highest level.
@@ -50,9 +61,11 @@ LevelLimits LevelLimitsOf(int modelType);
 int BuildPlan(const double* start, const double* stop, const double* step, int count,
               PerResultsStore& store, double* minLevel, double* maxLevel);
 
-// Entry checks, plan and limit checks: 0, or 1 (a null array), 16 (testCount
-// out of 1..30), 17, 18, 19 (refuse policy), 20 (level plus offset spread too
-// wide for the model). Sets perTestCount before planning.
-int PlanSweep(SweepRequest& request, AboveMaxPolicy policy, SweepPlan* plan);
+// Entry checks, plan and limit checks, in this order: 0, or 16 (testCount
+// out of 1..30), 1 (a null array), 25 (CheckPlayable; nothing changes), 17,
+// 18, 19 (refuse policy), 20 (level plus offset spread too wide for the
+// model). Sets perTestCount before planning.
+int PlanSweep(SweepRequest& request, AboveMaxPolicy policy, SweepPlan* plan,
+              const EntryRules& rules = EntryRules{});
 
 }  // namespace dizevizi

@@ -64,35 +64,55 @@ void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount,
     if (AddRxStep(handle, form, packetCount, id) != 0 || *id == 0) Fail(HXEXT_ERROR_STEP_ADD);
 }
 
-void WaitForTransmission(duvedHndl& tester) {
+int WaitForTransmission(duvedHndl& tester) {
     for (int poll = 0; poll < kTxDonePolls; ++poll) {
         int status = 0;
-        if (tester.TxDone(&status)) return;
+        if (tester.TxDone(&status)) return HXEXT_SUCCESS;
         OsSleep(kTxDonePollMs);
     }
-    Fail(HXEXT_ERROR_RX_SEQ_TIMEOUT);
+    return HXEXT_ERROR_RX_SEQ_TIMEOUT;
 }
 
-void CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
-                    bool withPowers) {
+int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                   const int* packetCount, bool withPowers) {
     PerResultsStore& s = PerStore();
+    FirstFailure getters;
+    bool shortOfPlan = false;
     for (int i = 0; i < testCount; ++i) {
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             const unsigned id = ids.id[i][k];
-            // A getter that fails leaves its counter as the store held it.
-            unsigned sent = static_cast<unsigned>(s.perPacketsSent[i][k]);
-            unsigned received = static_cast<unsigned>(s.perPacketsReceived[i][k]);
-            RuvOr::RuvOr_SeqResultSentGet(handle, seq, id, &sent);
-            RuvOr::RuvOr_SeqResultReceivedGet(handle, seq, id, &received);
+            // A counter whose getter fails counts as not measured, whatever
+            // the getter wrote; its code tells the caller so.
+            unsigned sent = 0;
+            unsigned received = 0;
+            const int sentRc = RuvOr::RuvOr_SeqResultSentGet(handle, seq, id, &sent);
+            const int receivedRc = RuvOr::RuvOr_SeqResultReceivedGet(handle, seq, id, &received);
+            if (sentRc != 0) sent = 0;
+            if (sentRc != 0 || receivedRc != 0) received = 0;
+            getters.Note(sentRc);
+            getters.Note(receivedRc);
             if (withPowers) {
-                RuvOr::RuvOr_SeqResultPowerGet(handle, seq, id, &s.perResultPower1[i][k],
-                                               &s.perResultPower2[i][k]);
+                getters.Note(RuvOr::RuvOr_SeqResultPowerGet(
+                    handle, seq, id, &s.perResultPower1[i][k], &s.perResultPower2[i][k]));
             }
             s.perPacketsSent[i][k] = static_cast<int32_t>(sent);
             s.perPacketsReceived[i][k] = static_cast<int32_t>(received);
             s.perRate[i][k] = PerRate(sent, received);
+            // Plans are checked to hold no negative count.
+            if (sent < static_cast<unsigned>(packetCount[i])) shortOfPlan = true;
         }
     }
+    if (getters.Failed()) return getters.Code();
+    return shortOfPlan ? HXEXT_ERROR_RX_SEQ_TIMEOUT : HXEXT_SUCCESS;
+}
+
+void StopCollectDelete(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                       const int* packetCount, bool withPowers, bool started, FirstFailure& run) {
+    if (started) {
+        run.Note(RuvOr::RuvOr_SeqStop(handle, seq));
+        run.Note(CollectResults(handle, seq, ids, testCount, packetCount, withPowers));
+    }
+    run.Note(RuvOr::RuvOr_SeqDelete(handle, seq));
 }
 
 }  // namespace dizevizi

@@ -1,8 +1,10 @@
 // Steps shared by the receiver sweeps. Inside a sweep a failing step throws
-// its int code; the sweep's one handler returns it.
+// its code; the sweep's one handler returns it.
 #pragma once
 
 #include "duved.h"
+#include "frame/exception_barrier.h"
+#include "frame/return_codes.h"
 #include "procedures/rx/per_results_store.h"
 
 namespace dizevizi {
@@ -22,15 +24,21 @@ struct SweepStepIds {
     unsigned id[kPerMaxTests][kPerMaxSteps];
 };
 
-// Ends the sweep with `code`. Thrown as an int: the codes are enumerators,
-// and an enumerator thrown as it is would pass the sweep's int handler.
+// Ends the sweep with `code`. Thrown as a type of its own, so that an int a
+// tester library throws is never taken for a step's code.
 [[noreturn]] inline void Fail(int code) {
-    throw code;
+    throw ProcedureFailure{code};
 }
 
 // Ends the sweep with `code` when it is not 0.
 inline void Require(int code) {
     if (code != 0) Fail(code);
+}
+
+// A tester set operation's result as a library code: 5 when it failed (the
+// tester's own status is not one of the library's codes).
+inline int SettingsApplied(int testerResult) {
+    return testerResult != 0 ? HXEXT_ERROR_TESTER_SETTINGS : HXEXT_SUCCESS;
 }
 
 // True when bit p of `mask` is set.
@@ -81,13 +89,37 @@ int AddRxStep(int handle, const RxStepForm& form, unsigned packetCount, unsigned
 // identifier.
 void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount, unsigned* id);
 
-// Polls the end of the transmission up to 600 times, 50 ms apart; ends the
-// sweep with 1115 when it does not come.
-void WaitForTransmission(duvedHndl& tester);
+// Polls the end of the transmission up to 600 times, 50 ms apart; 0 when it
+// came, 1115 when it did not.
+int WaitForTransmission(duvedHndl& tester);
+
+// The first failure of a run. The clean-up after a failure still runs, and
+// its own failures do not hide the one that came first.
+class FirstFailure {
+public:
+    // Keeps `code` when it is the first non-zero one.
+    void Note(int code) {
+        if (code_ == 0) code_ = code;
+    }
+    int Code() const { return code_; }
+    bool Failed() const { return code_ != 0; }
+
+private:
+    int code_ = 0;
+};
 
 // Reads sent and received counts (and with `withPowers` the two result
-// powers) of every planned step and computes its PER.
-void CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
-                    bool withPowers);
+// powers) of every planned step and computes its PER; every step is read
+// and stored whatever an earlier one gave. Returns 0 when every step sent
+// the `packetCount` of its entry; else the first getter's failing code, or
+// 1115 when a step sent fewer packets than planned: the run did not measure
+// what it planned.
+int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                   const int* packetCount, bool withPowers);
+
+// The clean-up of a run, whatever failed: a sequence that `started` is
+// stopped and its results collected; then it is deleted. Failures go to `run`.
+void StopCollectDelete(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
+                       const int* packetCount, bool withPowers, bool started, FirstFailure& run);
 
 }  // namespace dizevizi

@@ -24,15 +24,17 @@ constexpr int kCaptureVsas = 4;
 constexpr double kMinCorrectionDb = 1e-17;
 
 // The attenuator box's correction on `port`: its gain error minus the gain it
-// reports after being set to -15 dB (a failed read counts as 0.0).
-double EtCorrection(int h, const DuvedVsaSettings& vsa, int port) {
-    RuvOr_FreqSet(h, port, vsa.freqShiftHz / 1e6 + vsa.rfFreqHz / 1e6);
-    RuvOr_GainSet(h, port, kEtBoxGainDb);
+// reports after being set to -15 dB. 0, or the code of the first box call
+// that fails (a correction the box did not give cannot be applied).
+int EtCorrection(int h, const DuvedVsaSettings& vsa, int port, double* correctionDb) {
     double gain = 0.0;
     double gainError = 0.0;
-    if (RuvOr_GainGet(h, port, &gain) != 0) gain = 0.0;
-    if (RuvOr_GainErrorGet(h, port, &gainError) != 0) gainError = 0.0;
-    return gainError - gain;
+    int rc = RuvOr_FreqSet(h, port, vsa.freqShiftHz / 1e6 + vsa.rfFreqHz / 1e6);
+    if (rc == 0) rc = RuvOr_GainSet(h, port, kEtBoxGainDb);
+    if (rc == 0) rc = RuvOr_GainGet(h, port, &gain);
+    if (rc == 0) rc = RuvOr_GainErrorGet(h, port, &gainError);
+    *correctionDb = gainError - gain;
+    return rc;
 }
 
 struct CaptureRequest {
@@ -88,11 +90,14 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
     DuvedVsaSettings& vsa = *tester.vsaSettings;
 
     double correctionDb = 0.0;
-    if (st.modelType == MODEL_ET) correctionDb = EtCorrection(st.mpsHandle, vsa, TxTables().txPort);
+    if (st.modelType == MODEL_ET) {
+        const int corrected = EtCorrection(st.mpsHandle, vsa, TxTables().txPort, &correctionDb);
+        if (corrected != 0) return corrected;
+    }
     const int trigger =
         st.modelType == MODEL_PB && triggerType == kPbTriggerFrom ? kPbTriggerTo : triggerType;
     if (WriteSettings(vsa, {rfAmplDbm + correctionDb, samplingTimeSec, trigger, captureParam})) {
-        tester.SetTxRx();
+        if (tester.SetTxRx() != 0) return HXEXT_ERROR_TESTER_SETTINGS;
     }
 
     const bool noDataCheck = captureType == HXV_CAPTURE_NO_DATA_CHECK;

@@ -1,6 +1,7 @@
 // The description of a TX capture sequence, and the gain offsets its last
 // initiation read back.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "DIzevIzi.h"
@@ -19,6 +20,18 @@ struct TxStepArrays {
     const int* captureCount;
 };
 
+// Expected DUT levels a TX step can be set up for (dBm).
+constexpr double kTxLevelMinDbm = -150.0;
+constexpr double kTxLevelMaxDbm = 60.0;
+
+// False when step i cannot be played: a level that is no number or outside
+// the range above, a capture time or a capture count of 0 or less.
+bool StepPlayable(const TxStepArrays& in, int i) {
+    const double level = in.powerLevelDbm[i];
+    return level >= kTxLevelMinDbm && level <= kTxLevelMaxDbm && in.captureTimeUs[i] > 0 &&
+           in.captureCount[i] > 0;
+}
+
 // The opposite of `v`; the most negative int, which has none, gives the
 // largest.
 int Negated(int v) {
@@ -31,6 +44,10 @@ int BuildSequence(const TxStepArrays& in, int stepCount, int port, double trigge
         (in.powerLevelDbm == nullptr || in.captureTimeUs == nullptr || in.gainCode == nullptr ||
          in.stepControl == nullptr || in.captureCount == nullptr)) {
         return HXEXT_ERROR_NO_BUFFER;
+    }
+    if (!std::isfinite(triggerLevelDbm)) return HXEXT_ERROR_UNPLAYABLE;
+    for (int i = 0; i < n; ++i) {
+        if (!StepPlayable(in, i)) return HXEXT_ERROR_UNPLAYABLE;
     }
     TxSequenceTables& t = TxTables();
     t.txTriggerLevel = triggerLevelDbm;

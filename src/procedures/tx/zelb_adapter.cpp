@@ -1,5 +1,7 @@
 // The Zelb adapter's serial number, port attenuation and debug output.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
@@ -14,6 +16,7 @@ using namespace RuvOr;
 // The checks shared by the adapter's functions that need the adapter itself.
 int ZelbReady() {
     if (!State().initialised) return HXEXT_ERROR_NOT_INITIALISED;
+    if (State().tester == nullptr) return HXEXT_ERROR_NO_TESTER;
     if (State().modelType != MODEL_ZELB) return HXEXT_ERROR_NOT_ZELB;
     return HXEXT_SUCCESS;
 }
@@ -38,10 +41,17 @@ int SetAtta(int port, double attenuationDb, double* gainErrorDb) {
     const int ready = ZelbReady();
     if (ready != HXEXT_SUCCESS) return ready;
     if (gainErrorDb == nullptr) return HXEXT_ERROR_NO_BUFFER;
+    // A gain error that was not measured reads as no number, never as the
+    // one of an earlier call.
+    *gainErrorDb = std::numeric_limits<double>::quiet_NaN();
+    // Nothing is sent for an attenuation that is no number.
+    if (!std::isfinite(attenuationDb)) return HXEXT_ERROR_UNPLAYABLE;
     const int h = State().mpsHandle;
-    const int set = RuvOr_GainSet(h, port, -attenuationDb);
-    const int read = RuvOr_GainErrorGet(h, port, gainErrorDb);
-    return set != 0 || read != 0 ? HXEXT_ERROR_NOT_ZELB : HXEXT_SUCCESS;
+    if (RuvOr_GainSet(h, port, -attenuationDb) != 0) return HXEXT_ERROR_NOT_ZELB;
+    double gainError = 0.0;
+    if (RuvOr_GainErrorGet(h, port, &gainError) != 0) return HXEXT_ERROR_NOT_ZELB;
+    *gainErrorDb = gainError;
+    return HXEXT_SUCCESS;
 }
 
 int PrintDebug(bool enable) {

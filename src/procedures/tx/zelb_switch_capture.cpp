@@ -91,7 +91,11 @@ int SetupSwitchCapture(const SwitchCaptureRequest& r) {
     double actualAttn[kAttnPorts] = {};
     double correctionDb[kAttnPorts] = {};
     if (st.zelbAttnCorrection) {
-        tester.ZelbSetAttn(kNominalAttnDb, vsa.rfFreqHz, actualAttn);
+        // Without the adapter's attenuation there is no correction to apply:
+        // the samples stay as captured and the call says why.
+        if (tester.ZelbSetAttn(kNominalAttnDb, vsa.rfFreqHz, actualAttn) != 0) {
+            return HXEXT_ERROR_NOT_ZELB;
+        }
         for (int j = 0; j < kAttnPorts; ++j) correctionDb[j] = kNominalAttnDb - actualAttn[j];
     }
     if (!HasSamples(tester.captureData, 0)) return HXEXT_ERROR_CAPTURE;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ruvor/channel/format_numbers.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
@@ -20,6 +21,7 @@ int CommandChannel::Exchange(const char* text, char* buffer, unsigned size) {
     buffer[size - 1] = '\0';
     fieldCursor = nullptr;
     fieldContext = nullptr;
+    if (lastStatus != 0) FailureNote(RUVOR_ERROR_INSTRUMENT);
     if (logLevel != 0) {
         LogPrint("HXV TX : %-60s %5u ms\n", text, ElapsedMs());
         if (buffer[0] != '\0') LogPrint("HXV RX : %-60.60s\n", buffer);
@@ -36,8 +38,13 @@ int CommandChannel::SendCommandFormat(const char* format, ...) {
     if (format == nullptr) return RUVOR_ERROR_NULL_POINTER;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(command, sizeof command, format, args);
+    const bool finite = FormatNumbersFinite(format, args);
+    if (finite) std::vsnprintf(command, sizeof command, format, args);
     va_end(args);
+    if (!finite) {
+        FailureNote(RUVOR_ERROR_INVALID_ARGUMENT);
+        return RUVOR_ERROR_INVALID_ARGUMENT;
+    }
     return SendCommand(command);
 }
 

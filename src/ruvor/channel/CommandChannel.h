@@ -8,6 +8,7 @@
 #include "duved.h"
 #include "os_clock.h"
 #include "ruvor/channel/logger_switch.h"
+#include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
 
@@ -20,6 +21,9 @@ public:
     int SendCommand(const char* text);
     // Formats into `command` (bounded: a longer text is cut to 99 characters)
     // and sends it with SendCommand. No argument may point into `command`.
+    // A floating-point argument that is NaN or infinite is refused: nothing is
+    // sent and the result is RUVOR_ERROR_INVALID_ARGUMENT (also noted as the
+    // channel's failure, see FailuresClear).
     int SendCommandFormat(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
@@ -70,6 +74,54 @@ public:
     // the file cannot be opened or closed.
     int SendCommandFile(const char* path);
 
+    // Failure watch over the text commands: the first failure since the last
+    // FailuresClear, as a switch-layer code: RUVOR_ERROR_INSTRUMENT for a
+    // command the instrument answered with a non-zero status,
+    // RUVOR_ERROR_INVALID_ARGUMENT for one refused for a non-finite number.
+    // An operation that sends several commands whose statuses it does not
+    // look at one by one clears the watch on entry and reports Failure() at
+    // the end, so the commands on the wire stay the same whatever fails.
+    void FailuresClear() {
+        failure_ = 0;
+    }
+    int Failure() const {
+        return failure_;
+    }
+    // Notes a failure found outside the channel (a tester operation refused,
+    // a reply that is not what the command returns); the first one is kept.
+    void FailureNote(int code) {
+        if (failure_ == 0) failure_ = code;
+    }
+    // Notes a tester operation (SetRx, SetTx, SetTxRx, ...) that returned
+    // non-zero as RUVOR_ERROR_INSTRUMENT; passes `rc` on.
+    int TesterResultNote(int rc) {
+        if (rc != 0) FailureNote(RUVOR_ERROR_INSTRUMENT);
+        return rc;
+    }
+
+    // The failure watch of one routine inside an operation's watch: Result()
+    // is the routine's own first failure; when the scope ends, the
+    // operation's watch holds the first failure of both.
+    class FailureScope {
+    public:
+        explicit FailureScope(CommandChannel& channel)
+            : channel_(channel), outer_(channel.Failure()) {
+            channel.FailuresClear();
+        }
+        ~FailureScope() {
+            const int inner = channel_.Failure();
+            channel_.FailuresClear();
+            channel_.FailureNote(outer_ != 0 ? outer_ : inner);
+        }
+        FailureScope(const FailureScope&) = delete;
+        FailureScope& operator=(const FailureScope&) = delete;
+        int Result() const { return channel_.Failure(); }
+
+    private:
+        CommandChannel& channel_;
+        int outer_;
+    };
+
     // Converts a reply field as a decimal integer (leading blanks skipped,
     // optional sign, digits up to the first non-digit; 0 without digits or for
     // null). Digits accumulate modulo 2^32, so a register value with the top
@@ -90,6 +142,7 @@ private:
     int Exchange(const char* text, char* buffer, unsigned size);
 
     LoggerSwitch* loggerSwitch_;
+    int failure_ = 0;
     char blankField_[2] = {' ', '\0'};
 };
 

@@ -22,19 +22,39 @@ void CommandChannel::VsgRegSet(unsigned char reg, unsigned value) {
 }
 
 void CommandChannel::VsaRegBitsSet(unsigned char reg, unsigned mask) {
-    VsaRegSet(reg, static_cast<unsigned>(VsaRegGet(reg)) | mask);
+    const unsigned value = static_cast<unsigned>(VsaRegGet(reg));
+    // A refused read gives no register value to change (the failure watch
+    // has it); writing one made up from the error reply would clobber the
+    // other bits.
+    if (lastStatus != 0) return;
+    VsaRegSet(reg, value | mask);
 }
 
 void CommandChannel::VsaRegBitsClear(unsigned char reg, unsigned mask) {
-    VsaRegSet(reg, static_cast<unsigned>(VsaRegGet(reg)) & ~mask);
+    const unsigned value = static_cast<unsigned>(VsaRegGet(reg));
+    // A refused read gives no register value to change (the failure watch
+    // has it); writing one made up from the error reply would clobber the
+    // other bits.
+    if (lastStatus != 0) return;
+    VsaRegSet(reg, value & ~mask);
 }
 
 void CommandChannel::VsgRegBitsSet(unsigned char reg, unsigned mask) {
-    VsgRegSet(reg, static_cast<unsigned>(VsgRegGet(reg)) | mask);
+    const unsigned value = static_cast<unsigned>(VsgRegGet(reg));
+    // A refused read gives no register value to change (the failure watch
+    // has it); writing one made up from the error reply would clobber the
+    // other bits.
+    if (lastStatus != 0) return;
+    VsgRegSet(reg, value | mask);
 }
 
 void CommandChannel::VsgRegBitsClear(unsigned char reg, unsigned mask) {
-    VsgRegSet(reg, static_cast<unsigned>(VsgRegGet(reg)) & ~mask);
+    const unsigned value = static_cast<unsigned>(VsgRegGet(reg));
+    // A refused read gives no register value to change (the failure watch
+    // has it); writing one made up from the error reply would clobber the
+    // other bits.
+    if (lastStatus != 0) return;
+    VsgRegSet(reg, value & ~mask);
 }
 
 void CommandChannel::VsaTriggerDelaySet(unsigned value) {

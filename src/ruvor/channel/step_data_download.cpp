@@ -85,7 +85,9 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
     }
     const int checksum = static_cast<int>(HexTextChecksum(text, hexChars));
 
-    channel.SendCommand(texts.begin);
+    // A refused begin leaves the sequencer outside download mode: the data
+    // text could only be refused too.
+    if (channel.SendCommand(texts.begin) != 0) return RUVOR_ERROR_DOWNLOAD_REJECTED;
     if (logging)
         channel.LogPrint(transmit ? "HXV TX : %-60s %5u ms\n" : "HXV RX : %-60s %5u ms\n",
                          texts.begin, channel.ElapsedMs());
@@ -104,8 +106,8 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
             channel.LogPrint("HXV TX : more...%-53s %5u ms\n", tail, channel.ElapsedMs());
     }
 
-    const bool accepted =
-        std::strcmp(dataReply, "0") == 0 || (texts.emptyReplyAccepted && dataReply[0] == '\0');
+    const bool accepted = status == 0 && (std::strcmp(dataReply, "0") == 0 ||
+                                          (texts.emptyReplyAccepted && dataReply[0] == '\0'));
     if (!accepted) {
         // On the console whatever the logger switch says: the instrument
         // keeps the table it had, so the sequence must not be started.
@@ -116,13 +118,14 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
 
     char apply[64];
     FormatCommand(apply, sizeof apply, texts.applyFormat[transmit ? 0 : 1], deviceId);
-    channel.SendCommand(apply);
+    const int applyStatus = channel.SendCommand(apply);
     if (logging) channel.LogPrint("HXV TX : %-60s %5u ms\n", apply, channel.ElapsedMs());
-    return RUVOR_SUCCESS;
+    // A refused apply leaves the instrument on the table it had.
+    return applyStatus == 0 ? RUVOR_SUCCESS : RUVOR_ERROR_DOWNLOAD_REJECTED;
 }
 
 int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVariant variant,
-                       int deviceId) {
+                       int deviceId, unsigned stepsInUse) {
     const VariantTexts& texts = TextsOf(variant);
     if (results == nullptr) return RUVOR_ERROR_NULL_POINTER;
     StepRecordsDecode("", 0, results, texts.records);
@@ -132,9 +135,22 @@ int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVar
     FormatCommand(command, sizeof command, texts.readFormat, deviceId);
     char reply[kMaxHexChars + 1];
     const size_t replySize = texts.records * kStepRecordHexChars + 1;
-    channel.SendCommandReply(command, reply, static_cast<unsigned>(replySize));
-    StepRecordsDecode(reply, std::strlen(reply), results, texts.records);
-    return RUVOR_SUCCESS;
+    // The result tells of the reply; the caller's failure watch stays as it
+    // was (a reset reads back too, with nothing it asked results of).
+    const int watched = channel.Failure();
+    const int status = channel.SendCommandReply(command, reply, static_cast<unsigned>(replySize));
+    channel.FailuresClear();
+    channel.FailureNote(watched);
+    const size_t length = std::strlen(reply);
+    StepRecordsDecode(reply, length, results, texts.records);
+    // The instrument answers the table in upper-case hex; a refused, empty,
+    // garbled reply or one cut before the last step in use holds results
+    // nobody can trust.
+    const size_t needed =
+        (stepsInUse < texts.records ? stepsInUse : texts.records) * kStepRecordHexChars;
+    const bool usable =
+        length > 0 && length >= needed && std::strspn(reply, "0123456789ABCDEF") == length;
+    return status == 0 && usable ? RUVOR_SUCCESS : RUVOR_ERROR_INSTRUMENT;
 }
 
 }  // namespace RuvOr

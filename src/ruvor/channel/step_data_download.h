@@ -31,11 +31,13 @@ size_t StepTableRecords(DownloadVariant variant);
 //   deviceId      ET/MIMO: the power detector's device number for the apply
 //                 command "PD_MP_DATA_SET:%d"; ignored by the PB
 // Returns 0 when the table was accepted and applied;
-// RUVOR_ERROR_DOWNLOAD_REJECTED when the instrument refused the data (console
-// line "Download check sum %d failed!", no apply command: the instrument keeps
-// playing what it had); RUVOR_ERROR_NULL_POINTER without a tester or table;
-// RUVOR_ERROR_INVALID_ARGUMENT for another sequence type (nothing sent).
-// The statuses of the begin, data and apply sends are not examined.
+// RUVOR_ERROR_DOWNLOAD_REJECTED when the instrument did not take it: the data
+// text refused (a non-zero status or a reply other than the accepted ones;
+// console line "Download check sum %d failed!", no apply command: the
+// instrument keeps playing what it had), the begin command refused (nothing
+// more sent) or the apply command refused; RUVOR_ERROR_NULL_POINTER without a
+// tester or table; RUVOR_ERROR_INVALID_ARGUMENT for another sequence type
+// (nothing sent).
 int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigned stepCount,
                      unsigned sequenceType, DownloadVariant variant, int deviceId);
 
@@ -44,10 +46,15 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
 // stay zero, and an empty reply leaves the table zero.
 //   deviceId      ET/MIMO: the attenuator box's device number for
 //                 "PD_MP_DATA_GET:%d"; ignored by the PB ("MPS_DAT_VSG_GET")
-// Returns 0, or RUVOR_ERROR_NULL_POINTER without a tester or table (nothing
-// sent, a given table still cleared).
+//   stepsInUse    steps of the sequence that played: the records the reply
+//                 must hold
+// Returns 0 when the instrument answered in upper-case hex with at least the
+// records of the steps in use; RUVOR_ERROR_INSTRUMENT when it refused the
+// command, or the reply is empty, cut before the last step in use or holds
+// other characters (what arrived is still decoded); RUVOR_ERROR_NULL_POINTER
+// without a tester or table (nothing sent, a given table still cleared).
 int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVariant variant,
-                       int deviceId);
+                       int deviceId, unsigned stepsInUse);
 
 // The same for a driver's own 16-byte record type (PB_SequenceStructure_Rx,
 // ET_StepResult, ...): the table is copied byte for byte, so the encoding
@@ -65,11 +72,12 @@ int StepDataDownload(CommandChannel& channel, const Record* records, unsigned st
 
 template <class Record>
 int StepResultReadBack(CommandChannel& channel, Record* results, DownloadVariant variant,
-                       int deviceId) {
+                       int deviceId, unsigned stepsInUse) {
     if (results == nullptr)
-        return StepResultReadBack(channel, static_cast<StepRecord*>(nullptr), variant, deviceId);
+        return StepResultReadBack(channel, static_cast<StepRecord*>(nullptr), variant, deviceId,
+                                  stepsInUse);
     std::array<StepRecord, kEtStepTableRecords> table{};
-    const int rc = StepResultReadBack(channel, table.data(), variant, deviceId);
+    const int rc = StepResultReadBack(channel, table.data(), variant, deviceId, stepsInUse);
     for (size_t i = 0; i < StepTableRecords(variant); ++i)
         results[i] = FromStepRecord<Record>(table[i]);
     return rc;

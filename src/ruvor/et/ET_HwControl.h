@@ -45,7 +45,8 @@ struct ET_HwControl {
     int AbGainGet(unsigned ch, double* gainDb);
     int AbGainErrorGet(unsigned ch, double* errorDb);
     // All four channels in one "AB_MLT_SETUP"; a gain of -999.0 leaves a
-    // channel out. Returns the command status; fields missing from the reply
+    // channel out. Returns the command status (-100 without sending anything
+    // when a gain is NaN or infinite); fields missing from the reply
     // keep index 0x40 and error 0.0.
     int AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
                      unsigned char indices[kEtChannels], double errors[kEtChannels]);
@@ -57,14 +58,18 @@ struct ET_HwControl {
     void PdRegSet(unsigned char reg, unsigned value);
     int PdRegGet(unsigned char reg);
     // Trigger gap time-out into bits 20..31 of detector register 1, written
-    // once per driver life; -100 outside 0..40.95 us.
+    // once per driver life; -100 outside 0..40.95 us (nothing sent);
+    // RUVOR_ERROR_INSTRUMENT when the detector refused the read (nothing
+    // written) or the write, which leaves it free to be written again.
     int GapTimeoutSet(double us);
 
     // VSA trigger delay of a sequence, 80 ticks per microsecond.
     int VsaDelaySet(unsigned delayUs);
     int VsaDelayClear();
 
-    // Instrument mode commands of the sequence types (statuses ignored).
+    // Instrument mode commands of the sequence types. They send every command
+    // whatever the instrument answers; refusals land in the channel's failure
+    // watch, which the sequence operations report.
     void TxModeEnter();
     void RxModeEnter();
     void RxSideModeOff();
@@ -72,11 +77,17 @@ struct ET_HwControl {
 
     // Clears the sequence under construction (tables, type, frequency).
     void SeqStateReset();
+    // Whether a step on `freqMHz` has a sequence frequency: one fixed by an
+    // earlier step, or `freqMHz` itself when it can fix it (above 1 MHz).
+    bool SeqFreqUsable(int freqMHz) const;
     // The first usable step frequency fixes the sequence frequency and tunes
-    // all four attenuator channels to it.
-    void SeqFreqSet(int freqMHz);
+    // all four attenuator channels to it. Returns the box's refusal
+    // (RUVOR_ERROR_INSTRUMENT), which leaves the frequency unset so that the
+    // next step tunes again.
+    int SeqFreqSet(int freqMHz);
     unsigned SeqFreqMHz() const;
-    // Detector armed again and, for a receive sequence, results read back.
+    // Detector armed again and, for a receive sequence, results read back
+    // (a read-back that is not the whole table is noted in the failure watch).
     void SeqStopCommands();
     // Instrument side of a sequence reset: trigger free-running, detector
     // armed, results read back, both sides' modes off, detector off, state
@@ -89,7 +100,9 @@ struct ET_HwControl {
 
     // Downloads the 256 step records; reads the 256 result records back.
     int StepTableDownload();
-    void StepResultsRead();
+    // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
+    // one without every step in use (what arrived is kept).
+    int StepResultsRead();
 
     CommandChannel channel;
     Z21_SequenceStructure steps[kEtStepCount];

@@ -43,6 +43,11 @@ int LevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* re
     duvedHndl* tester = hw.channel.tester;
     double* level = TesterLevel(tester, analyser);
     if (level == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    // No tester level can be made of it; nothing is sent.
+    if (!std::isfinite(amplDbm)) return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+    // The box's refusals and the tester's go to the failure watch: the DUT
+    // port would not see the level asked for.
+    hw.channel.FailuresClear();
     double gain = 0.0, err = 0.0;
     ChannelFixedGainSet(hw, ch, &gain, &err);
     // The VSA takes whole dB: the level it sees is rounded up. The two sums
@@ -50,12 +55,12 @@ int LevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* re
     // order rounds to the neighbouring dB.
     if (analyser) {
         *level = std::ceil(amplDbm + err + kChannelGainDb);
-        tester->SetRx();
+        hw.channel.TesterResultNote(tester->SetRx());
         *residualDb = amplDbm + kChannelGainDb + err - *level;
     } else {
         const double out = amplDbm - (err + kChannelGainDb);
         *level = out;
-        tester->SetTx();
+        hw.channel.TesterResultNote(tester->SetTx());
         *residualDb = out - *level;
     }
     hw.channel.LogPrint("\nET  rfAmpl: %0.2f dBm.\n", amplDbm);
@@ -63,7 +68,7 @@ int LevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double amplDbm, double* re
     hw.channel.LogPrint(analyser ? "\nVSA rfAmpl: %0.2f dBm.\n" : "\nVSG rfAmpl: %0.2f dBm.\n",
                         *level);
     ChannelLog(hw, ch, gain, err);
-    return EtRecord(drv, RUVOR_SUCCESS);
+    return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
 }
 
 int LevelGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const char* portText,
@@ -72,6 +77,8 @@ int LevelGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const cha
     if (!EtPortOpStart(drv, port, portText, amplDbm, &ch)) return drv.errorCode;
     const double* level = TesterLevel(hw.channel.tester, analyser);
     if (level == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    // A refused read-back gives a level made of error texts.
+    hw.channel.FailuresClear();
     double gain = 0.0, err = 0.0;
     hw.AbGainGet(ch, &gain);
     hw.AbGainErrorGet(ch, &err);
@@ -80,7 +87,7 @@ int LevelGet(CRuvOr& drv, ET_HwControl& hw, int port, double* amplDbm, const cha
     hw.channel.LogPrint(analyser ? "\nVSA rfAmpl: %0.2f dBm.\n" : "\nVSG rfAmpl: %0.2f dBm.\n",
                         *level);
     ChannelLog(hw, ch, gain, err);
-    return EtRecord(drv, RUVOR_SUCCESS);
+    return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
 }
 
 }  // namespace

@@ -35,46 +35,58 @@ char* NextToken(char** cursor) {
 
 }  // namespace
 
+// The set and get routines send their commands whatever the box answers and
+// return its first refusal (RUVOR_ERROR_INSTRUMENT; the caller's failure
+// watch has it too). A NaN or infinite value is refused (-100) before
+// anything is sent: the box would be left half set up.
+
 int ET_HwControl::AbFreqSet(unsigned ch, double freqMHz) {
-    if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (ch > kMaxChannel || !std::isfinite(freqMHz)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
     channel.SendCommandFormat("AB_RUN_SETUP:%u", abId);
-    return RUVOR_SUCCESS;
+    return scope.Result();
 }
 
 int ET_HwControl::AbFreqSetAll(double freqMHz) {
+    if (!std::isfinite(freqMHz)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandChannel::FailureScope scope(channel);
     for (unsigned ch = 0; ch <= kMaxChannel; ++ch)
         channel.SendCommandFormat("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
     channel.SendCommandFormat("AB_RUN_SETUP:%u", abId);
-    return RUVOR_SUCCESS;
+    return scope.Result();
 }
 
 int ET_HwControl::AbGainSet(unsigned ch, double gainDb) {
-    if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (ch > kMaxChannel || !std::isfinite(gainDb)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_GAIN_SET:%u:%u=%.2f", abId, ch, gainDb);
     channel.SendCommandFormat("AB_RUN_SETUP:%u", abId);
-    return RUVOR_SUCCESS;
+    return scope.Result();
 }
 
 int ET_HwControl::AbFreqGet(unsigned ch, double* freqMHz) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_FREQ_GET:%u:%u", abId, ch);
     *freqMHz = FieldToDouble(channel.NextReplyField());
-    return RUVOR_SUCCESS;
+    return scope.Result();
 }
 
 int ET_HwControl::AbGainGet(unsigned ch, double* gainDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_GAIN_GET:%u:%u", abId, ch);
     *gainDb = FieldToDouble(channel.NextReplyField());
-    return RUVOR_SUCCESS;
+    return scope.Result();
 }
 
 int ET_HwControl::AbGainErrorGet(unsigned ch, double* errorDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
+    CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_GAIN_ERR_GET:%u:%u", abId, ch);
     *errorDb = FieldToDouble(channel.NextReplyField());
-    return RUVOR_SUCCESS;
+    return scope.Result();
 }
 
 int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
@@ -82,6 +94,13 @@ int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
     for (int k = 0; k < kEtChannels; ++k) {
         indices[k] = kAttnIndexDefault;
         errors[k] = 0.0;
+    }
+    for (int k = 0; k < kEtChannels; ++k) {
+        // "nan" in the setup would be misread by the box: nothing is sent.
+        if (!std::isfinite(gain[k])) {
+            channel.FailureNote(RUVOR_ERROR_INVALID_ARGUMENT);
+            return RUVOR_ERROR_INVALID_ARGUMENT;
+        }
     }
     const int mhz = static_cast<int>(freqMHz);
     char command[kMultiSetupBufferSize];
@@ -138,10 +157,13 @@ int ET_HwControl::GapTimeoutSet(double us) {
     // Written once in the driver's life; a value below 1 us leaves the next
     // call free to write again.
     if (gapTimeoutUs >= 1.0) return RUVOR_SUCCESS;
-    gapTimeoutUs = us;
     const uint32_t current = static_cast<uint32_t>(PdRegGet(1));
+    // A refused read gives no bits 0..19 to keep.
+    if (channel.lastStatus != 0) return RUVOR_ERROR_INSTRUMENT;
     const uint32_t units = static_cast<uint32_t>(std::trunc(us * 100.0));
     PdRegSet(1, (current & 0x000FFFFFu) | (units << 20));
+    if (channel.lastStatus != 0) return RUVOR_ERROR_INSTRUMENT;
+    gapTimeoutUs = us;
     return RUVOR_SUCCESS;
 }
 

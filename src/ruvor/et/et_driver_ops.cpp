@@ -45,6 +45,10 @@ bool EtPortCheck(CRuvOr& drv, int port, const char* invalidPortText, unsigned* c
     return true;
 }
 
+int EtRecordWatched(CRuvOr& drv, ET_HwControl& hw, int rc) {
+    return EtRecord(drv, rc != RUVOR_SUCCESS ? rc : hw.channel.Failure());
+}
+
 bool EtConnectedCheck(CRuvOr& drv) {
     if (drv.IsConnected() != 0) return true;
     drv.ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kNotConnected);
@@ -160,6 +164,8 @@ int EtVsgWaveLoad(CRuvOr& drv, ET_HwControl& hw, const char* waveFile, const cha
         return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
     if (!VsgPortValid(tester)) return WaveRecord(drv, RUVOR_ERROR_VSG_PORT, vsgPortText);
     tester->vsgSettings->waveLoaded = 0;
+    // Not looked at: SetWave below loads and starts the wave whatever this
+    // left, and its result decides.
     tester->SetTx();
     if (commandFile == nullptr || hw.channel.SendCommandFile(commandFile) != 0)
         return EtRecord(drv, RUVOR_ERROR_WAVE_LOAD);

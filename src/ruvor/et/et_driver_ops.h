@@ -19,6 +19,10 @@ bool EtPortCheck(CRuvOr& drv, int port, const char* invalidPortText, unsigned* c
 // Records -102 "RUVOR_ERROR_NOT_CONNECTED" and returns false when not
 // connected; leaves the error state alone otherwise.
 bool EtConnectedCheck(CRuvOr& drv);
+// Records the result of an operation whose commands ran under the channel's
+// failure watch (cleared at its start): `rc` when non-zero, else the first
+// failure the watch saw (a refused command or tester operation gives -115).
+int EtRecordWatched(CRuvOr& drv, ET_HwControl& hw, int rc);
 // Frame of a port operation with an output: port check, connected check,
 // then -101 for a null `out`. False when a check recorded its failure.
 bool EtPortOpStart(CRuvOr& drv, int port, const char* portText, const void* out, unsigned* ch);

@@ -14,11 +14,12 @@ constexpr int kTriggerFreeRun = 1;
 constexpr int kTriggerSequence = 2;
 constexpr int kTriggerAfterReset = 6;
 
-// Sets the VSA trigger type and applies it (result not reported).
-void VsaTriggerTypeApply(duvedHndl* tester, int triggerType) {
+// Sets the VSA trigger type and applies it; a refusal goes to the failure watch.
+void VsaTriggerTypeApply(CommandChannel& channel, int triggerType) {
+    duvedHndl* tester = channel.tester;
     if (tester == nullptr || tester->vsaSettings == nullptr) return;
     tester->vsaSettings->triggerType = triggerType;
-    tester->SetRx();
+    channel.TesterResultNote(tester->SetRx());
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ int ET_HwControl::VsaDelaySet(unsigned us) {
     if (tester == nullptr || tester->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     // Only the instrument's own delay acts in a sequence.
     tester->vsaSettings->triggerDelaySec = 0.0;
-    tester->SetRx();
+    channel.TesterResultNote(tester->SetRx());
     delayUs = us;
     delayTicks = static_cast<uint32_t>(delayUs * kDelayTicksPerSecond * 0.000001);
     channel.VsaTriggerDelaySet(delayTicks);
@@ -47,13 +48,13 @@ int ET_HwControl::VsaDelayClear() {
 void ET_HwControl::TxModeEnter() {
     PdRegSet(0, kPdArmed);
     VsaDelaySet(kSequenceDelayUs);
-    VsaTriggerTypeApply(channel.tester, kTriggerSequence);
+    VsaTriggerTypeApply(channel, kTriggerSequence);
     channel.SendCommand("L2_RX_MODE_SYNC=2");
     channel.SendCommand("SYS_RUN_SETUP");
 }
 
 void ET_HwControl::RxModeEnter() {
-    VsaTriggerTypeApply(channel.tester, kTriggerSequence);
+    VsaTriggerTypeApply(channel, kTriggerSequence);
     VsaDelaySet(kSequenceDelayUs);
     channel.SendCommand("L2_TX_MODE_MP=1");
     channel.SendCommand("L1_VSG_REG_SET=4,1024");
@@ -92,13 +93,17 @@ void ET_HwControl::SeqStateReset() {
     std::memset(&gainOffsets, 0, sizeof(gainOffsets));
 }
 
-void ET_HwControl::SeqFreqSet(int freqMHz) {
-    if (seqFreqHz >= 1.0) return;
-    if (static_cast<unsigned>(freqMHz) <= 1) return;
-    // A negative frequency passes the unsigned test but leaves seqFreqHz below
-    // 1 Hz, so the step is refused for want of a sequence frequency.
-    seqFreqHz = freqMHz * 1000000.0;
-    AbFreqSetAll(freqMHz);
+bool ET_HwControl::SeqFreqUsable(int freqMHz) const {
+    // A negative frequency passes as unsigned but fixes nothing.
+    return seqFreqHz >= 1.0 || freqMHz > 1;
+}
+
+int ET_HwControl::SeqFreqSet(int freqMHz) {
+    if (seqFreqHz >= 1.0) return RUVOR_SUCCESS;
+    if (freqMHz <= 1) return RUVOR_SUCCESS;
+    const int rc = AbFreqSetAll(freqMHz);
+    if (rc == RUVOR_SUCCESS) seqFreqHz = freqMHz * 1000000.0;
+    return rc;
 }
 
 unsigned ET_HwControl::SeqFreqMHz() const {
@@ -107,15 +112,17 @@ unsigned ET_HwControl::SeqFreqMHz() const {
 
 void ET_HwControl::SeqStopCommands() {
     PdRegSet(0, kPdArmed);
-    if (seqType == kEtSeqRx) StepResultsRead();
+    if (seqType == kEtSeqRx) channel.FailureNote(StepResultsRead());
     seqRunning = 0;
 }
 
 void ET_HwControl::ResetCommands() {
-    VsaTriggerTypeApply(channel.tester, kTriggerFreeRun);
+    VsaTriggerTypeApply(channel, kTriggerFreeRun);
     PdRegSet(0, kPdArmed);
     seqRunning = 0;
-    // Receive stop: the results are read once more whatever the type.
+    // Receive stop: the results are read once more whatever the type. Only a
+    // refusal of the command counts (the watch has it): the reset leaves no
+    // step whose results could be read, so the reply's content is moot.
     PdRegSet(0, kPdArmed);
     StepResultsRead();
     seqRunning = 0;
@@ -123,7 +130,7 @@ void ET_HwControl::ResetCommands() {
     TxSideModeOff();
     PdRegSet(0, kPdOff);
     SeqStateReset();
-    VsaTriggerTypeApply(channel.tester, kTriggerAfterReset);
+    VsaTriggerTypeApply(channel, kTriggerAfterReset);
 }
 
 }  // namespace RuvOr

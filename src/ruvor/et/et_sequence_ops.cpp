@@ -25,7 +25,8 @@ bool StepInSequence(const ET_HwControl& hw, unsigned step) {
 }
 
 // Tester start level after the regulation was evaluated; `tooHigh` when some
-// step could not be regulated.
+// step could not be regulated. A refused SetRx/SetTx goes to the failure
+// watch: the sequence would play at a level nobody set.
 int StartLevelApply(ET_HwControl& hw, bool tooHigh) {
     duvedHndl* tester = hw.channel.tester;
     const double startPwr = hw.pwrReg.StartPwr;
@@ -34,7 +35,7 @@ int StartLevelApply(ET_HwControl& hw, bool tooHigh) {
         if (vsa == nullptr) return RUVOR_ERROR_NULL_POINTER;
         hw.channel.LogPrint("\nSetting VSA to PrtPwrRegTbl_StartPwr: %f\n", startPwr);
         vsa->rfAmplDb = std::ceil(startPwr);
-        tester->SetRx();
+        hw.channel.TesterResultNote(tester->SetRx());
         return RUVOR_SUCCESS;
     }
     DuvedVsgPort* vsg = EtVsgPort(tester);
@@ -42,11 +43,11 @@ int StartLevelApply(ET_HwControl& hw, bool tooHigh) {
     if (tooHigh) {
         hw.channel.LogPrint("\nSetting VSG to PrtPwrRegTbl_StartPwr: %f\n", kRxFallbackStartDbm);
         vsg->rfGainDb = kRxFallbackStartDbm;
-        tester->SetTx();
+        hw.channel.TesterResultNote(tester->SetTx());
     }
     hw.channel.LogPrint("\nSetting VSG to PrtPwrRegTbl_StartPwr: %f\n", startPwr);
     vsg->rfGainDb = startPwr;
-    tester->SetTx();
+    hw.channel.TesterResultNote(tester->SetTx());
     return RUVOR_SUCCESS;
 }
 
@@ -70,8 +71,9 @@ const ET_StepResult* ResultOfStep(CRuvOr& drv, ET_HwControl& hw, unsigned step, 
 int EtSeqReset(CRuvOr& drv, ET_HwControl& hw) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
     if (hw.channel.tester == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+    hw.channel.FailuresClear();
     hw.ResetCommands();
-    return EtRecord(drv, RUVOR_SUCCESS);
+    return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
 }
 
 int EtSeqCreate(CRuvOr& drv, ET_HwControl& hw, unsigned* created, unsigned seqType) {
@@ -108,9 +110,16 @@ int EtSeqLoad(CRuvOr& drv, ET_HwControl& hw) {
         std::fputs(kPowerTooHigh, stdout);
         hw.channel.LogPrint("\n%s", kPowerTooHigh);
     }
+    // The regulation's own refusals are the warning above (steps that
+    // cannot be regulated); the watch covers the start level only.
+    hw.channel.FailuresClear();
     const int levelRc = StartLevelApply(hw, tooHigh);
     if (levelRc != RUVOR_SUCCESS) return EtRecord(drv, levelRc);
-    return EtRecord(drv, hw.StepTableDownload());
+    // A refused start level still lets the download go out as it always
+    // did; the load then reports the refusal unless the download failed.
+    const int levelRefused = hw.channel.Failure();
+    const int downloadRc = hw.StepTableDownload();
+    return EtRecord(drv, downloadRc != RUVOR_SUCCESS ? downloadRc : levelRefused);
 }
 
 int EtSeqDownload(CRuvOr& drv, ET_HwControl& hw) {
@@ -123,10 +132,13 @@ int EtSeqEnter(CRuvOr& drv, ET_HwControl& hw) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
     if (TxOrRx(hw)) {
         if (hw.channel.tester == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+        hw.channel.FailuresClear();
         if (hw.seqType == kEtSeqTx)
             hw.TxModeEnter();
         else
             hw.RxModeEnter();
+        // Entered only when the instrument took every mode command.
+        if (hw.channel.Failure() != RUVOR_SUCCESS) return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
         hw.seqEntered = 1;
     }
     return EtRecord(drv, RUVOR_SUCCESS);
@@ -134,11 +146,14 @@ int EtSeqEnter(CRuvOr& drv, ET_HwControl& hw) {
 
 int EtSeqExit(CRuvOr& drv, ET_HwControl& hw) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
+    hw.channel.FailuresClear();
     hw.PdRegSet(0, kPdOff);
     hw.RxSideModeOff();
     hw.TxSideModeOff();
+    // Left whatever the instrument answered: a later enter sends every mode
+    // command again, and the code tells that the exit was not clean.
     hw.seqEntered = 0;
-    return EtRecord(drv, RUVOR_SUCCESS);
+    return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
 }
 
 int EtSeqEnteredGet(CRuvOr& drv, ET_HwControl& hw) {
@@ -173,7 +188,8 @@ int EtSeqDualHeadTestPortSet(CRuvOr& drv, ET_HwControl& hw, int port) {
     }
     vsa->enabled = 1;
     vsg->enabled = 1;
-    tester->SetTxRx();
+    // Refused: the tester ports are not where the sequence needs them.
+    if (tester->SetTxRx() != 0) return EtRecord(drv, RUVOR_ERROR_INSTRUMENT);
     return EtRecord(drv, RUVOR_SUCCESS);
 }
 
@@ -182,14 +198,21 @@ int EtSeqTriggerLevelSet(CRuvOr& drv, ET_HwControl& hw, int port, double trigger
     unsigned ch = 0;
     if (!EtPortCheck(drv, port, portText, &ch)) return drv.errorCode;
     if (!EtConnectedCheck(drv)) return drv.errorCode;
-    return EtRecord(drv, TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin, ch,
-                                           hw.SeqFreqMHz(), triggerLevelDbm));
+    // A NaN or infinite level would make a DAC voltage nobody can set; the
+    // channel refuses it (-100) and the watch reports a refused DAC command.
+    hw.channel.FailuresClear();
+    return EtRecordWatched(drv, hw,
+                           TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin, ch,
+                                             hw.SeqFreqMHz(), triggerLevelDbm));
 }
 
 int EtSeqStart(CRuvOr& drv, ET_HwControl& hw) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
     if (TxOrRx(hw)) {
+        hw.channel.FailuresClear();
         hw.PdRegSet(0, kPdRunning);
+        // Running only when the detector took the start.
+        if (hw.channel.Failure() != RUVOR_SUCCESS) return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
         hw.seqRunning = 1;
     }
     return EtRecord(drv, RUVOR_SUCCESS);
@@ -197,8 +220,9 @@ int EtSeqStart(CRuvOr& drv, ET_HwControl& hw) {
 
 int EtSeqStop(CRuvOr& drv, ET_HwControl& hw) {
     if (!EtConnectedCheck(drv)) return drv.errorCode;
+    hw.channel.FailuresClear();
     if (TxOrRx(hw)) hw.SeqStopCommands();
-    return EtRecord(drv, RUVOR_SUCCESS);
+    return EtRecordWatched(drv, hw, RUVOR_SUCCESS);
 }
 
 int EtSeqStepCountGet(CRuvOr& drv, ET_HwControl& hw, unsigned* count) {

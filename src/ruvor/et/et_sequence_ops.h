@@ -1,7 +1,7 @@
 // Sequence operations of the ET driver, written once for the ET and MIMO
 // drivers (same conventions as et_driver_ops.h). The step adds, SeqLoad and
 // SeqStepGainOffsetGet of the ET are here too; the MIMO driver builds its own
-// step adds from EtStepAddStart, the step encoders and EtSeqDownload.
+// step adds from EtStepHardwareSet, the step encoders and EtSeqDownload.
 #pragma once
 
 #include "ruvor/et/et_driver_ops.h"
@@ -13,10 +13,12 @@ int EtSeqReset(CRuvOr& drv, ET_HwControl& hw);
 int EtSeqCreate(CRuvOr& drv, ET_HwControl& hw, unsigned* created, unsigned seqType);
 int EtSeqDelete(CRuvOr& drv, ET_HwControl& hw);
 
-// Common start of every step add: connected check, sequence frequency from
-// the first usable step, trigger gap time-out (result ignored). False when
-// not connected (recorded).
-bool EtStepAddStart(CRuvOr& drv, ET_HwControl& hw, int freqMHz, unsigned gapUs);
+// The hardware part of every step add, run after all its checks passed: the
+// sequence frequency from the first usable step (tunes the box) and the
+// trigger gap time-out (a value out of range is not written and does not
+// count). Returns the first refusal of the box or detector (-115); the step
+// is then not to be added.
+int EtStepHardwareSet(ET_HwControl& hw, int freqMHz, unsigned gapUs);
 // Port mask (bit n = channel n) of four 0/1 entries.
 unsigned EtPortMask(const int used[kEtChannels]);
 // The step-add argument d (taken as signed) in -12..243.

@@ -1,6 +1,9 @@
 // Step adds and per-step gain offsets of the ET driver. Each step uses one of
 // the two instrument ports (Z21 channel 0 or 3); its level is entered into the
 // power-regulation table that SeqLoad evaluates.
+#include <cmath>
+#include <functional>
+
 #include "ruvor/et/et_sequence_ops.h"
 
 namespace RuvOr {
@@ -47,15 +50,15 @@ bool MultiPortSelect(CRuvOr& drv, const unsigned portEnable[4], const double lev
     return true;
 }
 
-// Exactly one of the two instrument ports must take part.
-int RefChannelSet(ET_HwControl& hw, const StepPorts& sel) {
+// Exactly one of the two instrument ports must take part; its channel.
+int RefChannelOf(const StepPorts& sel, int* refChannel) {
     if (sel.used[kEtChannelA] != 0) {
         if (sel.used[kEtChannelB] != 0) return RUVOR_ERROR_INVALID_ARGUMENT;
-        hw.refChannel = kEtChannelA;
+        *refChannel = kEtChannelA;
         return RUVOR_SUCCESS;
     }
     if (sel.used[kEtChannelB] == 0) return RUVOR_ERROR_INVALID_ARGUMENT;
-    hw.refChannel = kEtChannelB;
+    *refChannel = kEtChannelB;
     return RUVOR_SUCCESS;
 }
 
@@ -77,50 +80,80 @@ int RegulationStepEnter(ET_HwControl& hw, const StepPorts& sel, unsigned step) {
     return RUVOR_SUCCESS;
 }
 
-int TxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsigned a, unsigned b,
-              unsigned c, unsigned d) {
-    *stepNumber = 0;
-    int rc = RefChannelSet(hw, sel);
+// Everything a step needs that the hardware is not asked for: one reference
+// port at a finite level, the sequence type, a sequence frequency, the level
+// argument d of a transmit step, room in the table.
+int StepCheck(const ET_HwControl& hw, const StepPorts& sel, int seqType, int freqMHz, unsigned d,
+              int* refChannel) {
+    const int rc = RefChannelOf(sel, refChannel);
     if (rc != RUVOR_SUCCESS) return rc;
-    if (hw.seqType != kEtSeqTx) return RUVOR_ERROR_STEP_TYPE;
-    if (hw.seqFreqHz < 1.0) return RUVOR_ERROR_SEQ_FREQUENCY;
-    if (!EtTxLevelArgValid(d)) return RUVOR_ERROR_INVALID_ARGUMENT;
-    if (hw.stepCount == 0) hw.pwrReg.PrtTableStart(kPrtKindTx);
+    if (hw.seqType != seqType) return RUVOR_ERROR_STEP_TYPE;
+    if (!hw.SeqFreqUsable(freqMHz)) return RUVOR_ERROR_SEQ_FREQUENCY;
+    if (seqType == kEtSeqTx && !EtTxLevelArgValid(d)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (!std::isfinite(sel.level[*refChannel])) return RUVOR_ERROR_INVALID_ARGUMENT;
     if (hw.stepCount >= kEtStepCount) return RUVOR_ERROR_STEP_TABLE_FULL;
+    return RUVOR_SUCCESS;
+}
 
+// Checks, then the hardware, then the record: a refused step leaves the box,
+// the gap time-out and the table as they were.
+int StepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, int seqType,
+            int freqMHz, unsigned gapUs, unsigned d, const std::function<void()>& write) {
+    if (!EtConnectedCheck(drv)) return drv.errorCode;
+    *stepNumber = 0;
+    int refChannel = 0;
+    int rc = StepCheck(hw, sel, seqType, freqMHz, d, &refChannel);
+    if (rc != RUVOR_SUCCESS) return EtRecord(drv, rc);
+    rc = EtStepHardwareSet(hw, freqMHz, gapUs);
+    if (rc != RUVOR_SUCCESS) return EtRecord(drv, rc);
+    hw.refChannel = refChannel;
+    if (hw.stepCount == 0) hw.pwrReg.PrtTableStart(seqType == kEtSeqTx ? kPrtKindTx : kPrtKindRx);
+    write();
+    *stepNumber = StepCommit(hw);
+    return EtRecord(drv, RegulationStepEnter(hw, sel, *stepNumber));
+}
+
+Z21TxStepFields TxFields(const StepPorts& sel) {
     Z21TxStepFields f{};
     f.portMask = EtPortMask(sel.used);
     for (auto& index : f.attnIndex) index = kAttnIndexDefault;
-    EtTxStepWrite(hw, f, a, b, c, d);
-    *stepNumber = StepCommit(hw);
-    return RegulationStepEnter(hw, sel, *stepNumber);
+    return f;
 }
 
-int RxStepAdd(ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsigned enable,
-              unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment) {
-    *stepNumber = 0;
-    int rc = RefChannelSet(hw, sel);
-    if (rc != RUVOR_SUCCESS) return rc;
-    if (hw.seqType != kEtSeqRx) return RUVOR_ERROR_STEP_TYPE;
-    if (hw.seqFreqHz < 1.0) return RUVOR_ERROR_SEQ_FREQUENCY;
-    if (hw.stepCount == 0) hw.pwrReg.PrtTableStart(kPrtKindRx);
-    if (hw.stepCount >= kEtStepCount) return RUVOR_ERROR_STEP_TABLE_FULL;
-
+Z21RxStepFields RxFields(const ET_HwControl& hw, const StepPorts& sel) {
     Z21RxStepFields f{};
     f.portMask = hw.portMaskInSteps != 0 ? EtPortMask(sel.used) : 0;
     for (auto& index : f.attnIndex) index = kAttnIndexDefault;
-    EtRxStepWrite(hw, f, enable, packetCount, paramA, paramB, segment);
-    *stepNumber = StepCommit(hw);
-    return RegulationStepEnter(hw, sel, *stepNumber);
+    return f;
+}
+
+int TxStepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsigned a,
+              unsigned b, unsigned c, unsigned d, int freqMHz, unsigned gapUs) {
+    return StepAdd(drv, hw, sel, stepNumber, kEtSeqTx, freqMHz, gapUs, d, [&] {
+        Z21TxStepFields f = TxFields(sel);
+        EtTxStepWrite(hw, f, a, b, c, d);
+    });
+}
+
+int RxStepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber,
+              unsigned enable, unsigned packetCount, unsigned paramA, unsigned paramB,
+              unsigned segment, int freqMHz, unsigned gapUs) {
+    return StepAdd(drv, hw, sel, stepNumber, kEtSeqRx, freqMHz, gapUs, 0, [&] {
+        Z21RxStepFields f = RxFields(hw, sel);
+        EtRxStepWrite(hw, f, enable, packetCount, paramA, paramB, segment);
+    });
 }
 
 }  // namespace
 
-bool EtStepAddStart(CRuvOr& drv, ET_HwControl& hw, int freqMHz, unsigned gapUs) {
-    if (!EtConnectedCheck(drv)) return false;
-    hw.SeqFreqSet(freqMHz);
+int EtStepHardwareSet(ET_HwControl& hw, int freqMHz, unsigned gapUs) {
+    CommandChannel::FailureScope scope(hw.channel);
+    const int tuned = hw.SeqFreqSet(freqMHz);
+    if (tuned != RUVOR_SUCCESS) return tuned;
+    // A gap outside 0..40.95 us is left unwritten and does not stop the
+    // step; a refused write does (the watch has it).
     hw.GapTimeoutSet(static_cast<double>(gapUs));
-    return true;
+    return scope.Result();
 }
 
 unsigned EtPortMask(const int used[kEtChannels]) {
@@ -175,8 +208,7 @@ int EtSeqStepAddTx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port
     if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
     StepPorts sel;
     if (!SinglePortSelect(drv, port, levelDbm, &sel)) return drv.errorCode;
-    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
-    return EtRecord(drv, TxStepAdd(hw, sel, stepNumber, a, b, c, d));
+    return TxStepAdd(drv, hw, sel, stepNumber, a, b, c, d, freqMHz, gapUs);
 }
 
 int EtSeqStepAddTxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
@@ -185,8 +217,7 @@ int EtSeqStepAddTxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
     if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
     StepPorts sel;
     if (!MultiPortSelect(drv, portEnable, levelDbm, &sel)) return drv.errorCode;
-    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
-    return EtRecord(drv, TxStepAdd(hw, sel, stepNumber, a, b, c, d));
+    return TxStepAdd(drv, hw, sel, stepNumber, a, b, c, d, freqMHz, gapUs);
 }
 
 int EtSeqStepAddRx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port, unsigned enable,
@@ -195,9 +226,8 @@ int EtSeqStepAddRx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port
     if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
     StepPorts sel;
     if (!SinglePortSelect(drv, port, levelDbm, &sel)) return drv.errorCode;
-    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
-    return EtRecord(drv,
-                    RxStepAdd(hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment));
+    return RxStepAdd(drv, hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment,
+                     freqMHz, gapUs);
 }
 
 int EtSeqStepAddRxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
@@ -207,9 +237,8 @@ int EtSeqStepAddRxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
     if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
     StepPorts sel;
     if (!MultiPortSelect(drv, portEnable, levelDbm, &sel)) return drv.errorCode;
-    if (!EtStepAddStart(drv, hw, freqMHz, gapUs)) return drv.errorCode;
-    return EtRecord(drv,
-                    RxStepAdd(hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment));
+    return RxStepAdd(drv, hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment,
+                     freqMHz, gapUs);
 }
 
 int EtSeqStepGainOffsetGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, int port,

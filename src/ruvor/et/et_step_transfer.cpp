@@ -13,8 +13,9 @@ int ET_HwControl::StepTableDownload() {
                             static_cast<int>(pdId));
 }
 
-void ET_HwControl::StepResultsRead() {
-    StepResultReadBack(channel, results, DownloadVariant::EtMimo, static_cast<int>(abId));
+int ET_HwControl::StepResultsRead() {
+    return StepResultReadBack(channel, results, DownloadVariant::EtMimo, static_cast<int>(abId),
+                              static_cast<unsigned>(stepCount));
 }
 
 }  // namespace RuvOr

@@ -1,6 +1,8 @@
 // The MIMO driver's own sequence operations: step adds programmed through
 // the box's four-channel setup, a load that only downloads, and gain offsets
 // from the setup's replies.
+#include <cmath>
+
 #include "ruvor/et/CRuvOr_MIMO.h"
 #include "ruvor/et/et_sequence_ops.h"
 
@@ -23,24 +25,50 @@ bool MultiPortSelect(CRuvOr& drv, const unsigned portEnable[4], const double lev
     return true;
 }
 
+// Checks of a MIMO step before the hardware is touched: the sequence type, a
+// sequence frequency, the level argument d of a transmit step, finite levels
+// for the box's setup, room in the table.
+int StepCheck(const ET_HwControl& hw, int seqType, int freqMHz, unsigned d,
+              const double level[kEtChannels]) {
+    if (hw.seqType != seqType) return RUVOR_ERROR_STEP_TYPE;
+    if (!hw.SeqFreqUsable(freqMHz)) return RUVOR_ERROR_SEQ_FREQUENCY;
+    if (seqType == kEtSeqTx && !EtTxLevelArgValid(d)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    for (int k = 0; k < kEtChannels; ++k)
+        if (!std::isfinite(level[k])) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (hw.stepCount >= kEtStepCount) return RUVOR_ERROR_STEP_TABLE_FULL;
+    return RUVOR_SUCCESS;
+}
+
+// Frequency, gap time-out and the box's four-channel setup of the step; the
+// first refusal of the frequency or gap (-115), after which the step is not
+// added. The setup's own status is not looked at: the box refuses gains above
+// 0 dB, which the expected power of a strong transmitter asks for, and such a
+// step plays with the indices its reply holds (0: no attenuation).
+int StepHardwareSet(ET_HwControl& hw, int freqMHz, unsigned gapUs, const double level[kEtChannels],
+                    unsigned char indices[kEtChannels], double errors[kEtChannels]) {
+    const int rc = EtStepHardwareSet(hw, freqMHz, gapUs);
+    if (rc != RUVOR_SUCCESS) return rc;
+    hw.AbMultiSetup(level, hw.SeqFreqMHz(), indices, errors);
+    return RUVOR_SUCCESS;
+}
+
 }  // namespace
 
 int CRuvOr_MIMO::TxStepAdd(unsigned* step, const int used[kEtChannels],
                            const double level[kEtChannels], unsigned a, unsigned b, unsigned c,
                            unsigned d, int freqMHz, unsigned gapUs) {
     if (step == nullptr) return EtRecord(*this, RUVOR_ERROR_NULL_POINTER);
-    if (!EtStepAddStart(*this, hw, freqMHz, gapUs)) return errorCode;
+    if (!EtConnectedCheck(*this)) return errorCode;
     *step = 0;
-    if (hw.seqType != kEtSeqTx) return EtRecord(*this, RUVOR_ERROR_STEP_TYPE);
-    if (hw.seqFreqHz < 1.0) return EtRecord(*this, RUVOR_ERROR_SEQ_FREQUENCY);
-    if (!EtTxLevelArgValid(d)) return EtRecord(*this, RUVOR_ERROR_INVALID_ARGUMENT);
+    int rc = StepCheck(hw, kEtSeqTx, freqMHz, d, level);
+    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
 
     Z21TxStepFields fields{};
     double errors[kEtChannels];
     // The gain errors of a transmit step are not kept: its gain offsets stay 0.0.
-    hw.AbMultiSetup(level, hw.SeqFreqMHz(), fields.attnIndex, errors);
+    rc = StepHardwareSet(hw, freqMHz, gapUs, level, fields.attnIndex, errors);
+    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
     fields.portMask = EtPortMask(used);
-    if (hw.stepCount == kEtStepCount) return EtRecord(*this, RUVOR_ERROR_STEP_TABLE_FULL);
 
     EtTxStepWrite(hw, fields, a, b, c, d);
     ++hw.stepCount;
@@ -53,16 +81,16 @@ int CRuvOr_MIMO::RxStepAdd(unsigned* step, const int used[kEtChannels],
                            unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
                            unsigned gapUs) {
     if (step == nullptr) return EtRecord(*this, RUVOR_ERROR_NULL_POINTER);
-    if (!EtStepAddStart(*this, hw, freqMHz, gapUs)) return errorCode;
+    if (!EtConnectedCheck(*this)) return errorCode;
     *step = 0;
-    if (hw.seqType != kEtSeqRx) return EtRecord(*this, RUVOR_ERROR_STEP_TYPE);
-    if (hw.seqFreqHz < 1.0) return EtRecord(*this, RUVOR_ERROR_SEQ_FREQUENCY);
+    int rc = StepCheck(hw, kEtSeqRx, freqMHz, 0, level);
+    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
 
     Z21RxStepFields fields{};
     double errors[kEtChannels];
-    hw.AbMultiSetup(level, hw.SeqFreqMHz(), fields.attnIndex, errors);
+    rc = StepHardwareSet(hw, freqMHz, gapUs, level, fields.attnIndex, errors);
+    if (rc != RUVOR_SUCCESS) return EtRecord(*this, rc);
     fields.portMask = hw.portMaskInSteps != 0 ? EtPortMask(used) : 0;
-    if (hw.stepCount == kEtStepCount) return EtRecord(*this, RUVOR_ERROR_STEP_TABLE_FULL);
 
     EtRxStepWrite(hw, fields, enable, packetCount, paramA, paramB, segment);
     ++hw.stepCount;

@@ -10,8 +10,9 @@
 //       TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin,
 //                         ch, freqMHz, level);
 //     freqMHz = (unsigned)(hw.seqFreqHz / 1e6), 0 when no frequency is set.
-// All routines return -100 for ch > 3 (nothing sent), else 0; statuses of
-// the detector commands are not examined.
+// All routines return -100 for ch > 3 (nothing sent), else 0; refusals of
+// the detector commands (and a DAC voltage the channel refuses as not finite)
+// land in the channel's failure watch, which SeqTriggerLevelSet reports.
 #pragma once
 
 namespace RuvOr {

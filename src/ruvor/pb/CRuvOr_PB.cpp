@@ -39,6 +39,8 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     if (connected) return Success();
     hw.channel.tester = tester;
     if (tester == nullptr) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kInvalidHandle);
+    // Statuses not looked at: the device list below decides the connect, and
+    // every sequence enter and wave load sets the DAC periods again.
     hw.DacPeriodsSet(1);
     // A PB has no attenuator box: the device list answers a negative count.
     const int status = hw.channel.SendCommand("AB_DEV_SHOW_ALL");
@@ -89,9 +91,10 @@ int CRuvOr_PB::VsaAmplSet(int port, double levelDbm, double* residualDb) {
     hw.channel.LogPrint("\nSetting PB RF Ampl: %0.2f dBm.\n", levelDbm);
     // The analyser takes whole dB, rounded up; the caller gets the rest.
     vsa->rfAmplDb = std::ceil(levelDbm);
-    hw.channel.tester->SetRx();
+    const bool refused = hw.channel.tester->SetRx() != 0;
     if (residualDb != nullptr) *residualDb = levelDbm - vsa->rfAmplDb;
-    return Success();
+    // Refused: the analyser is not at the level the caller goes on from.
+    return Record(refused ? RUVOR_ERROR_INSTRUMENT : RUVOR_SUCCESS);
 }
 
 int CRuvOr_PB::VsaAmplGet(int port, double* levelDbm) {
@@ -145,9 +148,10 @@ int CRuvOr_PB::VsgAmplSet(int port, double levelDbm, double* residualDb) {
     if (vsg == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     hw.channel.LogPrint("\nSetting PB RF Output: %0.2f dBm.\n", levelDbm);
     vsg->rfGainDb = levelDbm;
-    hw.channel.tester->SetTx();
+    const bool refused = hw.channel.tester->SetTx() != 0;
     if (residualDb != nullptr) *residualDb = levelDbm - vsg->rfGainDb;
-    return Success();
+    // Refused: the generator does not play the level asked for.
+    return Record(refused ? RUVOR_ERROR_INSTRUMENT : RUVOR_SUCCESS);
 }
 
 int CRuvOr_PB::VsgAmplGet(int port, double* levelDbm) {
@@ -196,9 +200,10 @@ int CRuvOr_PB::LoopbackEnable() {
 
 int CRuvOr_PB::TxMarkerModeSet(unsigned mode) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.channel.FailuresClear();
     hw.channel.SendCommandFormat("L2_TX_MODE_MARKER=%u", mode);
     hw.channel.SendCommand("SYS_RUN_SETUP");
-    return RUVOR_SUCCESS;
+    return Record(hw.channel.Failure());
 }
 
 }  // namespace RuvOr

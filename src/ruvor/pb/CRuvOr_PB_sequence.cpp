@@ -26,15 +26,18 @@ int CRuvOr_PB::SeqReset() {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     duvedHndl* t = hw.channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    hw.channel.FailuresClear();
     t->vsaSettings->triggerType = PB_TRIGGER_FREE;
-    t->SetRx();
+    hw.channel.TesterResultNote(t->SetRx());
     hw.VsaSeqRun(false);
+    // The read-back here is of no sequence the caller asked results of: only
+    // a refused command counts, and the failure watch has that already.
     hw.VsgSeqRun(false);
     hw.SeqModeLeave();
     hw.SequenceStateReset();
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
-    t->SetRx();
-    return RUVOR_SUCCESS;
+    hw.channel.TesterResultNote(t->SetRx());
+    return Record(hw.channel.Failure());
 }
 
 int CRuvOr_PB::SeqCreate(unsigned* seq, unsigned seqType) {
@@ -58,6 +61,7 @@ int CRuvOr_PB::SeqDelete(unsigned) {
 int CRuvOr_PB::SeqLoad(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     int invalidStep = 0;
+    int levelRc = RUVOR_SUCCESS;
     const int fetched = hw.MwPwrRegTblFetch(&invalidStep);
     if (fetched != RUVOR_SUCCESS && fetched != RUVOR_ERROR_MW_TABLE) return Record(fetched);
     if (fetched == RUVOR_ERROR_MW_TABLE) {
@@ -70,24 +74,34 @@ int CRuvOr_PB::SeqLoad(unsigned) {
         if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
         hw.channel.LogPrint("\nSetting VSA to MwPwrRegTbl_VsaStartPwr: %f\n", hw.vsaStartPwr);
         vsa->rfAmplDb = std::ceil(hw.vsaStartPwr);
-        hw.channel.tester->SetRx();
+        // Refused: the analyser is not at the start level the table needs.
+        // The download still goes out as it always did; the code tells.
+        levelRc = hw.channel.tester->SetRx() != 0 ? RUVOR_ERROR_INSTRUMENT : RUVOR_SUCCESS;
     }
     // The fetch has refused any other sequence type already.
-    return Record(hw.StepTableDownload());
+    const int downloadRc = hw.StepTableDownload();
+    return Record(downloadRc != RUVOR_SUCCESS ? downloadRc : levelRc);
 }
 
 int CRuvOr_PB::SeqEnter(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    if (hw.seqType == PB_SEQ_TX) return Record(hw.VsaSeqArm());
-    if (hw.seqType == PB_SEQ_RX) return Record(hw.VsgSeqArm());
-    return RUVOR_SUCCESS;
+    if (hw.seqType != PB_SEQ_TX && hw.seqType != PB_SEQ_RX) return RUVOR_SUCCESS;
+    hw.channel.FailuresClear();
+    const int rc = hw.seqType == PB_SEQ_TX ? hw.VsaSeqArm() : hw.VsgSeqArm();
+    if (rc != RUVOR_SUCCESS) return Record(rc);
+    // Entered only when the instrument took every mode command.
+    if (hw.channel.Failure() != RUVOR_SUCCESS) hw.seqEntered = 0;
+    return Record(hw.channel.Failure());
 }
 
 int CRuvOr_PB::SeqExit(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.channel.FailuresClear();
     hw.SeqModeLeave();
+    // Left whatever the instrument answered: a later enter sends every mode
+    // command again, and the code tells that the exit was not clean.
     hw.seqEntered = 0;
-    return RUVOR_SUCCESS;
+    return Record(hw.channel.Failure());
 }
 
 int CRuvOr_PB::SeqEnteredGet(unsigned) {
@@ -102,7 +116,9 @@ int CRuvOr_PB::SeqRunningGet(unsigned) {
 
 int CRuvOr_PB::SeqDualHeadTestPortSet(unsigned, int port) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    return Record(hw.TestPortSelect(port));
+    hw.channel.FailuresClear();
+    const int rc = hw.TestPortSelect(port);
+    return Record(rc != RUVOR_SUCCESS ? rc : hw.channel.Failure());
 }
 
 int CRuvOr_PB::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDbm) {
@@ -111,6 +127,8 @@ int CRuvOr_PB::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDbm) {
     DuvedVsaPort* vsa = hw.VsaPort();
     if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     if (hw.seqFreqHz / 1000000.0 < 1.0) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    // No analyser trigger can be set from it; the tester is left alone.
+    if (!std::isfinite(triggerLevelDbm)) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
 
     // The trigger is relative to the analyser's reference level, with a floor.
     double relativeDb = triggerLevelDbm - vsa->rfAmplDb;
@@ -120,28 +138,34 @@ int CRuvOr_PB::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDbm) {
         relativeDb = kLowestTriggerLevelDb;
     }
     t->vsaSettings->triggerLevelDb = relativeDb;
-    if (t->SetRx() != 0)
+    const bool refused = t->SetRx() != 0;
+    if (refused)
         std::printf("SetRx returned error: %.*s\n", static_cast<int>(sizeof t->lastErrorText),
                     t->lastErrorText);
     hw.channel.LogPrint(
         "\nSet VSA to triggerLevelDb %0.2f dB (for current rfAmplDb %0.2f dB based on "
         "trigLevel_dBm %0.2f dBm).\n",
         t->vsaSettings->triggerLevelDb, vsa->rfAmplDb, triggerLevelDbm);
-    return RUVOR_SUCCESS;
+    // The analyser would trigger at a level nobody set.
+    return Record(refused ? RUVOR_ERROR_INSTRUMENT : RUVOR_SUCCESS);
 }
 
 int CRuvOr_PB::SeqStart(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.channel.FailuresClear();
     if (hw.seqType == PB_SEQ_TX) hw.VsaSeqRun(true);
     if (hw.seqType == PB_SEQ_RX) hw.VsgSeqRun(true);
-    return RUVOR_SUCCESS;
+    // Running only when the instrument took the start.
+    if (hw.channel.Failure() != RUVOR_SUCCESS) hw.seqRunning = 0;
+    return Record(hw.channel.Failure());
 }
 
 int CRuvOr_PB::SeqStop(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    hw.channel.FailuresClear();
     if (hw.seqType == PB_SEQ_TX) hw.VsaSeqRun(false);
-    if (hw.seqType == PB_SEQ_RX) hw.VsgSeqRun(false);
-    return RUVOR_SUCCESS;
+    if (hw.seqType == PB_SEQ_RX) hw.channel.FailureNote(hw.VsgSeqRun(false));
+    return Record(hw.channel.Failure());
 }
 
 int CRuvOr_PB::SeqStepCountGet(unsigned, unsigned* count) {

@@ -59,7 +59,7 @@ int PB_HwControl::DelayEnable(unsigned us) {
     duvedHndl* t = channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     t->vsaSettings->triggerDelaySec = 0.0;
-    t->SetRx();
+    channel.TesterResultNote(t->SetRx());
     delayUs = us;
     delayTicks = static_cast<uint32_t>(static_cast<uint64_t>(us) * kTicksPerUs);
     channel.VsaTriggerDelaySet(delayTicks);
@@ -88,7 +88,7 @@ int PB_HwControl::VsaSeqArm() {
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     DelayEnable(kSeqDelayUs);
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
-    t->SetRx();
+    channel.TesterResultNote(t->SetRx());
     channel.SendCommand("L2_RX_MODE_SYNC=3");
     channel.SendCommand("SYS_RUN_ARM");
     seqEntered = 1;
@@ -99,7 +99,7 @@ int PB_HwControl::VsgSeqArm() {
     duvedHndl* t = channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
-    t->SetRx();
+    channel.TesterResultNote(t->SetRx());
     DelayEnable(kSeqDelayUs);
     channel.SendCommand("L2_TX_MODE_TRIGGER=5");
     channel.SendCommand("L2_TX_MODE_SYNC=3");
@@ -148,9 +148,9 @@ int PB_HwControl::VsgSeqRun(bool on) {
         return RUVOR_SUCCESS;
     }
     channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_SEQ_RUN);
-    StepResultsReadBack();
+    const int readBack = StepResultsReadBack();
     seqRunning = 0;
-    return RUVOR_SUCCESS;
+    return readBack;
 }
 
 void PB_HwControl::TestPortRoute(int vsaPort, int vsgPort, bool vsgEnabled, bool testPortBit) {
@@ -161,7 +161,7 @@ void PB_HwControl::TestPortRoute(int vsaPort, int vsgPort, bool vsgEnabled, bool
     vsa->enabled = 1;
     vsg->port = vsgPort;
     vsg->enabled = vsgEnabled ? 1 : 0;
-    channel.tester->SetTxRx();
+    channel.TesterResultNote(channel.tester->SetTxRx());
     if (testPortBit)
         channel.VsgRegBitsSet(PB_REG_MODE, PB_REG4_TEST_PORT);
     else

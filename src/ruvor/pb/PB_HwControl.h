@@ -61,7 +61,11 @@ struct PB_HwControl {
     // Disarms both sides and clears the test-port and generator-sequence bits.
     void SeqModeLeave();
     int VsaSeqRun(bool on);
-    // Off also reads the step results back into `results`.
+    // Off also reads the step results back into `results` and returns what
+    // StepResultsReadBack says of them. The commands of
+    // the arm, disarm, run and routing routines go out whatever the
+    // instrument answers; refusals (and a read-back without the results of
+    // every step) land in the channel's failure watch for the caller.
     int VsgSeqRun(bool on);
     // Routes the tester ports for test port 2 or 3 (else -100).
     int TestPortSelect(int portId);
@@ -83,7 +87,9 @@ struct PB_HwControl {
     // Downloads the step records of the current sequence (its result), and
     // reads the receive results back into `results`.
     int StepTableDownload();
-    void StepResultsReadBack();
+    // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
+    // one without every step in use (what arrived is kept).
+    int StepResultsReadBack();
 
     // Back to "no sequence": records, frequency, table view and totals cleared.
     void SequenceStateReset();

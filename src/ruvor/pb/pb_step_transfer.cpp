@@ -27,10 +27,12 @@ int PB_HwControl::StepTableDownload() {
                             static_cast<unsigned>(seqType), DownloadVariant::Pb, 0);
 }
 
-void PB_HwControl::StepResultsReadBack() {
+int PB_HwControl::StepResultsReadBack() {
     std::array<StepRecord, PB_MAX_STEPS> table{};
-    StepResultReadBack(channel, table.data(), DownloadVariant::Pb, 0);
+    const int rc = StepResultReadBack(channel, table.data(), DownloadVariant::Pb, 0,
+                                      static_cast<unsigned>(stepCount));
     for (int i = 0; i < PB_MAX_STEPS; ++i) results[i].bytes = table[i];
+    return rc;
 }
 
 }  // namespace RuvOr

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 #include "TempWorkDir.h"
 #include "channel_fixture.h"
 #include "ruvor/ruvor_errors.h"
@@ -33,6 +36,33 @@ TEST_F(ChannelTest, FormattedCommandIsCutToTheCommandBuffer) {
     const std::string expected = "AB_NAME_SET:2=" + std::string(99 - 14, 'v');
     EXPECT_THAT(t.Commands(), ElementsAre(expected));
     EXPECT_EQ(ch.command, expected);
+}
+
+TEST_F(ChannelTest, NonFiniteNumberIsRefusedBeforeAnythingIsSent) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(ch.SendCommandFormat("AB_GAIN_SET:%u:%u=%.2f", 7u, 0u, nan),
+              RuvOr::RUVOR_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(ch.SendCommandFormat("%s=%*.*f,%d", "PD_DAC_SET", 8, 4, -inf, 3),
+              RuvOr::RUVOR_ERROR_INVALID_ARGUMENT);
+    // Integers, texts and widths before a number do not shift what is checked.
+    EXPECT_EQ(ch.SendCommandFormat("AB_X:%ld:%s:%lu=%%%6.2f", -1L, "a", 2UL, 12.5), 0);
+    EXPECT_EQ(ch.Failure(), RuvOr::RUVOR_ERROR_INVALID_ARGUMENT);
+    EXPECT_THAT(t.Commands(), ElementsAre("AB_X:-1:a:2=% 12.50"));
+}
+
+TEST_F(ChannelTest, FailureWatchKeepsTheFirstRefusalAndRefusedReadsWriteNothing) {
+    t.On("L1_VSG_REG_GET=0x04", "ERR", 2).On("L2_TX_MODE_MP=1", "ERR", 5);
+    EXPECT_EQ(ch.SendCommand("SYS_RUN_SETUP"), 0);
+    EXPECT_EQ(ch.Failure(), 0);
+    ch.VsgRegBitsSet(4, 0x80);
+    ch.SendCommand("L2_TX_MODE_MP=1");
+    ch.SendCommandFormat("AB_GAIN_SET:%u:%u=%.2f", 7u, 0u, std::nan(""));
+    EXPECT_EQ(ch.Failure(), RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_THAT(t.Commands(),
+                ElementsAre("SYS_RUN_SETUP", "L1_VSG_REG_GET=0x04", "L2_TX_MODE_MP=1"));
+    ch.FailuresClear();
+    EXPECT_EQ(ch.Failure(), 0);
 }
 
 TEST_F(ChannelTest, RegisterReadOfAnUnusableReplyIsZero) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "channel_fixture.h"
+#include "hardware_scripts.h"
 #include "ruvor/channel/step_data_download.h"
 #include "ruvor/ruvor_errors.h"
 
@@ -95,7 +96,8 @@ TEST_F(StepDataTest, ReplyDecidesBetweenApplyAndRejection) {
         {DownloadVariant::Pb, {"00"}, false},
         {DownloadVariant::Pb, {" 0"}, false},
         {DownloadVariant::Pb, {"0", 0, true}, false},  // unterminated "0000000000"
-        {DownloadVariant::EtMimo, {"0", 5}, true},     // the status is not examined
+        {DownloadVariant::EtMimo, {"0", 5}, false},    // refused, whatever the text
+        {DownloadVariant::Pb, {"", 1}, false},
         {DownloadVariant::EtMimo, {""}, false},
         {DownloadVariant::EtMimo, {"ERR"}, false},
     };
@@ -124,6 +126,21 @@ TEST_F(StepDataTest, ReplyDecidesBetweenApplyAndRejection) {
             EXPECT_EQ(out, "Download check sum 44 failed!\n");
         }
     }
+}
+
+TEST_F(StepDataTest, RefusedBeginOrApplyCommandIsARejectedDownload) {
+    t.On("MPS_DAT_DL_BEGIN", "ERR", 1);
+    EXPECT_EQ(Download(DownloadVariant::Pb, Table(DownloadVariant::Pb)),
+              RuvOr::RUVOR_ERROR_DOWNLOAD_REJECTED);
+    EXPECT_THAT(t.Commands(), ElementsAre("MPS_DAT_DL_BEGIN"));
+
+    ScriptedTester applyRefused;
+    applyRefused.On("PD_MP_DATA_SET:4", "ERR", 1);
+    AcceptStepDownloads(applyRefused);
+    ch.tester = &applyRefused;
+    EXPECT_EQ(Download(DownloadVariant::EtMimo, Table(DownloadVariant::EtMimo), 2, 0, 4),
+              RuvOr::RUVOR_ERROR_DOWNLOAD_REJECTED);
+    EXPECT_EQ(applyRefused.Commands().size(), 3u);
 }
 
 TEST_F(StepDataTest, RejectionIsReportedEvenWithTheLoggerSwitchOff) {
@@ -199,14 +216,17 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         const char* command;
         ScriptedReply reply;
         std::vector<std::pair<size_t, StepRecord>> expected;  // all other records zero
+        int rc = 0;                                           // for a sequence of `steps` steps
+        unsigned steps = 1;
     };
+    const int bad = RuvOr::RUVOR_ERROR_INSTRUMENT;
     const StepRecord abcd = {0xCD, 0xAB};
     const StepRecord high = {0,    0,    0,    0,    0,    0,    0,    0,
                              0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
     const std::string full = Zeros(28) + "ABCD" + Zeros(4096 - 64) + "0123456789ABCDEF" + Zeros(16);
     const Case cases[] = {
         {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {Zeros(28) + "ABCD"}, {{0, abcd}}},
-        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {""}, {}},
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {""}, {}, bad},
         // Short: only whole pairs carry data; the odd last character is dropped.
         {DownloadVariant::Pb,
          0,
@@ -219,13 +239,27 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
          0,
          "MPS_DAT_VSG_GET",
          {Zeros(30) + "az"},
-         {{0, StepRecord{static_cast<uint8_t>(((97 - 55) << 4) + (122 - 55))}}}},
-        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full}, {{0, abcd}, {127, high}}},
+         {{0, StepRecord{static_cast<uint8_t>(((97 - 55) << 4) + (122 - 55))}}},
+         bad},
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full}, {{0, abcd}, {127, high}}, 0, 128},
         {DownloadVariant::EtMimo,
          6,
          "PD_MP_DATA_GET:6",
          {full + full},
-         {{0, abcd}, {127, high}, {128, abcd}, {255, high}}},
+         {{0, abcd}, {127, high}, {128, abcd}, {255, high}},
+         0,
+         256},
+        // Half the table: what arrived is decoded; enough for 128 steps, not for 129.
+        {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}, 0, 128},
+        {DownloadVariant::EtMimo,
+         6,
+         "PD_MP_DATA_GET:6",
+         {full},
+         {{0, abcd}, {127, high}},
+         bad,
+         129},
+        // Refused: whatever the text holds.
+        {DownloadVariant::Pb, 0, "MPS_DAT_VSG_GET", {full, 3}, {{0, abcd}, {127, high}}, bad},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.text.substr(0, 40));
@@ -233,7 +267,8 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         tester.OnReply(c.command, c.reply);
         ch.tester = &tester;
         std::vector<StepRecord> results(RuvOr::StepTableRecords(c.variant), StepRecord{0xEE, 0xEE});
-        EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), c.variant, c.deviceId), 0);
+        EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), c.variant, c.deviceId, c.steps),
+                  c.rc);
         EXPECT_THAT(tester.Commands(), ElementsAre(c.command));
         std::vector<StepRecord> expected(results.size(), StepRecord{});
         for (const auto& e : c.expected) expected[e.first] = e.second;
@@ -244,7 +279,7 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
 TEST_F(StepDataTest, ReadBackOfAnUnterminatedReplyStaysInsideTheTable) {
     t.OnReply("MPS_DAT_VSG_GET", ScriptedReply{"F", 0, true});
     std::vector<StepRecord> results = Table(DownloadVariant::Pb);
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0), 0);
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0, 128), 0);
     StepRecord all;
     all.fill(0xFF);
     EXPECT_EQ(results, std::vector<StepRecord>(128, all));
@@ -253,10 +288,10 @@ TEST_F(StepDataTest, ReadBackOfAnUnterminatedReplyStaysInsideTheTable) {
 TEST_F(StepDataTest, ReadBackWithoutTesterLeavesZeroTable) {
     ch.tester = nullptr;
     std::vector<StepRecord> results(128, StepRecord{1});
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0),
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, results.data(), DownloadVariant::Pb, 0, 1),
               RuvOr::RUVOR_ERROR_NULL_POINTER);
     EXPECT_EQ(results, Table(DownloadVariant::Pb));
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, nullptr, DownloadVariant::Pb, 0),
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, nullptr, DownloadVariant::Pb, 0, 1),
               RuvOr::RUVOR_ERROR_NULL_POINTER);
 }
 
@@ -277,7 +312,7 @@ TEST_F(StepDataTest, DownloadedTableReadsBackUnchanged) {
     });
     ASSERT_EQ(Download(DownloadVariant::EtMimo, table, 2, 256, 2), 0);
     std::vector<StepRecord> back = Table(DownloadVariant::EtMimo);
-    RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::EtMimo, 2);
+    RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::EtMimo, 2, 256);
     EXPECT_EQ(back, table);
 }
 
@@ -310,7 +345,7 @@ TEST_F(StepDataTest, DriverRecordTypesDownloadAndReadBackAsBytes) {
     EXPECT_EQ(sent.substr(4064, 2), "C3");
 
     std::vector<TypedRecord> back(128, TypedRecord{{1, 2, 3}});
-    EXPECT_EQ(RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::Pb, 0), 0);
+    EXPECT_EQ(RuvOr::StepResultReadBack(ch, back.data(), DownloadVariant::Pb, 0, 128), 0);
     EXPECT_EQ(back[0].bytes[0], 0x5A);
     EXPECT_EQ(back[0].bytes[1], 0);
     EXPECT_EQ(back[127].bytes[15], 0xC3);

@@ -87,8 +87,9 @@ TEST_F(EtSequenceTest, ReceiveSequenceFromLoadToExit) {
                             // no calibration and the start minimum: raised to 1e-9 dBm
                             "PD_DAC_SET:5:3=0.6900", "L1_PD_REG_SET:5=0x00,0xC0000081"));
 
-    // Step 1: 100 sent, 12.34, 90 received, port values 1..4, 123.45.
-    tester.On("PD_MP_DATA_GET:7", "30390004000300020001005A04D20064");
+    // Step 1: 100 sent, 12.34, 90 received, port values 1..4, 123.45; steps
+    // 2 to 4 zero.
+    tester.On("PD_MP_DATA_GET:7", "30390004000300020001005A04D20064" + std::string(96, '0'));
     tester.ClearTranscript();
     EXPECT_EQ(0, drv->SeqStop(1));
     EXPECT_THAT(Sent(), ElementsAre("L1_PD_REG_SET:5=0x00,0x40000081", "PD_MP_DATA_GET:7"));

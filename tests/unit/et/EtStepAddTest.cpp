@@ -1,10 +1,13 @@
 // Step adds of the ET driver: record bytes, port selection, sequence
 // frequency and limits.
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "EtFixture.h"
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 namespace et_test {
 namespace {
@@ -111,18 +114,70 @@ TEST_F(EtStepAddTest, MultiPortSelection) {
     EXPECT_DOUBLE_EQ(-20.0, hw.pwrReg.stepTable[1][2]);
 }
 
-TEST_F(EtStepAddTest, NoPortEnabledFailsAfterFrequencyAndGapWereApplied) {
-    Create(2);
+TEST_F(EtStepAddTest, RefusedStepLeavesBoxGapAndTableUntouched) {
     tester.On("L1_PD_REG_GET:5=0x01", "0");
     const unsigned none[4] = {0, 0, 0, 0};
     const double levels[4] = {-60, -60, -999, -999};
-    EXPECT_EQ(-100,
-              drv->SeqStepAddRxMultiPort(1, &step, none, 1, 10, 0, 0, 0, 5180, 4, nullptr, levels));
-    EXPECT_EQ(0u, step);
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        unsigned type;
+        std::function<int()> add;
+        int rc;
+    };
+    const Case cases[] = {
+        {"no port enabled", 2,
+         [&] {
+             return drv->SeqStepAddRxMultiPort(1, &step, none, 1, 10, 0, 0, 0, 5180, 4, nullptr,
+                                               levels);
+         },
+         -100},
+        {"negative frequency", 2, [&] { return AddRx(2, 1, 10, 0, 0, 0, -5); }, -110},
+        {"transmit step in a receive sequence", 2,
+         [&] { return drv->SeqStepAddTx(1, &step, 2, 1, 2, 100, 0, 5180, 4, 0, -20.0); }, -109},
+        {"level argument d", 1,
+         [&] { return drv->SeqStepAddTx(1, &step, 2, 1, 2, 100, 244, 5180, 4, 0, -20.0); }, -100},
+        {"NaN level", 2,
+         [&] { return drv->SeqStepAddRx(1, &step, 2, 1, 10, 0, 0, 0, 5180, 4, 0, nan); }, -100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Create(c.type);
+        step = 7;
+        EXPECT_EQ(c.rc, c.add());
+        EXPECT_EQ(0u, step);
+        EXPECT_THAT(Sent(), IsEmpty());
+        EXPECT_LT(hw.seqFreqHz, 1.0);
+        EXPECT_EQ(0.0, hw.gapTimeoutUs);
+        EXPECT_EQ(0, hw.stepCount);
+    }
+    // A later good step tunes the box and writes the gap time-out once.
+    Create(2);
+    EXPECT_EQ(0, AddRx(2, 1, 10, 0, 0, 0, 5180));
     EXPECT_THAT(Sent(),
                 ElementsAre("AB_FREQ_SET:7:0=5180.00", "AB_FREQ_SET:7:1=5180.00",
                             "AB_FREQ_SET:7:2=5180.00", "AB_FREQ_SET:7:3=5180.00", "AB_RUN_SETUP:7",
                             "L1_PD_REG_GET:5=0x01", "L1_PD_REG_SET:5=0x01,0x19000000"));
+}
+
+TEST_F(EtStepAddTest, RefusedTuningOrGapWriteAddsNoStepAndIsTriedAgain) {
+    tester.On("L1_PD_REG_GET:5=0x01", "0");
+    // The gap write first: it stays written for the driver's life once taken.
+    for (const char* refused : {"L1_PD_REG_SET:5=0x01", "AB_FREQ_SET:7:2"}) {
+        SCOPED_TRACE(refused);
+        Create(2);
+        tester.OncePrefix(refused, "ERR", 4);
+        EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, AddRx(2, 1, 10, 0, 0, 0, 5180));
+        EXPECT_EQ(0u, step);
+        EXPECT_EQ(0, hw.stepCount);
+        tester.ClearTranscript();
+        EXPECT_EQ(0, AddRx(2, 1, 10, 0, 0, 0, 5180));
+        // What the instrument refused is sent again.
+        EXPECT_EQ(1u, tester.Lines(refused).size());
+        EXPECT_EQ(1, hw.stepCount);
+        EXPECT_DOUBLE_EQ(5180e6, hw.seqFreqHz);
+        EXPECT_DOUBLE_EQ(4.0, hw.gapTimeoutUs);
+    }
 }
 
 TEST_F(EtStepAddTest, FirstUsableFrequencyFixesTheSequence) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -163,8 +164,8 @@ TEST_F(MimoDriver, ReceiveStepsCarryTheBoxsGainErrors) {
     EXPECT_EQ(drv.SeqStepAddRx(1, &step, RUVOR_PORT_1, 1, 100, 0, 0, 0, 2412, 4, 0.0, -30.0), -1);
     EXPECT_EQ(step, 0u);
     EXPECT_EQ(drv.hw.stepCount, 256);
-    // The box is programmed before the full table refuses the step.
-    EXPECT_EQ(t.Lines("AB_MLT_SETUP").size(), 257u);
+    // The full table refuses the step before the box is programmed.
+    EXPECT_EQ(t.Lines("AB_MLT_SETUP").size(), 256u);
 }
 
 TEST_F(MimoDriver, TransmitStepsKeepNoGainOffset) {
@@ -234,4 +235,20 @@ TEST_F(MimoDriver, WaveOperationsRecordAPortOutsideLeftRightAsHardwareError) {
     EXPECT_EQ(Error(), "-106 HW Control Execution Error");
     EXPECT_EQ(drv.VsgSegmentStop(), -106);
     EXPECT_EQ(Error(), "-106 HW Control Execution Error");
+}
+
+TEST_F(MimoDriver, RefusedStepsTouchNeitherBoxNorGapTimeOut) {
+    unsigned seq = 0, step = 5;
+    const unsigned enable[4] = {1, 0, 0, 0};
+    const double nanLevel[4] = {std::nan(""), -999.0, -999.0, -999.0};
+    ASSERT_EQ(drv.SeqCreate(&seq, 1), 0);
+    EXPECT_EQ(drv.SeqStepAddRx(1, &step, RUVOR_PORT_1, 1, 1, 0, 0, 0, 2412, 4, 0.0, -30.0), -109);
+    EXPECT_EQ(drv.SeqStepAddTx(1, &step, RUVOR_PORT_1, 0, 1, 1, 244, 2412, 4, 0.0, -30.0), -100);
+    EXPECT_EQ(drv.SeqStepAddTx(1, &step, RUVOR_PORT_1, 0, 1, 1, 0, -5, 4, 0.0, -30.0), -110);
+    EXPECT_EQ(drv.SeqStepAddTxMultiPort(1, &step, enable, 0, 1, 1, 0, 2412, 4, nullptr, nanLevel),
+              -100);
+    EXPECT_EQ(step, 0u);
+    EXPECT_THAT(t.Commands(), IsEmpty());
+    EXPECT_EQ(drv.hw.gapTimeoutUs, 0.0);
+    EXPECT_LT(drv.hw.seqFreqHz, 1.0);
 }

@@ -7,11 +7,18 @@
 
 using dizevizi::ExceptionBarrier;
 using dizevizi::ExceptionBarrierOr;
+using dizevizi::ProcedureFailure;
 
-TEST(ExceptionBarrier, ReturnsTheBodysCodeOrWhatWasThrown) {
+TEST(ExceptionBarrier, ReturnsTheBodysCodeOrTheFailuresCode) {
     EXPECT_EQ(ExceptionBarrier([] { return 17; }), 17);
-    EXPECT_EQ(ExceptionBarrier([]() -> int { throw -107; }), -107);
-    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 1115; }), 1115);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw ProcedureFailure{-107}; }), -107);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw ProcedureFailure{1115}; }), 1115);
+}
+
+// An int may come from the tester library and look like one of our codes.
+TEST(ExceptionBarrier, AnythingElseThrownIsTheInternalCode) {
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 14; }), dizevizi::HXEXT_ERROR_INTERNAL);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw -107; }), dizevizi::HXEXT_ERROR_INTERNAL);
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::bad_alloc(); }),
               dizevizi::HXEXT_ERROR_INTERNAL);
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::runtime_error("x"); }),

@@ -108,9 +108,11 @@ TEST_F(PbReceiveTest, FullSequenceFromCreateToResults) {
     // Stop reads the per-step results back.
     t.ClearTranscript();
     t.On("L1_VSG_REG_GET=0x04", "1152");
-    // Record 0: sent 1000, received 990, levels 800 and 1; record 1: sent 1000.
+    // Record 0: sent 1000, received 990, levels 800 and 1; record 1: sent
+    // 1000; the rest of the table zero.
     t.On("MPS_DAT_VSG_GET", std::string("0000000000000000") + "0001032003DE03E8" +
-                                "0000000000000000" + "00000000000003E8");
+                                "0000000000000000" + "00000000000003E8" +
+                                std::string(4096 - 64, '0'));
     EXPECT_EQ(pb.SeqStop(1), 0);
     EXPECT_EQ(pb.SeqRunningGet(1), 0);
     EXPECT_THAT(t.transcript, ElementsAre("L1_VSG_REG_GET=0x04", "L1_VSG_REG_SET=0x04,0x00000400",
@@ -340,7 +342,9 @@ TEST_F(PbReceiveTest, TriggerLevelNeedsTheSequenceFrequency) {
     t.vsaSettings->vsaPort->rfAmplDb = -10.0;
     t.Result("SetRx", 2);
     std::snprintf(t.lastErrorText, sizeof t.lastErrorText, "%s", "bad %s level");
-    const std::string out = Console([&] { EXPECT_EQ(pb.SeqTriggerLevelSet(1, 3, -25.5), 0); });
+    // The refusal is shown and reported: the analyser triggers at a level nobody set.
+    const std::string out = Console(
+        [&] { EXPECT_EQ(pb.SeqTriggerLevelSet(1, 3, -25.5), RuvOr::RUVOR_ERROR_INSTRUMENT); });
     EXPECT_EQ(t.vsaSettings->triggerLevelDb, -15.5);
     EXPECT_EQ(out, "SetRx returned error: bad %s level\n");
 }

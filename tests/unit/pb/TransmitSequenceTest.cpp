@@ -216,7 +216,7 @@ TEST_F(PbTest, ConnectedDriverWithoutTesterRefusesAndDoesNotCrash) {
         {"SeqEnter", [&] { return pb.SeqEnter(1); }, -101},
         {"SeqLoad", [&] { return pb.SeqLoad(1); }, -101},
         {"SeqDualHeadTestPortSet", [&] { return pb.SeqDualHeadTestPortSet(1, 3); }, 0},
-        {"SeqStop", [&] { return pb.SeqStop(1); }, 0},
+        {"SeqStop", [&] { return pb.SeqStop(1); }, -101},  // no results to read
         {"SeqExit", [&] { return pb.SeqExit(1); }, 0},
         {"SeqReset", [&] { return pb.SeqReset(); }, -101},
     };

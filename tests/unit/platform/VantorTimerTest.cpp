@@ -31,6 +31,14 @@ protected:
     int id_ = -1;
 };
 
+TEST_F(VantorTimer, HistoryKeepsTheMostRecentDurationsOnly) {
+    for (int i = 0; i < 10; ++i) Measure("oldest", 1);
+    for (unsigned i = 0; i < TIMER_HISTORY_LIMIT; ++i) Measure("recent", 2);
+    EXPECT_EQ(TIMER_HistoryCount(id_, nullptr), static_cast<int>(TIMER_HISTORY_LIMIT));
+    EXPECT_EQ(TIMER_HistoryCount(id_, "oldest"), 0);
+    EXPECT_DOUBLE_EQ(TIMER_HistoryTotalMs(id_, "recent"), 2.0 * TIMER_HISTORY_LIMIT);
+}
+
 TEST_F(VantorTimer, SameNameGivesTheSameTimer) {
     const int count = TIMER_TimerCount();
     int again = -1;

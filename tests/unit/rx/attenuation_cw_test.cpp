@@ -24,9 +24,29 @@ TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
                             "RuvOr_GainSet 3 20", "RuvOr_GainGet 3", "RuvOr_GainErrorGet 3"));
     EXPECT_EQ(gain, 0.25 - 19.5);
 
-    // Failures are not reported.
-    Recording(MODEL_ET).Fail("RuvOr_GainSet", -100).Fail("RuvOr_FreqSet", -100);
-    EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 3, &gain), 0);
+    // A refusal of the box or a failed read (an invalid port among them) is
+    // 21 and leaves no gain error in the output; nothing is asked after it.
+    for (const char* failing : {"RuvOr_SeqDualHeadTestPortSet", "RuvOr_FreqSet", "RuvOr_GainSet",
+                                "RuvOr_GainGet", "RuvOr_GainErrorGet"}) {
+        Recording(MODEL_ET).Fail(failing, -100);
+        tester.ClearTranscript();
+        gain = 20.0;
+        EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 3, &gain), 21) << failing;
+        EXPECT_TRUE(std::isnan(gain)) << failing;
+        EXPECT_EQ(tester.transcript.back().rfind(failing, 0), 0u) << failing;
+    }
+    // Values that are no number are refused before anything is sent, on
+    // every model.
+    for (int model : {MODEL_ET, MODEL_MM}) {
+        Recording(model);
+        tester.ClearTranscript();
+        gain = std::nan("");
+        EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 3, &gain), 25);
+        gain = 20.0;
+        EXPECT_EQ(HXEXT_MpsSetAttn(HUGE_VAL, 3, &gain), 25);
+        EXPECT_TRUE(std::isnan(gain));
+        EXPECT_TRUE(tester.transcript.empty());
+    }
 
     for (int model : {MODEL_NONE, MODEL_PB, MODEL_ZELB, MODEL_MM}) {
         Recording(model);
@@ -37,6 +57,9 @@ TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
         EXPECT_TRUE(tester.transcript.empty());
     }
     EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 2, nullptr), 1);
+    // Before HXEXT_Init: 4, before the output is looked at.
+    State().initialised = false;
+    EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 2, nullptr), 4);
 }
 
 TEST_F(AttenuationCwTest, CwSetsEveryPortForTheTargetAndRecordsIt) {

@@ -53,6 +53,22 @@ TEST_F(RxPerEtHardwareTest, PlanAboveTheMaximumRunsAndReportsNineteen) {
     EXPECT_DOUBLE_EQ(r.power1[0], 60.0);
 }
 
+TEST_F(RxPerEtHardwareTest, ALoadWithEveryStepInvalidPlaysNothing) {
+    // The box refuses every regulation set-up: no step has a valid row.
+    tester.OnPrefix("AB_MLT_SETUP:", "", 5);
+    Entries e;
+    e.Add(3, -50, -53, 3, 100, RuvOr::RUVOR_PORT_1);
+    ::testing::internal::CaptureStdout();
+    const int rc = RxPerEt(e);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_LT(rc, 0);
+    EXPECT_EQ(tester.Count("TxDone"), 0);
+    const PerReadout r = PerReadout::Read(PerReadout::kEt, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.sent[0], 0);
+    EXPECT_EQ(r.per[1], 100.0);
+}
+
 TEST_F(RxPerEtHardwareTest, FreeRunningSequenceRunsUntilStopped) {
     Entries e;
     e.Add(3, -50, -53, 3, 100, RuvOr::RUVOR_PORT_1);

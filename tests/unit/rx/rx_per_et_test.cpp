@@ -114,7 +114,9 @@ TEST_F(RxPerEtTest, FreeRunningSequenceIsLeftPlayingUntilStop) {
     EXPECT_THAT(adds[4], HasSubstr("1,0,0,0 1 1 0 0 1"));
     EXPECT_THAT(adds[5], HasSubstr("1,0,0,0 1 10 0 0 1"));
     EXPECT_EQ(tester.transcript.back(), "RuvOr_SeqStart 3");
-    EXPECT_EQ(Store().perRate[0][0], 12.5);
+    // Nothing is collected: the planned steps read as not measured, not as
+    // what an earlier run left.
+    EXPECT_EQ(Store().perRate[0][0], 100.0);
 
     d.Fail("RuvOr_SeqReset", -102);
     EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), -102);
@@ -187,22 +189,28 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
     EXPECT_EQ(RxPerEt(e), 12);
 }
 
-TEST_F(RxPerEtTest, FailuresReturnTheirCodes) {
+TEST_F(RxPerEtTest, FailuresReturnTheirCodesAfterTheCleanUp) {
     struct Case {
         const char* operation;
         int code;
         int expected;
-        int succeeding = 0;
+        int succeeding;
+        bool created;  // a sequence exists: deleted, mode left, reset
+        bool started;  // and it played: stopped and collected first
     } cases[] = {
-        {"RuvOr_SeqReset", -102, -102},
-        {"RuvOr_SeqCreate", -100, -100},
-        {"RuvOr_SeqStepAddRxMultiPort", -1, 14, 1},
-        {"RuvOr_SeqLoad", -109, -109},
-        {"RuvOr_SeqTriggerLevelSet", -100, -100},
-        {"RuvOr_SeqDualHeadTestPortSet", -106, -106},
-        {"RuvOr_SeqEnter", -102, -102},
-        {"RuvOr_SeqStart", -102, -102},
-        {"RuvOr_SeqStop", -102, -102},
+        {"RuvOr_SeqReset", -102, -102, 0, false, false},
+        {"RuvOr_SeqCreate", -100, -100, 0, false, false},
+        {"RuvOr_SeqStepAddRxMultiPort", -1, 14, 0, true, false},  // the lead step
+        {"RuvOr_SeqStepAddRxMultiPort", -1, 14, 1, true, false},
+        {"RuvOr_SeqLoad", -109, -109, 0, true, false},
+        {"RuvOr_SeqStepGainOffsetGet", -113, -113, 2, true, false},  // after the load
+        {"RuvOr_SeqTriggerLevelSet", -100, -100, 0, true, false},
+        {"RuvOr_SeqDualHeadTestPortSet", -106, -106, 0, true, false},
+        {"RuvOr_SeqEnter", -102, -102, 0, true, false},
+        {"RuvOr_SeqStart", -102, -102, 0, true, false},
+        {"RuvOr_SeqStop", -102, -102, 0, true, true},
+        {"RuvOr_SeqResultReceivedGet", -100, -100, 1, true, true},
+        {"RuvOr_SeqExit", -102, -102, 0, true, true},
     };
     Entries e;
     e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
@@ -210,11 +218,26 @@ TEST_F(RxPerEtTest, FailuresReturnTheirCodes) {
         Recording(MODEL_ET).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
         tester.ClearTranscript();
         EXPECT_EQ(RxPerEt(e), c.expected) << c.operation;
-        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 0) << c.operation;
+        const int created = c.created ? 1 : 0;
+        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), created) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), created) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), c.started ? 1 : 0) << c.operation;
+        // Every step is read back, also past a getter that failed.
+        EXPECT_EQ(tester.Count("RuvOr_SeqResultSentGet 1 3"), c.started ? 1 : 0) << c.operation;
     }
+    // The counters read are stored before the code is returned.
+    Recording(MODEL_ET)
+        .Fail("RuvOr_SeqResultReceivedGet", 0)
+        .Fail("RuvOr_SeqResultReceivedGet", -100);
+    EXPECT_EQ(RxPerEt(e), -100);
+    EXPECT_EQ(Store().perPacketsSent[0][1], 10);
+
     tester.TxDoneNever();
     Recording(MODEL_ET);
+    tester.ClearTranscript();
     EXPECT_EQ(RxPerEt(e), 1115);
+    EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 1);
+    EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), 1);
     State().initialised = false;
     EXPECT_EQ(RxPerEt(e), 4);
 }

@@ -45,6 +45,12 @@ protected:
             table.insert(table.end(), cols.begin(), cols.end());
         }
         tester.SetVsgTable(8, 10, table);
+        // A sequencer that played nothing, for tests that script no results.
+        tester.Handler([](const std::string& command, ScriptedReply& reply) {
+            if (command != "MPS_DAT_VSG_GET") return false;
+            reply.text = PbResultTable({});
+            return true;
+        });
         Install(new RuvOr::CRuvOr_PB, MODEL_PB, "HXP10423");
     }
 };
@@ -79,6 +85,7 @@ TEST_F(RxPerPbHardwareTest, SweepWithLeadStepCollectsTheStepResults) {
 
 TEST_F(RxPerPbHardwareTest, KeptSequenceModeIsEnteredOnceOverTwoSweeps) {
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
+    tester.On("MPS_DAT_VSG_GET", PbResultTable({{1, 1, 0, 0}, {10, 10, 0, 0}, {10, 9, 0, 0}}));
     Entries e;
     e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_2);
     ASSERT_EQ(RxPerPb(e), 0);
@@ -97,9 +104,9 @@ TEST_F(RxPerPbHardwareTest, UnfinishedTransmissionIsStoppedWhenTheBudgetRunsOut)
     tester.TxDoneNever();
     Entries e;
     e.Add(0, -60, -70, 2, 100, RuvOr::RUVOR_PORT_1).Add(0, -60, -60, 0, 100, RuvOr::RUVOR_PORT_1);
-    ASSERT_EQ(RxPerPb(e), 0);
-    // 2 x 100 packets x 30 ms = 6 s, counted as 50 ms per poll.
-    EXPECT_EQ(tester.Count("TxDone"), 120);
+    ASSERT_EQ(RxPerPb(e), 1115);
+    // 7 steps x 100 packets x 30 ms = 21 s, counted as 50 ms per poll.
+    EXPECT_EQ(tester.Count("TxDone"), 420);
     // Results are read back by the stop (and by the resets before and after).
     EXPECT_EQ(tester.Count("MPS_DAT_VSG_GET"), 3);
 }

@@ -70,7 +70,8 @@ TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
 
     // The VSG stands at the highest level itself: no offset, no model level.
     EXPECT_EQ(VsgPort().rfGainDb, -60.0);
-    EXPECT_TRUE(RxState().rxSeqEntered);
+    // The sequence mode was left again.
+    EXPECT_FALSE(RxState().rxSeqEntered);
     const PerResultsStore& s = Store();
     EXPECT_EQ(s.perVsgAttenuation[1][2], 0.0);
     EXPECT_THAT(s.perPortGainError[1][1], ElementsAre(3.5, 3.5, 3.5, 3.5));
@@ -136,13 +137,14 @@ TEST_F(RxPerPbTest, KeptSequenceModeSkipsResetEnterGainReadsAndExit) {
     EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), 1);
 }
 
-TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacket) {
-    // Two entries of 100 packets: 6 s, whatever the number of steps; each poll
-    // counts 50 ms plus the duration of the start phase.
+TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacketPlayed) {
+    // Six steps and one step of 100 packets: 700 packets, 21 s; each poll
+    // counts 50 ms plus the duration of the start phase. A transmission still
+    // running then is stopped and collected, and the run returns 1115.
     struct Case {
         unsigned startMs;
         int polls;
-    } cases[] = {{0, 120}, {25, 80}, {2000000000u, 1}};
+    } cases[] = {{0, 420}, {25, 280}, {2000000000u, 1}};
     for (const Case& c : cases) {
         Recording(MODEL_PB).startMs = c.startMs;
         tester.TxDoneNever();
@@ -150,11 +152,30 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacket) {
         Entries e;
         e.Add(0, -60, -70, 2, 100, RuvOr::RUVOR_PORT_1).Add(0, -60, -60, 0, 100, 3);
         const uint64_t before = OsMonotonicMs();
-        EXPECT_EQ(RxPerPb(e), 0);
+        EXPECT_EQ(RxPerPb(e), 1115);
         EXPECT_EQ(tester.Count("TxDone"), c.polls);
         EXPECT_EQ(OsMonotonicMs() - before, c.startMs + 10u * c.polls);
-        EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 1);
+        for (const char* line : {"RuvOr_SeqStop 1", "RuvOr_SeqResultSentGet 1 7",
+                                 "RuvOr_SeqDelete 1", "RuvOr_SeqExit 1"}) {
+            EXPECT_EQ(tester.Count(line), 1) << line;
+        }
+        EXPECT_EQ(Store().perPacketsSent[1][0], 100);
     }
+    // The free-running form plays until it is stopped: its budget running
+    // out is no failure.
+    Recording(MODEL_PB);
+    tester.TxDoneNever();
+    Entries e;
+    e.Add(0, -60, -60, 0, 10, RuvOr::RUVOR_PORT_1);
+    EXPECT_EQ(RxPerPb(e, -30.0, true), 0);
+
+    // A kept sequence mode stays entered: the clean-up is that of success.
+    Recording(MODEL_PB);
+    ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
+    tester.ClearTranscript();
+    EXPECT_EQ(RxPerPb(e), 1115);
+    EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), 0);
+    EXPECT_TRUE(RxState().rxSeqEntered);
 }
 
 TEST_F(RxPerPbTest, NoPacketsMeansOneEmptyStepAndNoPoll) {
@@ -168,23 +189,30 @@ TEST_F(RxPerPbTest, NoPacketsMeansOneEmptyStepAndNoPoll) {
     EXPECT_EQ(tester.Count("TxDone"), 0);
 }
 
-TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeBeforeItsTimerStops) {
+TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
     struct Case {
         const char* operation;
-        const char* phase;
+        const char* phase;  // its timer does not stop: the phase did not end
         int code;
         int expected;
-        int succeeding = 0;  // calls of the operation that succeed first
+        int succeeding;  // calls of the operation that succeed first
+        bool created;    // a sequence exists: deleted, mode left, reset
+        bool started;    // and it played: stopped and collected first
     } cases[] = {
-        {"RuvOr_SeqReset", "RuvOr_SeqReset", -102, -102},
-        {"RuvOr_SeqCreate", "RuvOr_SeqCreate", -100, -100},
-        {"RuvOr_SeqStepAddRxMultiPort", "Build Sequence by RuvOr_SeqStepAddRxMultiPort", -1, 14, 1},
-        {"RuvOr_SeqLoad", "RuvOr_SeqLoad RX", -109, -109},
-        {"RuvOr_SeqTriggerLevelSet", "RuvOr_SeqTriggerLevelSet RX", -100, -100},
-        {"RuvOr_SeqEnter", "RuvOr_SeqEnter RX", -102, -102},
-        {"RuvOr_SeqDualHeadTestPortSet", "RuvOr_SeqDualHeadTestPortSet", -100, -100},
-        {"RuvOr_SeqStart", "RuvOr_SeqStart RX", -102, -102},
-        {"RuvOr_SeqStop", "RuvOr_SeqStop RX", -102, -102},
+        {"RuvOr_SeqReset", "RuvOr_SeqReset", -102, -102, 0, false, false},
+        {"RuvOr_SeqCreate", "RuvOr_SeqCreate", -100, -100, 0, false, false},
+        {"RuvOr_SeqStepAddRxMultiPort", "Build Sequence by RuvOr_SeqStepAddRxMultiPort", -1, 14, 1,
+         true, false},
+        {"RuvOr_SeqStepAddRxMultiPort", "Build Sequence by RuvOr_SeqStepAddRxMultiPort", -1, 14, 0,
+         true, false},
+        {"RuvOr_SeqStepGainOffsetGet", "Build Sequence by RuvOr_SeqStepAddRxMultiPort", -113, -113,
+         0, true, false},
+        {"RuvOr_SeqLoad", "RuvOr_SeqLoad RX", -109, -109, 0, true, false},
+        {"RuvOr_SeqTriggerLevelSet", "RuvOr_SeqTriggerLevelSet RX", -100, -100, 0, true, false},
+        {"RuvOr_SeqEnter", "RuvOr_SeqEnter RX", -102, -102, 0, true, false},
+        {"RuvOr_SeqDualHeadTestPortSet", "RuvOr_SeqDualHeadTestPortSet", -100, -100, 0, true,
+         false},
+        {"RuvOr_SeqStart", "RuvOr_SeqStart RX", -102, -102, 0, true, false},
     };
     Entries e;
     e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
@@ -195,16 +223,28 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeBeforeItsTimerStops) {
         tester.ClearTranscript();
         EXPECT_EQ(RxPerPb(e), c.expected) << c.operation;
         EXPECT_EQ(Phases(c.phase), 0) << c.operation;
-        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 0) << c.operation;
+        const int created = c.created ? 1 : 0;
+        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), created) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), created) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), c.started ? 1 : 0) << c.operation;
+        EXPECT_FALSE(RxState().rxSeqEntered) << c.operation;
     }
-    // The lead step's result is not looked at.
-    Recording(MODEL_PB).Fail("RuvOr_SeqStepAddRxMultiPort", -1);
-    EXPECT_EQ(RxPerPb(e), 0);
+
+    // A refused stop still collects and cleans up; the stop's code comes first.
+    Recording(MODEL_PB).Fail("RuvOr_SeqStop", -102).Fail("RuvOr_SeqResultSentGet", -100);
+    tester.ClearTranscript();
+    EXPECT_EQ(RxPerPb(e), -102);
+    EXPECT_EQ(From("RuvOr_SeqStop 1"),
+              (std::vector<std::string>{
+                  "RuvOr_SeqStop 1", "RuvOr_SeqResultSentGet 1 2", "RuvOr_SeqResultReceivedGet 1 2",
+                  "RuvOr_SeqResultPowerGet 1 2", "RuvOr_SeqResultSentGet 1 3",
+                  "RuvOr_SeqResultReceivedGet 1 3", "RuvOr_SeqResultPowerGet 1 3",
+                  "RuvOr_SeqDelete 1", "RuvOr_SeqExit 1", "RuvOr_SeqReset"}));
 
     HXEXT_StopDIzevIziTimer();
     e.start[0] = 16.0;
     EXPECT_EQ(RxPerPb(e), 19);
-    EXPECT_EQ(Phases("PowerLevel parsing"), 0);
+    EXPECT_EQ(Phases("PowerLevel parsing"), 1);
 }
 
 TEST_F(RxPerPbTest, CaptureInSequenceRunsBetweenTheDualHeadSettingsAndBeforeTheStop) {
@@ -232,11 +272,15 @@ TEST_F(RxPerPbTest, CaptureInSequenceRunsBetweenTheDualHeadSettingsAndBeforeTheS
     EXPECT_LT(stop, static_cast<long>(lines.size()));
     EXPECT_FALSE(State().txCaptureActive);
 
-    // A capture that cannot be initiated does not end the sweep.
+    // A capture that cannot be initiated ends the sweep with its code; the
+    // capture that was already running is left alone.
     State().txCaptureActive = true;
     tester.ClearTranscript();
-    EXPECT_EQ(RxPerPb(e), 0);
+    EXPECT_EQ(RxPerPb(e), 23);
     EXPECT_EQ(tester.Count("ContCapture 33"), 0);
+    EXPECT_EQ(tester.Count("ContCapture 34"), 0);
+    EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 1);
+    State().txCaptureActive = false;
 
     ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(0), 0);
     tester.ClearTranscript();

@@ -142,39 +142,49 @@ TEST_F(RxPerSweepTest, ContinuousOutputFailures) {
                 ElementsAre("RuvOr_GainSet 2 -30", "RuvOr_GainErrorGet 2", "RuvOr_GainSet 3 -30"));
 
     Recording(MODEL_MM);
+    // A tester status is not one of the library's codes: 5.
     tester.Result("SetTx", -5);
-    EXPECT_EQ(RxPer(e), -5);
+    EXPECT_EQ(RxPer(e), 5);
 }
 
-TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAndLeavesTheSequence) {
+TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAfterTheCleanUp) {
     struct Case {
         const char* operation;
         int code;
         int expected;
+        bool created;  // a sequence exists: deleted, VSG off, reset
+        bool started;  // and it played: stopped and collected first
     } cases[] = {
-        {"RuvOr_SeqReset", -102, -102},
-        {"RuvOr_SeqCreate", -100, -100},
-        {"RuvOr_SeqStepAddRxMultiPort", -1, 14},
-        {"RuvOr_SeqLoad", -113, -113},
-        {"RuvOr_SeqTriggerLevelSet", -100, -100},
-        {"RuvOr_SeqDualHeadTestPortSet", -106, -106},
-        {"RuvOr_SeqEnter", -102, -102},
-        {"RuvOr_SeqStart", -102, -102},
-        {"RuvOr_SeqStop", -107, -107},
+        {"RuvOr_SeqReset", -102, -102, false, false},
+        {"RuvOr_SeqCreate", -100, -100, false, false},
+        {"RuvOr_SeqStepAddRxMultiPort", -1, 14, true, false},
+        {"RuvOr_SeqStepGainOffsetGet", -113, -113, true, false},
+        {"RuvOr_SeqLoad", -113, -113, true, false},
+        {"RuvOr_SeqTriggerLevelSet", -100, -100, true, false},
+        {"RuvOr_SeqDualHeadTestPortSet", -106, -106, true, false},
+        {"RuvOr_SeqEnter", -102, -102, true, false},
+        {"RuvOr_SeqStart", -102, -102, true, false},
+        {"RuvOr_SeqStop", -107, -107, true, true},
+        {"RuvOr_SeqResultSentGet", -100, -100, true, true},
+        {"RuvOr_SeqDelete", -100, -100, true, true},
     };
     Entries e;
     e.Add(0, -50, -53, 3, 100, 0x1);
     for (const Case& c : cases) {
         Recording(MODEL_MM).Fail(c.operation, c.code);
+        VsgPort().port = HXV_PORT_LEFT;
         tester.ClearTranscript();
         EXPECT_EQ(RxPer(e), c.expected) << c.operation;
-        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 0) << c.operation;
-        EXPECT_EQ(VsgPort().port, HXV_PORT_LEFT) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), c.created ? 1 : 0) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), c.started ? 1 : 0) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqResultReceivedGet 1 2"), c.started ? 1 : 0) << c.operation;
+        EXPECT_EQ(VsgPort().port, c.created ? HXV_PORT_OFF : HXV_PORT_LEFT) << c.operation;
     }
+    VsgPort().port = HXV_PORT_LEFT;
 
     Recording(MODEL_MM);
     tester.Result("SetTxRx", -9);
-    EXPECT_EQ(RxPer(e), -9);
+    EXPECT_EQ(RxPer(e), 5);
     tester.Result("SetTxRx", 0);
 
     Recording(MODEL_MM).Created(0);
@@ -184,7 +194,7 @@ TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAndLeavesTheSequence) {
     EXPECT_EQ(RxPer(e), 14);
 }
 
-TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPolls) {
+TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPollsAndIsCollected) {
     Recording(MODEL_MM);
     tester.TxDoneNever();
     Entries e;
@@ -192,7 +202,20 @@ TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPolls) {
     EXPECT_EQ(RxPer(e), 1115);
     EXPECT_EQ(tester.Count("TxDone"), 600);
     EXPECT_EQ(OsMonotonicMs(), 30000u);
-    EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 0);
+    EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 1);
+    EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 1);
+}
+
+TEST_F(RxPerSweepTest, StepsThatSentLessThanPlannedGive1115WithTheCountersStored) {
+    RecordingDriver& d = Recording(MODEL_MM);
+    d.sent = [](unsigned step) { return step == 2 ? 40u : 100u; };
+    d.received = [](unsigned) { return 30u; };
+    Entries e;
+    e.Add(0, -50, -53, 3, 100, 0x1);
+    EXPECT_EQ(RxPer(e), 1115);
+    EXPECT_EQ(Store().perPacketsSent[0][1], 40);
+    EXPECT_DOUBLE_EQ(Store().perRate[0][1], 25.0);
+    EXPECT_EQ(Store().perPacketsSent[0][0], 100);
 }
 
 TEST_F(RxPerSweepTest, RefusesBeforeTouchingTheSwitch) {

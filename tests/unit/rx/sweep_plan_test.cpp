@@ -35,13 +35,14 @@ protected:
             stop_.push_back(e[1]);
             step_.push_back(e[2]);
         }
-        std::vector<int> ints(entries.size(), 100);
-        SweepRequest r{ints.data(),
+        std::vector<int> packets(entries.size(), 100);
+        std::vector<int> segments(entries.size(), 1);
+        SweepRequest r{segments.data(),
                        start_.data(),
                        stop_.data(),
                        step_.data(),
-                       ints.data(),
-                       ints.data(),
+                       packets.data(),
+                       packets.data(),
                        static_cast<int>(entries.size())};
         return PlanSweep(r, policy, &plan_);
     }

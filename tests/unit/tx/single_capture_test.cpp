@@ -11,6 +11,7 @@
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
 #include "recording_driver.h"
+#include "ruvor/ruvor_errors.h"
 
 using dizevizi::State;
 using ::testing::ElementsAre;
@@ -61,24 +62,35 @@ TEST_F(SingleCapture, EtBoxCorrectionRaisesTheLevelAndTheSamples) {
     EXPECT_DOUBLE_EQ(c.imag[2][0], -1.0 * s);
 }
 
-TEST_F(SingleCapture, FailedBoxReadsCountAsZero) {
+TEST_F(SingleCapture, AFailingBoxCallOrSettingEndsItBeforeTheCapture) {
     struct Case {
-        bool gainFails, errorFails;
-        double correctionDb;
+        const char* operation;
+        int code;
+        int expected;
+    } cases[] = {
+        {"RuvOr_FreqSet", -100, -100},
+        {"RuvOr_GainSet", -100, -100},
+        {"RuvOr_GainGet", -105, -105},
+        {"RuvOr_GainErrorGet", -105, -105},
     };
-    for (const Case& c : {Case{true, false, 0.5}, Case{false, true, 15.0}, Case{true, true, 0.0}}) {
+    for (const Case& c : cases) {
         dizevizi::LibraryResetForTests();
         ASSERT_EQ(HXEXT_Init(&tester), 0);
         RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_ET);
-        d.gain = -15.0;
-        d.gainError = 0.5;
-        if (c.gainFails) d.results["RuvOr_GainGet"] = -105;
-        if (c.errorFails) d.results["RuvOr_GainErrorGet"] = -105;
+        d.results[c.operation] = c.code;
         UsePort(HXV_PORT_LEFT);
-        ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 0);
-        EXPECT_DOUBLE_EQ(VsaPort().rfAmplDb, -20.0 + c.correctionDb);
-        EXPECT_DOUBLE_EQ(tester.captureData->real[0][0], std::pow(10.0, c.correctionDb / 20.0));
+        tester.ClearTranscript();
+        EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), c.expected) << c.operation;
+        EXPECT_EQ(tester.Count("Capture"), 0) << c.operation;
+        EXPECT_EQ(tester.Count("SetTxRx"), 0) << c.operation;
     }
+    dizevizi::LibraryResetForTests();
+    ASSERT_EQ(HXEXT_Init(&tester), 0);
+    InstallRecordingDriver(tester, dizevizi::MODEL_MM);
+    tester.Result("SetTxRx", 3);
+    UsePort(HXV_PORT_LEFT);
+    EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 5);
+    EXPECT_EQ(tester.Count("Capture"), 0);
 }
 
 TEST_F(SingleCapture, OtherModelsNeitherAskTheSwitchNorScale) {
@@ -90,12 +102,17 @@ TEST_F(SingleCapture, OtherModelsNeitherAskTheSwitchNorScale) {
 }
 
 TEST_F(SingleCapture, TriggerSixBecomesThirteenOnThePbOnly) {
-    for (int model : {0, 1, 2, 3, 4}) {
-        State().modelType = model;  // no driver: the ET correction stays 0.0
+    for (int model : {0, 1, 3, 4}) {
+        State().modelType = model;  // no driver: only the ET asks the switch
         Vsa().triggerType = 0;
         ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 6, 0.0, 0), 0);
         EXPECT_EQ(Vsa().triggerType, model == dizevizi::MODEL_PB ? 13 : 6) << model;
     }
+    // The ET without a driver gets no box correction: nothing is captured.
+    State().modelType = dizevizi::MODEL_ET;
+    Vsa().triggerType = 0;
+    EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 6, 0.0, 0), RuvOr::RUVOR_ERROR_NO_DRIVER);
+    EXPECT_EQ(Vsa().triggerType, 0);
 }
 
 TEST_F(SingleCapture, AuxPortTakesItsLevelThroughTheAuxSettings) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,13 +110,29 @@ TEST_F(TxCapture, StateErrorsChangeNothing) {
 TEST_F(TxCapture, FailedCaptureReturns6AndStillEndsTheCapture) {
     Driver(dizevizi::MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
-    tester.Result("ContCapture", 1);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    tester.Result("ContCapture", 1);
     tester.ClearTranscript();
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 6);
     EXPECT_FALSE(State().txCaptureActive);
     EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 1);  // the rest of the finish still runs
+    tester.Result("ContCapture", 0);
     EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
+}
+
+TEST_F(TxCapture, FinishRunsEveryStepAndReturnsTheFirstFailure) {
+    RecordingDriver& d = Driver(dizevizi::MODEL_PB);
+    BuildTwoSteps(HXV_PORT_LEFT);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    d.Fail("RuvOr_SeqStop", -102).Fail("RuvOr_SeqReset", -100);
+    tester.ClearTranscript();
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), -102);
+    EXPECT_EQ(tester.Count("RuvOr_SeqReset"), 1);
+    EXPECT_FALSE(State().txCaptureActive);
+
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    tester.Once("L2_RX_MODE_SYNC=0", "", 3);
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 5);
 }
 
 TEST_F(TxCapture, KeptSequenceModeEntersOnceAndNeverResets) {
@@ -163,16 +180,51 @@ TEST_F(TxCapture, CaptureInsideTheReceiveSequenceRecreatesTheSequences) {
                             "RuvOr_SeqDelete 1", "RuvOr_SeqCreate 2"));
 }
 
-TEST_F(TxCapture, SwitchFailuresDoNotStopTheInitiation) {
-    RecordingDriver& d = Driver(dizevizi::MODEL_PB);
-    for (const char* op : {"RuvOr_SeqCreate", "RuvOr_SeqStepAddTx", "RuvOr_SeqLoad",
-                           "RuvOr_SeqEnter", "RuvOr_SeqStart"}) {
-        d.results[op] = -104;
+TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
+    enum Kind { kSwitch, kOperation, kCommand };
+    struct Case {
+        Kind kind;
+        const char* operation;  // a switch operation, a tester operation or a command
+        int code;
+        int expected;
+        bool deleted;  // the sequence was made, so it is removed again
+        bool reset;    // the sequence mode was entered, so it is left again
+    } cases[] = {
+        {kSwitch, "RuvOr_SeqCreate", -104, -104, false, false},
+        {kSwitch, "RuvOr_SeqStepAddTx", -1, 14, true, false},
+        {kSwitch, "RuvOr_SeqTotalCaptureTimeGet", -102, -102, true, false},
+        {kSwitch, "RuvOr_SeqStepCountGet", -102, -102, true, false},
+        {kOperation, "SetTxRx", 3, 5, true, false},
+        {kSwitch, "RuvOr_SeqLoad", -104, -104, true, false},
+        {kSwitch, "RuvOr_SeqStepGainOffsetGet", -113, -113, true, false},
+        {kSwitch, "RuvOr_SeqTriggerLevelSet", -112, -112, true, false},
+        {kSwitch, "RuvOr_SeqEnter", -102, -102, true, false},
+        {kOperation, "ContCapture", 1, 6, true, true},
+        {kCommand, "L2_RX_MODE_SYNC=3", 3, 5, true, true},
+        {kCommand, "SYS_RUN_ARM", 3, 5, true, true},
+        {kSwitch, "RuvOr_SeqStart", -102, -102, true, true},
+    };
+    for (const Case& c : cases) {
+        RecordingDriver& d = Driver(dizevizi::MODEL_PB);
+        if (c.kind == kSwitch) d.Fail(c.operation, c.code);
+        if (c.kind == kOperation) tester.Result(c.operation, c.code);
+        if (c.kind == kCommand) tester.Once(c.operation, "", c.code);
+        BuildTwoSteps(HXV_PORT_LEFT);
+        tester.ClearTranscript();
+        EXPECT_EQ(HXEXT_MpsInitiateCapture(), c.expected) << c.operation;
+        EXPECT_FALSE(State().txCaptureActive) << c.operation;
+        // Nothing after the failure is asked for.
+        EXPECT_EQ(tester.Count("RuvOr_SeqStart 7"), c.operation == std::string("RuvOr_SeqStart"))
+            << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqDelete 7"), c.deleted ? 1 : 0) << c.operation;
+        EXPECT_EQ(tester.Count("RuvOr_SeqReset"), c.reset ? 1 : 0) << c.operation;
+        if (c.kind == kOperation) tester.Result(c.operation, 0);
+        EXPECT_EQ(HXEXT_MpsFinishCapture(), 24) << c.operation;
     }
+    // A step without an identifier cannot be played either.
+    Driver(dizevizi::MODEL_PB).nextStep = 0;
     BuildTwoSteps(HXV_PORT_LEFT);
-    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);
-    EXPECT_EQ(tester.Count("RuvOr_SeqStart 7"), 1);
-    EXPECT_TRUE(State().txCaptureActive);
+    EXPECT_EQ(HXEXT_MpsInitiateCapture(), 14);
 }
 
 TEST_F(TxCapture, BuildKeepsAtMost128StepsAndNegatesTheGainCode) {
@@ -220,6 +272,40 @@ TEST_F(TxCapture, BuildWithAMissingArrayIsRefusedAndKeepsTheTables) {
     EXPECT_EQ(tester.Count("RuvOr_SeqTriggerLevelSet 7 2 -25"), 1);
 }
 
+TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double level;
+        int timeUs;
+        int count;
+        double trigger;
+    } cases[] = {
+        {nan, 100, 1, -25.0},  {inf, 100, 1, -25.0},   {-inf, 100, 1, -25.0},
+        {1e10, 100, 1, -25.0}, {-1e10, 100, 1, -25.0}, {-10.0, 0, 1, -25.0},
+        {-10.0, -5, 1, -25.0}, {-10.0, 100, 0, -25.0}, {-10.0, 100, -1, -25.0},
+        {-10.0, 100, 1, nan},  {-10.0, 100, 1, inf},
+    };
+    BuildTwoSteps(HXV_PORT_LEFT);
+    for (const Case& c : cases) {
+        // The bad values stand in the second step: the first is fine.
+        const double level[] = {-10.0, c.level};
+        const int time[] = {100, c.timeUs}, count[] = {1, c.count}, zero[] = {0, 0};
+        EXPECT_EQ(
+            HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 2, HXV_PORT_RIGHT, c.trigger),
+            25)
+            << c.level << " " << c.timeUs << " " << c.count << " " << c.trigger;
+    }
+    // Steps past the count are not looked at.
+    const double level[] = {-10.0, nan};
+    const int time[] = {100, 0}, count[] = {1, 0}, zero[] = {0, 0};
+    EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 1, HXV_PORT_LEFT, -25.0), 0);
+    BuildTwoSteps(HXV_PORT_LEFT);
+    Driver(dizevizi::MODEL_PB);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    EXPECT_EQ(tester.Count("RuvOr_SeqStepAddTx 7 2 2 4 200 0 2412 4 -25 -12"), 1);
+}
+
 TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
     std::vector<double> out(10, 99.0);
     // Nothing built yet: nothing copied.
@@ -229,10 +315,11 @@ TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
     Driver(dizevizi::MODEL_PB);
     const double level[5] = {};
     const int zero[5] = {};
-    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, zero, zero, zero, zero, 3, HXV_PORT_LEFT, 0.0), 0);
+    const int one[5] = {1, 1, 1, 1, 1};
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, one, zero, zero, one, 3, HXV_PORT_LEFT, 0.0), 0);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);  // reads 1.00, 1.01, 1.02
     ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
-    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, zero, zero, zero, zero, 5, HXV_PORT_LEFT, 0.0), 0);
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, one, zero, zero, one, 5, HXV_PORT_LEFT, 0.0), 0);
 
     EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 10), 0);
     EXPECT_THAT(out, ElementsAre(1.00, 1.01, 1.02, 0.0, 0.0, 99.0, 99.0, 99.0, 99.0, 99.0));
@@ -350,12 +437,11 @@ TEST_F(TxCapture, WithoutATesterHandleNothingIsTouched) {
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 2);
 }
 
-TEST_F(TxCapture, WithoutADriverTheTesterPartStillRuns) {
+TEST_F(TxCapture, WithoutADriverNothingIsArmed) {
     BuildTwoSteps(HXV_PORT_LEFT);
-    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
-    EXPECT_THAT(tester.transcript,
-                ElementsAre("SetTxRx", "ContCapture 33", "L2_RX_MODE_SYNC=3", "SYS_RUN_ARM"));
-    EXPECT_EQ(HXEXT_MpsFinishCapture(), 0);
+    EXPECT_EQ(HXEXT_MpsInitiateCapture(), RuvOr::RUVOR_ERROR_NO_DRIVER);
+    EXPECT_TRUE(tester.transcript.empty());
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 24);
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ size_t Find(const std::vector<std::string>& lines, const std::string& prefix) {
 
 TEST_F(TxOnHardware, PbRunsTheWholeCaptureWithoutASwitchError) {
     ScriptAsPbSwitch(tester);
+    // One valid regulation row per step: the gain offsets can be read back.
+    std::vector<double> table;
+    for (int row = 0; row < 2; ++row) {
+        const std::vector<double> cols = {row + 1.0, 0, 0, 3, 0.5, 7, 0, 0, 0, 1};
+        table.insert(table.end(), cols.begin(), cols.end());
+    }
+    tester.SetVsaTable(2, 10, table);
     Detect(dizevizi::MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);

@@ -113,13 +113,14 @@ TEST_F(Zelb, SamplesBelongToTheSegmentOfTheirPosition) {
     }
 }
 
-TEST_F(Zelb, FailedAttenuationReadCorrectsByTheWholeNominalValue) {
+TEST_F(Zelb, FailedAttenuationReadReturns10AndScalesNothing) {
     State().zelbAttnCorrection = true;
     tester.Result("ZelbSetAttn", 1);
     Samples(2);
     const int ports[] = {1};
-    ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 0);
-    EXPECT_DOUBLE_EQ(tester.captureData->real[0][1], Factor(17.0));
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 10);
+    ASSERT_NE(tester.captureData, nullptr);
+    EXPECT_EQ(tester.captureData->real[0][1], 1.0);  // as captured
 }
 
 TEST_F(Zelb, EachFailingStepReturnsItsCode) {
@@ -205,16 +206,35 @@ TEST_F(Zelb, AttenuationIsANegativeGainOnThePort) {
     EXPECT_THAT(tester.transcript, ElementsAre("RuvOr_GainSet 2 -20", "RuvOr_GainErrorGet 2"));
     EXPECT_EQ(gainError, 0.25);
 
-    for (const char* failing : {"RuvOr_GainSet", "RuvOr_GainErrorGet"}) {
+    // A refusal (the box's, or an invalid port's) is 10, and leaves no gain
+    // error of an earlier call in the output.
+    struct Refusal {
+        const char* failing;
+        size_t asked;  // nothing is asked after the refusal
+    };
+    for (const Refusal& r : {Refusal{"RuvOr_GainSet", 1}, Refusal{"RuvOr_GainErrorGet", 2}}) {
         d.results.clear();
-        d.results[failing] = -105;
+        d.results[r.failing] = -100;
         tester.ClearTranscript();
-        EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 10) << failing;
-        EXPECT_EQ(tester.transcript.size(), 2u) << failing;  // both are asked
+        gainError = 0.25;
+        EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 10) << r.failing;
+        EXPECT_EQ(tester.transcript.size(), r.asked) << r.failing;
+        EXPECT_TRUE(std::isnan(gainError)) << r.failing;
+    }
+    d.results.clear();
+    // Values that are no number are refused before anything is sent.
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        tester.ClearTranscript();
+        gainError = 0.25;
+        EXPECT_EQ(HXEXT_ZelbSetAtta(2, bad, &gainError), 25) << bad;
+        EXPECT_TRUE(tester.transcript.empty()) << bad;
+        EXPECT_TRUE(std::isnan(gainError)) << bad;
     }
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, nullptr), 1);
     State().modelType = dizevizi::MODEL_ET;
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 10);
+    dizevizi::LibraryResetForTests();
+    EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 4);
 }
 
 TEST_F(Zelb, DebugOutputNeedsOnlyTheInitialisation) {
