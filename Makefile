@@ -1,5 +1,5 @@
 # Shortcuts; each target runs one script of scripts/, which work without make.
-.PHONY: test asan demo deps windows bench
+.PHONY: test asan demo deps windows bench python
 
 test:
 	scripts/test.sh
@@ -18,3 +18,6 @@ windows:
 
 bench:
 	scripts/bench.sh
+
+python:
+	scripts/python-test.sh

@@ -34,15 +34,22 @@ if(NOT WIN32)
 endif()
 
 # DLLs go to bin, import libraries to lib, shared objects to lib.
-install(TARGETS DIzevIzi ${DIZEVIZI_STAND_INS}
+set(DIZEVIZI_INSTALLED_LIBRARIES DIzevIzi ${DIZEVIZI_STAND_INS})
+if(TARGET dizevizi_sim_shared)
+  # The simulated tester's C API (DIzevIzi::sim).
+  list(APPEND DIZEVIZI_INSTALLED_LIBRARIES dizevizi_sim_shared)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/DIzevIziSim.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+install(TARGETS ${DIZEVIZI_INSTALLED_LIBRARIES}
   EXPORT DIzevIziTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-if(DIZEVIZI_DEF)
+get_property(DIZEVIZI_DEFS GLOBAL PROPERTY DIZEVIZI_DEFS)
+if(DIZEVIZI_DEFS)
   # The export definitions, for toolchains that make their own import library
   # (cmake/MinGWImportLibrary.cmake).
-  install(FILES ${DIZEVIZI_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${DIZEVIZI_DEFS} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endif()
 if(DIZEVIZI_MINGW_RUNTIME)
   # The one compiler runtime every module shares (cmake/MinGWRuntime.cmake).

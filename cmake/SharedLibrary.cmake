@@ -13,6 +13,7 @@ if(WIN32)
   set_target_properties(DIzevIzi PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
   if(MINGW)
     include(${PROJECT_SOURCE_DIR}/cmake/MinGWImportLibrary.cmake)
+    dizevizi_mingw_import_library(DIzevIzi)
   endif()
 else()
   target_link_options(DIzevIzi PRIVATE

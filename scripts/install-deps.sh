@@ -1,11 +1,12 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, those missing only.
+# Installs the Debian packages the build and the tests need, those missing
+# only; packages given as arguments are added to the list.
 set -euo pipefail
 
 packages=(cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev
           # the bench tool's records against their schema, its HTML page in a browser
-          python3-jsonschema chromium)
+          python3-jsonschema chromium "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: no dpkg here; install by hand: ${packages[*]}" >&2

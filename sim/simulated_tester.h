@@ -28,6 +28,10 @@ public:
     ~SimulatedTester() override;
 
     const Bench& bench() const { return bench_; }
+    // The configuration, to change while the tester runs: faults, latency,
+    // the DUT, the segments and the Zelb deviations are read as it goes; the
+    // seed, the clock, the box error scale and the EEPROM only when built.
+    Bench& bench() { return bench_; }
     // The faults in force; a test may change them between calls.
     Faults& faults() { return bench_.faults; }
     // Commands and operations sent to the instrument so far (what the link

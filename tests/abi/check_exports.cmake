@@ -1,16 +1,19 @@
-# cmake -DNM=nm -DLIBRARY=libDIzevIzi.so -DHEADER=DIzevIzi.h -P check_exports.cmake
+# cmake -DNM=nm -DLIBRARY=libDIzevIzi.so -DHEADER=DIzevIzi.h [-DPREFIX=HXEXT_] -P check_exports.cmake
 #
-# Fails when the shared library defines a dynamic symbol that is not an
-# HXEXT_* function declared in the header, or when the header does not
+# Fails when the shared library defines a dynamic symbol that is not a
+# PREFIX* function declared in the header, or when the header does not
 # declare each of the exported functions exactly once.
 
 cmake_minimum_required(VERSION 3.25)
+if(NOT PREFIX)
+  set(PREFIX HXEXT_)
+endif()
 
 file(READ ${HEADER} header)
-string(REGEX MATCHALL "DIZEVIZI_CALL[ \t\r\n]+HXEXT_[A-Za-z0-9_]+[ \t]*\\(" declarations "${header}")
+string(REGEX MATCHALL "DIZEVIZI_CALL[ \t\r\n]+${PREFIX}[A-Za-z0-9_]+[ \t]*\\(" declarations "${header}")
 set(declared "")
 foreach(d ${declarations})
-  string(REGEX REPLACE "DIZEVIZI_CALL[ \t\r\n]+(HXEXT_[A-Za-z0-9_]+).*" "\\1" name "${d}")
+  string(REGEX REPLACE "DIZEVIZI_CALL[ \t\r\n]+(${PREFIX}[A-Za-z0-9_]+).*" "\\1" name "${d}")
   if(name IN_LIST declared)
     message(SEND_ERROR "declared twice in the header: ${name}")
   endif()
@@ -18,7 +21,7 @@ foreach(d ${declarations})
 endforeach()
 list(LENGTH declared declaredCount)
 if(declaredCount EQUAL 0)
-  message(FATAL_ERROR "no HXEXT_ declarations found in ${HEADER}")
+  message(FATAL_ERROR "no ${PREFIX} declarations found in ${HEADER}")
 endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
@@ -45,7 +48,7 @@ foreach(line ${lines})
   if(NOT name IN_LIST declared)
     message(SEND_ERROR "exported but not declared in the header: ${line}")
   elseif(NOT type STREQUAL "T")
-    message(SEND_ERROR "exported HXEXT_ name is not a function: ${line}")
+    message(SEND_ERROR "exported ${PREFIX} name is not a function: ${line}")
   else()
     list(APPEND defined ${name})
   endif()

@@ -25,6 +25,7 @@ run_step("configure the consumer"
 run_step("build the consumer" ${CMAKE_COMMAND} --build ${consumer})
 run_step("run the C consumer" ${run} ${consumer}/consumer_c${EXE_SUFFIX})
 run_step("run the tester-handle consumer" ${run} ${consumer}/consumer_tester${EXE_SUFFIX})
+run_step("run the simulator consumer" ${run} ${consumer}/consumer_sim${EXE_SUFFIX})
 if(EXISTS ${prefix}/${BINDIR}/dizevizi${EXE_SUFFIX})
   run_step("run the installed bench tool" ${run} ${prefix}/${BINDIR}/dizevizi${EXE_SUFFIX} --help)
 endif()

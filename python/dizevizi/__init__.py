@@ -1,0 +1,22 @@
+"""DIzevIzi from Python: the library's exported functions through ctypes,
+the simulated tester, and a small station layer.
+
+    import dizevizi
+    with dizevizi.Station.simulated("et") as station:
+        station.detect()
+        result = station.rx_sweep([dizevizi.SweepEntry(-84, -96, 0.5, 200, 0, (1, 2))])
+        print(result.sensitivity)
+"""
+from ._loader import ENV_VARIABLE, load
+from ._prototypes import functions
+from ._version import __version__
+from .errors import CODES, DIzevIziError, describe
+from .plan import StepRecord, SweepEntry, sensitivity
+from .simulator import PRESETS, SimulatedTester, field_names
+from .station import Detection, Station, SweepResult, TxStep
+
+__all__ = [
+    "CODES", "Detection", "DIzevIziError", "ENV_VARIABLE", "PRESETS", "SimulatedTester",
+    "Station", "StepRecord", "SweepEntry", "SweepResult", "TxStep", "__version__", "describe",
+    "field_names", "functions", "load", "sensitivity",
+]

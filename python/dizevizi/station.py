@@ -1,0 +1,275 @@
+"""A test station as a test engineer drives it: detection, receiver PER
+sweeps from a plan, TX capture sequences, CW output and port attenuation,
+each a few DIzevIzi calls whose codes become DIzevIziError."""
+import ctypes
+import math
+from dataclasses import dataclass
+from typing import Dict, List, Optional
+
+from . import _loader
+from .errors import DIzevIziError
+from .plan import MAX_ENTRIES, StepRecord, check_plan, sensitivity, target_levels
+from .simulator import SimulatedTester
+
+MODEL_NAMES = {0: "none", 1: "PB switch", 2: "ET switch", 3: "Zelb adapter",
+               4: "four-port MIMO hardware"}
+PORT_IDS = (2, 3, 6, 7)  # switch port identifiers of DUT ports 1..4
+MAX_STEPS = 200  # per entry, the readers' array size
+TESTER_PORTS = {1: 2, 2: 3}  # DUT port 1 faces the tester's left port, 2 the right
+
+
+@dataclass(frozen=True)
+class Detection:
+    model_type: int
+    model: str
+    serial: str
+
+
+@dataclass
+class SweepResult:
+    steps: List[StepRecord]
+    # Level of per_limit PER per port, None where the curve does not cross it.
+    sensitivity: Dict[int, Optional[float]]
+    per_limit: float
+
+
+@dataclass(frozen=True)
+class TxStep:
+    step: int
+    expected_dbm: float
+    gain_offset_db: float  # the switch's gain between DUT and analyser
+    measured_dbm: Optional[float]  # from the capture (simulated stations), None without signal
+
+    @property
+    def dut_dbm(self):
+        return None if self.measured_dbm is None else self.measured_dbm - self.gain_offset_db
+
+
+# The station whose tester handle the library works on: the library keeps
+# one handle, so a station another one has replaced must not call it.
+_active = None
+
+
+def _array(ctype, values):
+    return (ctype * len(values))(*values)
+
+
+class Station:
+    """DIzevIzi on one tester handle: Station.simulated("et") for a simulated
+    station, or Station(handle) with the address of a tester handle from the
+    tester library. One station at a time: the library has one state."""
+
+    def __init__(self, tester_handle, library_path=None, simulator=None):
+        if isinstance(tester_handle, ctypes.c_void_p):
+            tester_handle = tester_handle.value
+        if isinstance(tester_handle, bool) or not isinstance(tester_handle, int) or not tester_handle:
+            raise TypeError("the tester handle is the non-zero address of a duvedHndl")
+        self._lib = _loader.load(library_path).core
+        self.simulator = simulator
+        self.detection = None
+        global _active
+        _active = self
+        self._call("HXEXT_Init", tester_handle)
+
+    @classmethod
+    def simulated(cls, preset="et", fields=None, library_path=None):
+        """A station on a simulated tester of `preset` with `fields` set
+        (names as SimulatedTester takes them)."""
+        sim = SimulatedTester(preset, fields, library_path)
+        try:
+            return cls(sim.handle(), library_path, simulator=sim)
+        except Exception:
+            sim.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        global _active
+        if _active is self:
+            _active = None
+        if self.simulator is not None:
+            self.simulator.close()
+
+    def _call(self, name, *args):
+        if _active is not self:
+            raise RuntimeError("this station is closed, or another one has been opened since: "
+                               "the library works on one tester handle at a time")
+        rc = getattr(self._lib, name)(*args)
+        if rc != 0:
+            detail = self._lib.HXEXT_GetDUvedHndlLastErrMsg() or b""
+            raise DIzevIziError(name, rc, detail.decode("utf-8", "replace"))
+
+    def version(self):
+        buffer = ctypes.create_string_buffer(256)
+        self._call("HXEXT_GetVersion", buffer, len(buffer))
+        return buffer.value.decode()
+
+    def detect(self):
+        """Identifies the switch hardware and creates its driver."""
+        model, serial = ctypes.c_int(-1), ctypes.create_string_buffer(1024)
+        self._call("HXEXT_MpsInitialize", ctypes.byref(model), serial, len(serial))
+        self.detection = Detection(model.value, MODEL_NAMES.get(model.value, "unknown"),
+                                   serial.value.decode("utf-8", "replace"))
+        return self.detection
+
+    def _model(self):
+        if self.detection is None:
+            raise RuntimeError("detect() the hardware first")
+        return self.detection.model_type
+
+    def _generator_on(self):
+        # The generic sweep switches the generator port off at its end; a
+        # station with a real tester sets it through its tester library.
+        if self.simulator is not None:
+            self.simulator.set("tester.vsg_port", 2)
+            self.simulator.set("tester.vsg_enabled", 1)
+
+    def rx_sweep(self, plan, per_limit=10.0, trigger_dbm=-25.0):
+        """Runs a receiver PER sweep of the plan (a list of SweepEntry or of
+        dicts with "from", "to", "step", "packets", "segment", "ports") with
+        the detected model's procedure: the PB and ET sweeps one port at a
+        time, the generic sweep all at once. Every port of an entry gets an
+        entry of its own."""
+        model = self._model()
+        routed = model in (1, 2)  # the PB and ET route a whole sweep to one port
+        entries = check_plan(plan, 2 if routed else 4)
+        limit = float(per_limit)
+        if not 0.0 < limit < 100.0:
+            raise ValueError("per_limit must be above 0 and below 100 %")
+        if not math.isfinite(float(trigger_dbm)):
+            raise ValueError("trigger_dbm must be a finite number")
+        parts = {}
+        for index, e in enumerate(entries):
+            for port in e.ports:
+                parts.setdefault(port if routed else 0, []).append((index, e, port))
+        for part in parts.values():
+            if len(part) > MAX_ENTRIES:
+                raise ValueError("a sweep takes at most %d entries (ports counted one by one), "
+                                 "not %d" % (MAX_ENTRIES, len(part)))
+        steps = []
+        for part in parts.values():
+            steps += self._sweep_part(model, part, float(trigger_dbm))
+        for r in steps:
+            planned = entries[r.entry].packets
+            if r.sent != planned:
+                # A step the instrument did not play in full is no measurement.
+                raise DIzevIziError(
+                    "rx_sweep", 1115, "entry %d step %d of port %d played %d of %d packets"
+                    % (r.entry + 1, r.step + 1, r.port, r.sent, planned))
+        curves = {}
+        for r in steps:
+            curves.setdefault(r.port, []).append((r.level_dbm, r.per_percent))
+        return SweepResult(steps, {p: sensitivity(c, limit) for p, c in sorted(curves.items())},
+                           limit)
+
+    def _sweep_part(self, model, part, trigger_dbm):
+        n = len(part)
+        segment = _array(ctypes.c_int, [e.segment for _, e, _ in part])
+        start = _array(ctypes.c_double, [e.from_dbm for _, e, _ in part])
+        stop = _array(ctypes.c_double, [e.to_dbm for _, e, _ in part])
+        step = _array(ctypes.c_double, [e.step_db for _, e, _ in part])
+        packets = _array(ctypes.c_int, [e.packets for _, e, _ in part])
+        self._generator_on()
+        self._call("HXEXT_MpsResetRxPerResults")
+        if model == 1:
+            ports = _array(ctypes.c_int, [PORT_IDS[p - 1] for _, _, p in part])
+            self._call("HXEXT_MpsRxPer_PB", segment, start, stop, step, packets, ports, n,
+                       trigger_dbm, False)
+        elif model == 2:
+            ports = _array(ctypes.c_int, [PORT_IDS[p - 1] for _, _, p in part])
+            self._call("HXEXT_MpsRxPer_ET", segment, start, stop, step, packets, ports, n,
+                       trigger_dbm, None, False)
+        else:
+            masks = _array(ctypes.c_int, [1 << (p - 1) for _, _, p in part])
+            self._call("HXEXT_MpsRxPer", segment, start, stop, step, packets, masks, n)
+        records = []
+        for t, (index, entry, port) in enumerate(part):
+            records += self._read_entry(model, t, index, entry, port)
+        return records
+
+    def _read_entry(self, model, t, index, entry, port):
+        levels = (ctypes.c_double * 4 * MAX_STEPS)()
+        sent, received = (ctypes.c_int * MAX_STEPS)(), (ctypes.c_int * MAX_STEPS)()
+        power1, power2 = (ctypes.c_double * MAX_STEPS)(), (ctypes.c_double * MAX_STEPS)()
+        per, count = (ctypes.c_double * MAX_STEPS)(), ctypes.c_int()
+        if model in (1, 2):
+            reader = "HXEXT_MpsGetRxPerResults_PB" if model == 1 else "HXEXT_MpsGetRxPerResults_ET"
+            self._call(reader, t, levels, sent, received, power1, power2, per, ctypes.byref(count))
+        else:
+            self._call("HXEXT_MpsGetRxPerResults", t, levels, sent, received, per,
+                       ctypes.byref(count))
+        n = count.value
+        targets = target_levels(entry, n)
+        # The counters are unsigned on the instrument.
+        return [StepRecord(index, k, port, entry.segment, targets[k], levels[k][port - 1],
+                           sent[k] & 0xFFFFFFFF, received[k] & 0xFFFFFFFF, per[k])
+                for k in range(n)]
+
+    def tx_capture(self, levels_dbm, port=1, capture_us=200, captures=4, trigger_dbm=-25.0):
+        """A TX capture sequence of one step per expected level on DUT port 1
+        or 2: the switch's gain offset of each step and, on a simulated
+        station, the power the capture holds for it."""
+        self._model()
+        levels = [float(v) for v in levels_dbm]
+        if not levels or not all(math.isfinite(v) for v in levels):
+            raise ValueError("levels_dbm is a non-empty list of finite levels")
+        if port not in TESTER_PORTS:
+            raise ValueError("the TX capture takes DUT port 1 or 2, not %r" % (port,))
+        for value, what in ((capture_us, "capture_us"), (captures, "captures")):
+            if isinstance(value, bool) or not isinstance(value, int) or value < 1:
+                raise ValueError("%s must be a whole number of 1 or more, not %r" % (what, value))
+        n = len(levels)
+        if self.simulator is not None:
+            self.simulator.set("tester.vsa_enabled", 1)
+            self.simulator.set("tester.vsa_level_dbm", levels[0])
+        self._call("HXEXT_MpsTxSequenceBuild", _array(ctypes.c_double, levels),
+                   _array(ctypes.c_int, [capture_us] * n), _array(ctypes.c_int, [0] * n),
+                   _array(ctypes.c_int, [0] * n), _array(ctypes.c_int, [captures] * n), n,
+                   TESTER_PORTS[port], float(trigger_dbm))
+        self._call("HXEXT_MpsInitiateCapture")
+        self._call("HXEXT_MpsFinishCapture")
+        offsets = (ctypes.c_double * n)()
+        self._call("HXEXT_DBG_GetVsaSequenceStepGainError", offsets, n)
+        measured = [None] * n
+        if self.simulator is not None:
+            rate = float(self.simulator.get("capture_sample_rate_hz"))
+            per_step = int(round(captures * capture_us * 1e-6 * rate))
+            samples = self.simulator.capture(0)
+            for i in range(n):
+                stretch = samples[i * per_step:(i + 1) * per_step]
+                mw = sum(abs(x) ** 2 for x in stretch) / len(stretch) if stretch else 0.0
+                measured[i] = 10.0 * math.log10(mw) if mw > 0.0 else None
+        return [TxStep(i + 1, levels[i], offsets[i], measured[i]) for i in range(n)]
+
+    def set_cw(self, level_dbm):
+        """Continuous output at level_dbm on the DUT ports; the level each
+        port gets, as the library reports it."""
+        self._model()
+        level = float(level_dbm)
+        if not math.isfinite(level):
+            raise ValueError("level_dbm must be a finite number")
+        self._generator_on()
+        self._call("HXEXT_MpsSetVsgCW", 0, 0, level)
+        levels = (ctypes.c_double * 4 * MAX_STEPS)()
+        sent, received = (ctypes.c_int * MAX_STEPS)(), (ctypes.c_int * MAX_STEPS)()
+        per, count = (ctypes.c_double * MAX_STEPS)(), ctypes.c_int()
+        self._call("HXEXT_MpsGetRxPerResults", 0, levels, sent, received, per, ctypes.byref(count))
+        return {p + 1: levels[0][p] for p in range(4) if abs(levels[0][p] + 999.0) > 0.001}
+
+    def set_attenuation(self, port, freq_mhz, gain_db):
+        """ET switch: sets the gain (dB) of DUT port 1 or 2 at freq_mhz;
+        returns what HXEXT_MpsSetAttn hands back: the gain error minus the
+        gain read back (0.0 on other models)."""
+        self._model()
+        if port not in TESTER_PORTS:
+            raise ValueError("the attenuation takes DUT port 1 or 2, not %r" % (port,))
+        freq, gain = float(freq_mhz), ctypes.c_double(float(gain_db))
+        if not (math.isfinite(freq) and math.isfinite(gain.value)):
+            raise ValueError("freq_mhz and gain_db must be finite numbers")
+        self._call("HXEXT_MpsSetAttn", freq, PORT_IDS[port - 1], ctypes.byref(gain))
+        return gain.value
