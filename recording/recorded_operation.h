@@ -40,12 +40,13 @@ struct RecordedCapture {
 };
 
 struct RecordedOperation {
-    int line = 0;            // line of the file, from 1
-    std::string op;          // operation name
-    json args;               // what the library asked for
-    int rc = 0;              // the operation's result (true/false as 1/0)
-    uint64_t ms = 0;         // time the operation took
-    bool hasStatus = false;  // TxDone's status output
+    int line = 0;              // line of the file, from 1
+    std::string op;            // operation name
+    RecordedSettings outside;  // settings the recorded handle was given since the last operation
+    json args;                 // what the library asked for
+    int rc = 0;                // the operation's result (true/false as 1/0)
+    uint64_t ms = 0;           // time the operation took
+    bool hasStatus = false;    // TxDone's status output
     int status = 0;
     bool hasReply = false;  // bytes written into the reply or text buffer
     std::string reply;

@@ -216,6 +216,20 @@ bool ReadVsg(const json& value, DuvedVsgSettings& vsg) {
     return true;
 }
 
+json MergeSettings(const json& seen, const json& ours, const json& theirs) {
+    if (!ours.is_object() || !theirs.is_object() || !seen.is_object()) return ours;
+    json merged = ours;
+    for (auto& [key, value] : ours.items()) {
+        auto was = seen.find(key), other = theirs.find(key);
+        if (was == seen.end() || other == theirs.end()) continue;
+        if (value.is_object())
+            merged[key] = MergeSettings(*was, value, *other);
+        else if (value == *was)
+            merged[key] = *other;
+    }
+    return merged;
+}
+
 void CopyVsa(const DuvedVsaSettings* from, DuvedVsaSettings* to) {
     if (from == nullptr || to == nullptr) return;
     DuvedVsaPort* port = to->vsaPort;

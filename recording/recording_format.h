@@ -61,6 +61,11 @@ json VsgJson(const DuvedVsgSettings& vsg);
 bool ReadVsa(const json& value, DuvedVsaSettings& vsa);
 bool ReadVsg(const json& value, DuvedVsgSettings& vsg);
 
+// Settings two handles were given apart since both held `seen` (JSON of
+// VsaJson / VsgJson): each field as the handle that changed it has it, ours
+// where both did.
+json MergeSettings(const json& seen, const json& ours, const json& theirs);
+
 // Copies settings between handles field by field: each handle keeps its own
 // port record.
 void CopyVsa(const DuvedVsaSettings* from, DuvedVsaSettings* to);

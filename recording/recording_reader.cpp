@@ -164,6 +164,10 @@ bool ReadOperation(const json& line, int expectedNumber, RecordedOperation& op, 
     if (result == line.end()) return check.Fail("no result");
     op.op = name->get<std::string>();
     op.args = *args;
+    auto outside = line.find("outside");
+    if (outside != line.end() &&
+        (!outside->is_object() || !ReadSettings(*outside, op.outside, check)))
+        return check.Fail("outside is not settings");
     return ReadResult(*result, op, check);
 }
 

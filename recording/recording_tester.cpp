@@ -18,6 +18,8 @@ RecordingTester::RecordingTester(duvedHndl& inner) : inner_(inner) {
 void RecordingTester::Pull() {
     CopyVsa(inner_.vsaSettings, vsaSettings);
     CopyVsg(inner_.vsgSettings, vsgSettings);
+    if (vsaSettings != nullptr) seenVsa_ = VsaJson(*vsaSettings);
+    if (vsgSettings != nullptr) seenVsg_ = VsgJson(*vsgSettings);
     std::memcpy(lastErrorText, inner_.lastErrorText, sizeof lastErrorText);
     lastErrorText[sizeof lastErrorText - 1] = '\0';
     captureData = inner_.captureData;
@@ -63,9 +65,31 @@ void RecordingTester::Close() {
     file_ = nullptr;
 }
 
-RecordingTester::Before RecordingTester::Begin(const char* buffer, int size) {
+void RecordingTester::Settle() {
+    if (vsaSettings != nullptr && inner_.vsaSettings != nullptr) {
+        const json ours = VsaJson(*vsaSettings);
+        const json merged = MergeSettings(seenVsa_, ours, VsaJson(*inner_.vsaSettings));
+        if (merged != ours) {
+            ReadVsa(merged, *vsaSettings);
+            outside_["vsa"] = merged;
+        }
+        seenVsa_ = merged;
+    }
+    if (vsgSettings != nullptr && inner_.vsgSettings != nullptr) {
+        const json ours = VsgJson(*vsgSettings);
+        const json merged = MergeSettings(seenVsg_, ours, VsgJson(*inner_.vsgSettings));
+        if (merged != ours) {
+            ReadVsg(merged, *vsgSettings);
+            outside_["vsg"] = merged;
+        }
+        seenVsg_ = merged;
+    }
     CopyVsa(vsaSettings, inner_.vsaSettings);
     CopyVsg(vsgSettings, inner_.vsgSettings);
+}
+
+RecordingTester::Before RecordingTester::Begin(const char* buffer, int size) {
+    Settle();
     Before b;
     if (vsaSettings != nullptr) b.vsa = VsaJson(*vsaSettings);
     if (vsgSettings != nullptr) b.vsg = VsgJson(*vsgSettings);
@@ -129,13 +153,17 @@ void RecordingTester::AddCapture(json& result) {
 }
 
 void RecordingTester::Write(const char* op, json args, json result) {
+    json outside;
+    outside.swap(outside_);
     if (file_ == nullptr) return;
     ++count_;
     std::string line;
     try {
         char head[80];
-        std::snprintf(head, sizeof head, "{\"n\":%d,\"op\":\"%s\",\"args\":", count_, op);
-        line = head + args.dump() + ",\"result\":" + result.dump() + "}\n";
+        std::snprintf(head, sizeof head, "{\"n\":%d,\"op\":\"%s\",", count_, op);
+        line = head;
+        if (!outside.is_null()) line += "\"outside\":" + outside.dump() + ",";
+        line += "\"args\":" + args.dump() + ",\"result\":" + result.dump() + "}\n";
     } catch (const std::exception& e) {
         // Every text was made printable by BytesJson; this is not expected.
         writeError_ = std::string("an operation could not be written: ") + e.what();
@@ -169,14 +197,17 @@ int RecordingTester::GetVersion(char* text, int size) {
 }
 
 int RecordingTester::SetRx() {
+    Settle();  // the settings applied, wherever they were written
     return Run("SetRx", AppliedSettings(*this, true, false), [&] { return inner_.SetRx(); });
 }
 
 int RecordingTester::SetTx() {
+    Settle();  // the settings applied, wherever they were written
     return Run("SetTx", AppliedSettings(*this, false, true), [&] { return inner_.SetTx(); });
 }
 
 int RecordingTester::SetTxRx() {
+    Settle();  // the settings applied, wherever they were written
     return Run("SetTxRx", AppliedSettings(*this, true, true), [&] { return inner_.SetTxRx(); });
 }
 

@@ -12,6 +12,9 @@
 // operation they are copied into the wrapped handle, and afterwards the
 // wrapped handle's records, tables, capture data and error text are copied
 // back, so the library sees what it would see on the wrapped handle alone.
+// Settings written into the wrapped handle between operations (a simulator
+// or station program that sets them there) are kept too, and recorded as
+// "outside" with the next operation so that its replay has them.
 // Nothing the recorder does takes instrument time: the durations written are
 // those of the wrapped operations.
 #pragma once
@@ -92,6 +95,9 @@ private:
     // Copies the wrapped handle's records, tables, capture data and error
     // text into this handle.
     void Pull();
+    // Makes both handles hold the settings each was given since the last
+    // operation; what came from outside goes to the next line.
+    void Settle();
     Before Begin(const char* buffer = nullptr, int size = 0);
     // Copies the wrapped handle's state back and gives the common result.
     json End(const Before& before, int rc);
@@ -105,6 +111,8 @@ private:
     std::string writeError_;
     int count_ = 0;
     TableCopy vsaTable_, vsgTable_;
+    json seenVsa_, seenVsg_;  // the settings both handles held after the last operation
+    json outside_;            // settings changed in the wrapped handle since then
 };
 
 }  // namespace recording

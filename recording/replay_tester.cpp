@@ -51,7 +51,14 @@ void ReplayTester::Diverge(const char* op, const json& args) {
     report_ += "  asked:    " + Describe(op, args) + "\n";
 }
 
+void ReplayTester::TakeOutside() {
+    if (diverged() || next_ >= operations_.size() || outsideTaken_ > next_) return;
+    outsideTaken_ = next_ + 1;
+    ApplySettings(operations_[next_].outside);
+}
+
 const RecordedOperation* ReplayTester::Answer(const char* op, const json& args) {
+    TakeOutside();
     if (!diverged()) {
         if (next_ < operations_.size() && operations_[next_].op == op &&
             operations_[next_].args == args) {
@@ -132,14 +139,17 @@ int ReplayTester::GetVersion(char* text, int size) {
 }
 
 int ReplayTester::SetRx() {
+    TakeOutside();  // the settings the recorded operation applied
     return Status(Answer("SetRx", AppliedSettings(*this, true, false)));
 }
 
 int ReplayTester::SetTx() {
+    TakeOutside();  // the settings the recorded operation applied
     return Status(Answer("SetTx", AppliedSettings(*this, false, true)));
 }
 
 int ReplayTester::SetTxRx() {
+    TakeOutside();  // the settings the recorded operation applied
     return Status(Answer("SetTxRx", AppliedSettings(*this, true, true)));
 }
 

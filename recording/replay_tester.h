@@ -64,6 +64,9 @@ private:
     // passed and its effects on the handle applied); null after a divergence.
     const RecordedOperation* Answer(const char* op, const json& args);
     void Diverge(const char* op, const json& args);
+    // Settings the recorded handle was given outside the operations before
+    // the next one: they are in this handle before that operation is asked.
+    void TakeOutside();
     void Apply(const RecordedOperation& rec);
     void ApplySettings(const RecordedSettings& rec);
     void ApplyTable(const RecordedTable& rec, std::vector<double>& store, double*& data, int& rows,
@@ -75,6 +78,7 @@ private:
 
     std::vector<RecordedOperation> operations_;
     size_t next_ = 0;
+    size_t outsideTaken_ = 0;  // operations whose outside settings are applied
     std::string report_;
     std::vector<double> vsaTable_, vsgTable_;
     DuvedCaptureData capture_{};

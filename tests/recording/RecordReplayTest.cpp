@@ -100,6 +100,44 @@ TEST(RecordReplayTest, ReplayStartsFromTheSettingsTheStationHadWhenRecordingBega
     EXPECT_EQ(replay->remaining(), 0u);
 }
 
+// A program that sets the generator in the wrapped handle itself, between
+// the library's operations: the recording forwards it as the handle alone
+// would take it, and the replay has it without the program.
+TEST(RecordReplayTest, SettingsWrittenIntoTheWrappedHandleReachTheInstrumentAndTheReplay) {
+    TempWorkDir dir;
+    auto generatorOn = [](duvedHndl& h) {
+        return [&h] {
+            h.vsgSettings->vsgPort->enabled = 1;
+            h.vsgSettings->rfFreqHz = 2437e6;
+        };
+    };
+    const sim::Bench bench = sim::Bench::mimo();
+    FreshLibrary();
+    StationOutcome bare;
+    {
+        sim::SimulatedTester sim(bench);
+        bare = RunStation(sim, bench.model, {}, generatorOn(sim));
+    }
+    FreshLibrary();
+    StationOutcome recorded;
+    {
+        sim::SimulatedTester sim(bench);
+        RecordingTester tester(sim);
+        std::string error;
+        ASSERT_TRUE(tester.Open("outside.jsonl", error)) << error;
+        recorded = RunStation(tester, bench.model, {}, generatorOn(sim));
+    }
+    ExpectSameOutcome(bare, recorded, "recorded");
+    EXPECT_NE(dir.ReadFile("outside.jsonl").find("\"outside\":{\"vsg\":"), std::string::npos);
+
+    FreshLibrary();
+    std::string error;
+    std::unique_ptr<ReplayTester> replay = ReplayTester::FromFile("outside.jsonl", error);
+    ASSERT_TRUE(replay) << error;
+    ExpectSameOutcome(recorded, RunStation(*replay, bench.model), "replayed");
+    EXPECT_FALSE(replay->diverged()) << replay->divergenceReport();
+}
+
 std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;

@@ -101,13 +101,15 @@ void FreshLibrary() {
     OsUseVirtualClock(1000000);
 }
 
-StationOutcome RunStation(duvedHndl& tester, sim::Model model, const SweepPlan& plan) {
+StationOutcome RunStation(duvedHndl& tester, sim::Model model, const SweepPlan& plan,
+                          const std::function<void()>& afterDetection) {
     StationOutcome o;
     o.codes.push_back(HXEXT_Init(&tester));
     char serial[64] = {};
     o.codes.push_back(HXEXT_MpsInitialize(&o.modelType, serial, sizeof serial));
     o.serial = serial;
     if (model != sim::Model::None) {
+        if (afterDetection) afterDetection();
         Sweep(o, model, plan);
         TxCapture(o, tester, model);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct SweepPlan {
 // Starts the run afresh: library state and virtual clock.
 void FreshLibrary();
 
-// Detection, then (when a switch was found) a sweep with `plan` and a
-// transmit capture the model supports, on `tester`.
-StationOutcome RunStation(duvedHndl& tester, sim::Model model, const SweepPlan& plan = {});
+// Detection, then (when a switch was found) `afterDetection`, a sweep with
+// `plan` and a transmit capture the model supports, on `tester`.
+StationOutcome RunStation(duvedHndl& tester, sim::Model model, const SweepPlan& plan = {},
+                          const std::function<void()>& afterDetection = {});
 
 }  // namespace recording_test
