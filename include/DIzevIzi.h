@@ -64,8 +64,10 @@
  *       -113  reading a middleware (power regulation) table failed, or a step
  *             has no valid row in it
  *       -114  loading the waveform or the command file failed
- *       -115  the instrument refused a command or a tester operation, or
- *             answered a read-back with an empty, short or garbled table
+ *       -115  the instrument refused a command or a tester operation (a
+ *             non-zero status, or status 0 with a reply that starts with
+ *             "ERROR"), or answered a read-back with an empty, short or
+ *             garbled table, or with a value that is no complete number
  *   100  the switch operation is not supported by the attached model
  *        (passed through like the negative codes)
  *       A firmware status or reply the switch driver cannot use comes back
@@ -318,8 +320,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
 /* Waits for the TX capture to end; the samples are then in the tester
  * handle's capture data. Checks in order: 24 none was initiated; 2 no
  * tester handle. Every step of the finish runs; the first failure's code is
- * returned: 6 the capture did not complete; 5 a mode command was refused; a
- * switch code. The capture is ended all the same. 0 otherwise. */
+ * returned: 6 the capture did not complete, or its samples are not all
+ * finite numbers; 5 a mode command was refused; a switch code. The capture
+ * is ended all the same. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 
 /* Copies the per-step gain offsets of the last TX capture (at most maxCount
@@ -337,8 +340,10 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
  * settings. The settings are applied only when one changed.
  * Checks in order: 2 no tester handle; 6 the capture length is not a number
  * (nothing is touched); on the ET the switch code of a box call that failed
- * (nothing is captured); 5 applying the settings failed; 6 the capture
- * failed or gave no data; else 0. */
+ * (nothing is captured); 5 applying the settings failed (the handle keeps
+ * the settings that were in effect, so the next capture applies them
+ * again); 6 the capture failed, gave no data, or gave samples that are not
+ * finite numbers (also with capture type 1); else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDbm, double samplingTimeSec,
                                                       int triggerType, double captureParam,
                                                       int captureType);
@@ -365,11 +370,14 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
  * adapter's attenuation when it needs it: the samples of the first four port
  * segments by their port's attenuation error, later segments not at all.
  * Checks in order: 4 not initialised; 1 portList is null while ports are
- * given; 9 more than 256 ports (nothing is done); 8 adapter not enabled;
- * 9 no port list could be made; 5 captureTimeSec is not a number, or the
- * tester settings failed; 9 switch capture not set up; 10 the adapter's
+ * given; 9 more than 256 ports (nothing is done); 11 the last
+ * HXEXT_MpsInitialize identified the hardware but could not connect it
+ * (nothing is done: whether the samples need the correction is not known);
+ * 8 adapter not enabled; 9 no port list could be made; 5 captureTimeSec is
+ * not a number, or the tester settings failed (the capture time in effect
+ * stays in the handle); 9 switch capture not set up; 10 the adapter's
  * attenuation could not be read (the samples stay as captured); 6 no
- * capture data; else 0. */
+ * capture data, or samples that are not finite numbers; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetupSwitchCapture(int testParam, double captureTimeSec,
                                                             const int* portList, int portCount);
 

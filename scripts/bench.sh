@@ -1,14 +1,27 @@
 #!/bin/bash
-# Builds the benchmarks in the Release preset "bench" and runs them; any
-# arguments go to every benchmark program (e.g. --benchmark_filter=Sweep).
-# "scripts/bench.sh build" only builds them (what CI does).
+# Builds the benchmarks in the Release preset "bench" and runs them: the
+# Google Benchmark programs with any arguments given (e.g.
+# --benchmark_filter=Sweep), then the two programs that print the tables of
+# test time (bench_test_time) and sweep cost (bench_sweep_cost).
+# "scripts/bench.sh build" only builds them; "scripts/bench.sh quick" builds
+# them and runs the two table programs for a few seeds (what CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset bench
 cmake --build --preset bench
-[ "${1:-}" = build ] && exit 0
-for program in build/bench/bench/bench_*; do
+bin=build/bench/bench
+case "${1:-}" in
+    build) exit 0 ;;
+    quick)
+        "$bin/bench_test_time" --seeds 10 --bound-seeds 20
+        "$bin/bench_sweep_cost" --quick
+        exit 0
+        ;;
+esac
+for program in "$bin/bench_station" "$bin/bench_channel"; do
     [ -x "$program" ] && "$program" "$@"
 done
+"$bin/bench_test_time"
+"$bin/bench_sweep_cost"

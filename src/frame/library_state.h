@@ -11,6 +11,9 @@ struct LibraryState {
     bool initialised = false;
     int modelType = 0;  // 0 none, 1 PB, 2 ET, 3 Zelb, 4 MM (four-port MIMO)
     bool zelbAttnCorrection = false;
+    // The last HXEXT_MpsInitialize identified the hardware but its driver
+    // did not connect (or refused its marker mode): code 11.
+    bool connectFailed = false;
     int mpsHandle = 0;
     bool txCaptureActive = false;
     bool txSeqEntered = false;

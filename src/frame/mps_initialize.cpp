@@ -110,6 +110,7 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     // Detection makes a new driver on a switch that is not in sequence mode.
     RxState().rxSeqEntered = false;
     s.modelType = MODEL_NONE;
+    s.connectFailed = false;
     if (VersionShowsPbSwitch()) {
         s.modelType = MODEL_PB;
         s.zelbAttnCorrection = false;
@@ -123,10 +124,12 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     RuvOr::RuvOr_LogLevelSet(s.mpsHandle, 0);
     if (RuvOr::RuvOr_Connect(s.mpsHandle, s.serialNumber, s.tester) != RuvOr::RUVOR_SUCCESS) {
         s.zelbAttnCorrection = false;
+        s.connectFailed = true;
         return HXEXT_ERROR_CONNECT;
     }
     // A switch that refuses its marker mode is not ready for captures.
     if (RuvOr::RuvOr_TxMarkerModeSet(s.mpsHandle, 3) != RuvOr::RUVOR_SUCCESS) {
+        s.connectFailed = true;
         return HXEXT_ERROR_CONNECT;
     }
     return HXEXT_SUCCESS;

@@ -22,6 +22,13 @@ inline void AcceptStepDownloads(ScriptedTester& t) {
     });
 }
 
+// The attenuator box answers its read-backs (gain, gain error, frequency)
+// with 0.00 unless a test scripts them: an empty reply is no value.
+inline void AnswerBoxReads(ScriptedTester& t) {
+    t.OnPrefix("AB_GAIN_GET", "0.00").OnPrefix("AB_GAIN_ERR_GET", "0.00");
+    t.OnPrefix("AB_FREQ_GET", "0.00");
+}
+
 // Hardware with a Z21 attenuator box and power detector (ET, MIMO, Zelb):
 // both device lists carry `serial`, each behind an entry of another device.
 inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
@@ -31,6 +38,7 @@ inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
          "2,9,4,OTHER01,1,2,Z21,spare box,3,v1,4,7," + serial + ",1,2,Z21,attenuator box,3,v2,4");
     t.On("PD_DEV_SHOW_ALL", "2,4,5,OTHER01,1,x,8," + serial + ",1,y");
     AcceptStepDownloads(t);
+    AnswerBoxReads(t);
 }
 
 // Device ids the Z21 script gives the matching box and detector.

@@ -116,6 +116,40 @@ void AddBand(CLI::App& sub, std::vector<double>& band, const char* what) {
         ->type_name("LOW,HIGH");
 }
 
+// --limit DBM of the sweep and sensitivity commands.
+void AddSensitivityLimit(CLI::App* sub, SweepOptions& s) {
+    sub->add_option_function<double>(
+           "--limit", [&s](const double& v) { s.limitDbm = v; },
+           "Highest sensitivity that passes, dBm (plan entries may give their own)")
+        ->check(Number(Bound::Any))
+        ->type_name("DBM");
+}
+
+// The options every command that runs sweeps takes, the station's included.
+void AddSweepShared(CLI::App* sub, Options& o) {
+    SweepOptions& s = o.sweep;
+    sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
+        ->delimiter(',')
+        ->expected(4)
+        ->check(Number(Bound::Any));
+    sub->add_option("--per-limit", s.perLimit, "PER limit of the sensitivity, percent")
+        ->check(NumberIn(0.001, 99.999))
+        ->capture_default_str();
+    sub->add_option("--trigger", s.triggerDbm, "Trigger level of the PB and ET sweeps, dBm")
+        ->check(Number(Bound::Any))
+        ->capture_default_str();
+    AddFreq(*sub, s.freqMHz, "Generator frequency, MHz");
+    sub->add_option("--airtime-us", s.airtimeUs,
+                    "Airtime plus gap of one packet, us, for planning (default: the simulator's)")
+        ->check(NumberIn(1.0, 1e6));
+    sub->add_flag("--progress", s.progress, "One progress line per sweep on stderr");
+    AddOutputOptions(*sub, s.files, "Write the steps as CSV");
+    sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")
+        ->check(kFileName)
+        ->group("Output");
+    AddStationOptions(*sub, o.station);
+}
+
 void AddSweep(CLI::App& app, Options& o) {
     SweepOptions& s = o.sweep;
     CLI::App* sub =
@@ -142,34 +176,83 @@ void AddSweep(CLI::App& app, Options& o) {
     auto* plan = sub->add_option("--plan", s.planFile, "JSON plan of up to 30 entries")
                      ->check(CLI::ExistingFile);
     for (CLI::Option* single : {from, to, step, packets, segment, ports}) plan->excludes(single);
-    sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
-        ->delimiter(',')
-        ->expected(4)
-        ->check(Number(Bound::Any));
-    sub->add_option("--per-limit", s.perLimit, "PER limit of the sensitivity, percent")
-        ->check(NumberIn(0.001, 99.999))
-        ->capture_default_str();
-    sub->add_option("--trigger", s.triggerDbm, "Trigger level of the PB and ET sweeps, dBm")
-        ->check(Number(Bound::Any))
-        ->capture_default_str();
-    AddFreq(*sub, s.freqMHz, "Generator frequency, MHz");
-    sub->add_option_function<double>(
-           "--limit", [&s](const double& v) { s.limitDbm = v; },
-           "Highest sensitivity that passes, dBm (plan entries may give their own)")
-        ->check(Number(Bound::Any))
-        ->type_name("DBM");
+    AddSensitivityLimit(sub, s);
     sub->add_option("--repeat", s.repeat, "Runs of the same plan, with the spread of each result")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
-    sub->add_option("--airtime-us", s.airtimeUs,
-                    "Airtime plus gap of one packet, us, for planning (default: the simulator's)")
-        ->check(NumberIn(1.0, 1e6));
-    sub->add_flag("--progress", s.progress, "One progress line per sweep on stderr");
-    AddOutputOptions(*sub, s.files, "Write the steps as CSV");
-    sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")
-        ->check(kFileName)
-        ->group("Output");
-    AddStationOptions(*sub, o.station);
+    AddSweepShared(sub, o);
+}
+
+// The range, segments and ports of the adaptive commands.
+void AddTargetOptions(CLI::App* sub, SweepRequest& r, std::vector<int>& segments, bool range) {
+    if (range) {
+        sub->add_option("--from", r.start, "Highest level the sensitivity is looked for at, dBm")
+            ->check(Number(Bound::Any))
+            ->capture_default_str();
+        sub->add_option("--to", r.stop, "Lowest level, dBm")
+            ->check(Number(Bound::Any))
+            ->capture_default_str();
+    }
+    sub->add_option("--segment", segments, "Waveform segments, 0..31, e.g. 0,7")
+        ->delimiter(',')
+        ->check(CLI::Range(0, 31))
+        ->capture_default_str();
+    sub->add_option("--ports", r.ports, "DUT ports, e.g. 1,2 (default: all)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 4));
+}
+
+void AddSensitivity(CLI::App& app, Options& o) {
+    SensitivityOptions& a = o.sensitivity;
+    CLI::App* sub = app.add_subcommand(
+        "sensitivity",
+        "Each port's level of the PER limit in rounds of short sweeps, with its confidence "
+        "interval");
+    sub->callback([&o]() { o.command = "sensitivity"; });
+    AddTargetOptions(sub, o.sweep.single, o.roundSegments, true);
+    sub->add_option("--precision", a.precisionDb, "Half-width of the 95 % interval to reach, dB")
+        ->check(NumberIn(0.01, 10.0))
+        ->capture_default_str();
+    sub->add_option("--max-packets", a.maxPackets, "Most packets per port, all rounds together")
+        ->check(CLI::Range(1, 10000000))
+        ->capture_default_str();
+    sub->add_option("--width", a.widthDb,
+                    "Known waterfall width, 90 % to 1 % PER, dB (default: fitted)")
+        ->check(NumberIn(0.05, 30.0));
+    sub->add_option("--search-step", a.searchStepDb, "Level step of the first round, dB")
+        ->check(NumberIn(0.1, 10.0))
+        ->capture_default_str();
+    sub->add_option("--search-packets", a.searchPackets, "Packets per step of the first round")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    sub->add_option("--max-rounds", a.maxRounds, "Most rounds, the first included")
+        ->check(CLI::Range(1, 100))
+        ->capture_default_str();
+    AddSensitivityLimit(sub, o.sweep);
+    AddSweepShared(sub, o);
+}
+
+void AddVerify(CLI::App& app, Options& o) {
+    VerifyOptions& v = o.verify;
+    CLI::App* sub = app.add_subcommand(
+        "verify", "Go/no-go at the limit level with an early decision at a stated risk");
+    sub->callback([&o]() { o.command = "verify"; });
+    sub->add_option("--limit", v.limitDbm, "Level the PER limit must hold at, dBm")
+        ->check(Number(Bound::Any))
+        ->required()
+        ->type_name("DBM");
+    AddTargetOptions(sub, o.sweep.single, o.roundSegments, false);
+    sub->add_option("--risk", v.riskPercent, "Risk of each wrong decision, percent")
+        ->check(NumberIn(0.0001, 10.0))
+        ->capture_default_str();
+    sub->add_option("--bad-factor", v.badFactor,
+                    "A DUT with this many times the limit's PER must fail")
+        ->check(NumberIn(1.01, 100.0))
+        ->capture_default_str();
+    sub->add_option("--max-packets", v.maxPackets,
+                    "Most packets per port (default: three times a fixed-count test's)")
+        ->check(CLI::Range(1, 10000000));
+    AddSweepShared(sub, o);
 }
 
 void AddTx(CLI::App& app, Options& o) {
@@ -240,7 +323,7 @@ int CheckCombinations(const Options& o, std::ostream& err, const std::string& he
         err << "dizevizi: " << why << "\n\n" << help;
         return kExitUsage;
     };
-    if (o.command == "sweep" && !o.sweep.offsets.empty() && o.sweep.offsets.size() != 4)
+    if (!o.sweep.offsets.empty() && o.sweep.offsets.size() != 4)
         return usage("--offsets takes four values, one per DUT port");
     if (o.command == "tx" && o.tx.powerDbm.size() > 128)
         return usage("--power takes at most 128 steps");
@@ -272,7 +355,8 @@ bool IsCommandOption(const CLI::App& app, const std::string& word) {
 }
 
 bool IsStationCommand(const std::string& word) {
-    return word == "info" || word == "sweep" || word == "tx" || word == "cw";
+    return word == "info" || word == "sweep" || word == "sensitivity" || word == "verify" ||
+           word == "tx" || word == "cw";
 }
 
 bool IsCommand(const std::string& word) {
@@ -281,11 +365,11 @@ bool IsCommand(const std::string& word) {
 
 constexpr const char kReplayUsage[] =
     "Usage: dizevizi replay FILE COMMAND [OPTIONS]\n\n"
-    "Runs COMMAND (info, sweep, tx or cw) with its OPTIONS against the recording FILE\n"
-    "that \"--record FILE\" wrote, in place of a station: give the options the\n"
-    "recording was made with. When the library asks for an operation the recording\n"
-    "does not have next, the command fails and the divergence report names the\n"
-    "operation recorded there and the one asked for.\n";
+    "Runs COMMAND (info, sweep, sensitivity, verify, tx or cw) with its OPTIONS\n"
+    "against the recording FILE that \"--record FILE\" wrote, in place of a\n"
+    "station: give the options the recording was made with. When the library asks\n"
+    "for an operation the recording does not have next, the command fails and the\n"
+    "divergence report names the operation recorded there and the one asked for.\n";
 
 // The help of the subcommand the user named ("Usage: dizevizi sweep ..."),
 // or of the tool.
@@ -308,7 +392,7 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
         return -1;
     if (first[0] != '-') {
         err << "dizevizi: unknown command \"" << first << "\" (the commands are info, sweep, "
-            << "tx, cw, compare and replay)\n\n"
+            << "sensitivity, verify, tx, cw, compare and replay)\n\n"
             << app.help();
     } else if (IsCommandOption(app, first)) {
         err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
@@ -334,7 +418,8 @@ int ParseReplay(int argc, const char* const* argv, Options& o, std::ostream& out
         return kExitUsage;
     }
     if (!IsStationCommand(argv[3])) {
-        err << "dizevizi: replay runs info, sweep, tx or cw, not \"" << argv[3] << "\"\n\n"
+        err << "dizevizi: replay runs info, sweep, sensitivity, verify, tx or cw, not \"" << argv[3]
+            << "\"\n\n"
             << kReplayUsage;
         return kExitUsage;
     }
@@ -361,6 +446,8 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     info->callback([&o]() { o.command = "info"; });
     AddStationOptions(*info, o.station);
     AddSweep(app, o);
+    AddSensitivity(app, o);
+    AddVerify(app, o);
     AddTx(app, o);
     AddCw(app, o);
     AddCompare(app, o);

@@ -41,6 +41,25 @@ struct SweepOptions {
     std::string plotFile;
 };
 
+// The adaptive search of `sensitivity`; the range, segment, ports and the
+// shared sweep options come from SweepOptions.
+struct SensitivityOptions {
+    double precisionDb = 0.17;  // half-width of the interval to reach
+    int maxPackets = 5000;      // per port, all rounds together
+    double widthDb = 0.0;       // known waterfall width (90 % to 1 % PER); 0: fitted
+    double searchStepDb = 1.0;
+    int searchPackets = 10;
+    int maxRounds = 8;
+};
+
+// The go/no-go test of `verify`.
+struct VerifyOptions {
+    double limitDbm = 0.0;     // the level the PER limit must hold at
+    double riskPercent = 0.2;  // of each wrong decision
+    double badFactor = 1.5;    // a DUT with this many times the limit's PER is bad
+    int maxPackets = 0;        // 0: three times the fixed-count test's
+};
+
 struct TxOptions {
     std::vector<double> powerDbm{15.0};  // expected DUT power, one step per value
     int captures = 4;                    // captures per step
@@ -67,10 +86,13 @@ struct CompareOptions {
 };
 
 struct Options {
-    std::string command;      // info, sweep, tx, cw, compare
+    std::string command;      // info, sweep, sensitivity, verify, tx, cw, compare
     std::string commandLine;  // the words given, for the run record
     StationOptions station;
     SweepOptions sweep;
+    SensitivityOptions sensitivity;
+    VerifyOptions verify;
+    std::vector<int> roundSegments{0};  // --segment of sensitivity and verify: one or more
     TxOptions tx;
     CwOptions cw;
     CompareOptions compare;

@@ -13,6 +13,8 @@ namespace {
 int Dispatch(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.command == "info") return RunInfo(options, out, err);
     if (options.command == "sweep") return RunSweep(options, out, err);
+    if (options.command == "sensitivity") return RunSensitivity(options, out, err);
+    if (options.command == "verify") return RunVerify(options, out, err);
     if (options.command == "tx") return RunTx(options, out, err);
     if (options.command == "cw") return RunCw(options, out, err);
     if (options.command == "compare") return RunCompare(options, out, err);

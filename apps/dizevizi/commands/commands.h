@@ -10,6 +10,8 @@ namespace bench_tool {
 
 int RunInfo(const Options& options, std::ostream& out, std::ostream& err);
 int RunSweep(const Options& options, std::ostream& out, std::ostream& err);
+int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err);
+int RunVerify(const Options& options, std::ostream& out, std::ostream& err);
 int RunTx(const Options& options, std::ostream& out, std::ostream& err);
 int RunCw(const Options& options, std::ostream& out, std::ostream& err);
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err);

@@ -8,6 +8,7 @@
 #include "bench.h"
 #include "commands/commands.h"
 #include "commands/record_outputs.h"
+#include "commands/sweep_records.h"
 #include "plan/sweep_split.h"
 #include "record/run_record.h"
 #include "report/per_plot.h"
@@ -107,33 +108,21 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     Station station;
     int status = OpenStation(options.station, requests.front().segment, station, err);
     if (status != kExitOk) return status;
-    station.SetFrequencyMHz(s.freqMHz);
     std::vector<SweepEntry> entries;
     status = PrepareEntries(s, station, requests, entries, err);
     if (status != kExitOk) return status;
-    if (!s.offsets.empty()) {
-        int rc = HXEXT_MpsSetDutPortPowerLevelOffset(s.offsets[0], s.offsets[1], s.offsets[2],
-                                                     s.offsets[3]);
-        if (rc != 0) {
-            ReportFailure(err, "HXEXT_MpsSetDutPortPowerLevelOffset", rc);
-            return kExitFailure;
-        }
-    }
+    status = PrepareStation(options, station, err);
+    if (status != kExitOk) return status;
 
-    SweepTiming timing;
-    timing.kind = station.sweepKind();
-    timing.latencyMs = station.latencyMs();
-    timing.packetUs = s.airtimeUs > 0.0 ? std::vector<double>(32, s.airtimeUs) : station.PacketUs();
     std::vector<SweepPart> parts;
-    std::string why = SplitPlan(entries, timing, parts);
+    std::string why = SplitPlan(entries, TimingOf(station, s), parts);
     if (!why.empty()) return Usage(err, why);
 
     RecordStation(run, station, options.station);
     run.frequencyMHz = s.freqMHz;
     run.plan = PlanJson(requests, s);
     for (const SweepEntry& e : entries) RecordSegment(run, station, e.segment);
-    std::vector<double> rates;
-    for (const sim::WaveSegment& w : station.bench().segments) rates.push_back(w.rateMbps);
+    const std::vector<double> rates = SegmentRates(station);
 
     SweepRun sweepRun;
     sweepRun.triggerDbm = s.triggerDbm;

@@ -101,6 +101,10 @@ bool OnePortPerSweep(SweepKind kind) {
     return kind != SweepKind::Generic;
 }
 
+bool KeepsSequenceMode(SweepKind kind) {
+    return kind == SweepKind::PB;
+}
+
 double PlaybackMs(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
     double us = 0.0;
     for (const PlanChunk& c : chunks) {

@@ -57,6 +57,10 @@ double WaitMs(const std::vector<PlanChunk>& chunks, const SweepTiming& timing);
 // Whether all entries of one sweep must address the same DUT port.
 bool OnePortPerSweep(SweepKind kind);
 
+// Whether the procedure can leave the switch in sequence mode for the next
+// sweep (the PB sweep's keep switch), sparing the next one the set-up.
+bool KeepsSequenceMode(SweepKind kind);
+
 // Splits the entries into sweeps in plan order: each sweep has at most 30
 // entries and 256 steps (128 with the lead steps on the PB, whose sequencer
 // holds no more), no entry more than 200 steps, its playback fits in

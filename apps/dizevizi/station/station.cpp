@@ -55,7 +55,8 @@ Station::~Station() {
     }
 }
 
-bool Station::OpenConversation(const StationOptions& options, std::ostream& err) {
+bool Station::OpenConversation(const StationOptions& options, const TesterMaker& make,
+                               std::ostream& err) {
     std::string error;
     if (!options.replayFile.empty()) {
         replay_ = recording::ReplayTester::FromFile(options.replayFile, error);
@@ -65,7 +66,7 @@ bool Station::OpenConversation(const StationOptions& options, std::ostream& err)
         }
         tester_ = replay_.get();
     } else {
-        simulator_ = std::make_unique<sim::SimulatedTester>(bench_);
+        simulator_ = make ? make(bench_) : std::make_unique<sim::SimulatedTester>(bench_);
         tester_ = simulator_.get();
     }
     if (!options.recordFile.empty()) {
@@ -80,7 +81,8 @@ bool Station::OpenConversation(const StationOptions& options, std::ostream& err)
     return true;
 }
 
-int Station::Create(const StationOptions& options, int segment, std::ostream& err) {
+int Station::Create(const StationOptions& options, int segment, std::ostream& err,
+                    const TesterMaker& make) {
     sim::Bench bench = sim::Bench::et();  // also for a name no preset has
     sim::Bench::Preset(options.model, bench);
     bench.seed = options.seed;
@@ -100,7 +102,7 @@ int Station::Create(const StationOptions& options, int segment, std::ostream& er
     bench_ = bench;
     err_ = &err;
     // No library call ran: the reason is on err already.
-    if (!OpenConversation(options, err)) return -1;
+    if (!OpenConversation(options, make, err)) return -1;
     int rc = HXEXT_Init(tester_);
     if (rc != 0) ReportFailure(err, "HXEXT_Init", rc);
     return rc;

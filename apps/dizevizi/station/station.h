@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -61,7 +62,11 @@ public:
     // Builds the simulated tester (the DUT sensitivity given for `segment`),
     // or the replay of a recording, wraps it in the recorder when asked, and
     // hands it to the library. 0, or the failing code (reported on err).
-    int Create(const StationOptions& options, int segment, std::ostream& err);
+    // `make` builds a tester of another kind from the bench (benchmarks
+    // count the commands that way); empty: a plain simulated tester.
+    using TesterMaker = std::function<std::unique_ptr<sim::SimulatedTester>(const sim::Bench&)>;
+    int Create(const StationOptions& options, int segment, std::ostream& err,
+               const TesterMaker& make = {});
     // Lets the library identify the switch hardware and create its driver.
     // 0, or the failing code (reported on err).
     int Detect(std::ostream& err);
@@ -82,7 +87,8 @@ public:
 private:
     // Opens the replay or the recording the options ask for; false after
     // reporting why not on err.
-    bool OpenConversation(const StationOptions& options, std::ostream& err);
+    bool OpenConversation(const StationOptions& options, const TesterMaker& make,
+                          std::ostream& err);
 
     sim::Bench bench_;
     std::unique_ptr<sim::SimulatedTester> simulator_;

@@ -113,6 +113,7 @@ std::string LevelSpan(const SweepPart& part) {
 int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const SweepRun& run,
               std::vector<StepResult>& results, std::ostream& progress, std::ostream& err) {
     const SweepKind kind = station.sweepKind();
+    const bool keep = run.keepSequenceMode && KeepsSequenceMode(kind) && parts.size() > 1;
     int final = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         const SweepPart& part = parts[i];
@@ -131,7 +132,11 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
         HXEXT_MpsResetRxPerResults();
         ProcedureArgs args = ArgsFor(part, kind);
         const char* call = "";
+        // The debug switch only stores the flag and returns 0; a sweep that
+        // fails turns it off again below.
+        if (keep) HXEXT_DBG_KeepVsaVsgInSequenceMode(i + 1 < parts.size() ? 1 : 0);
         int rc = RunProcedure(kind, args, run.triggerDbm, call);
+        if (rc != 0 && keep) HXEXT_DBG_KeepVsaVsgInSequenceMode(0);
         if (rc != 0) {
             ReportFailure(err, call, rc);
             // The last level of an entry may lie beyond its stop.

@@ -14,6 +14,10 @@ namespace bench_tool {
 struct SweepRun {
     double triggerDbm = -25.0;  // trigger level of the PB and ET sweeps
     bool progress = false;      // one line per sweep on the progress stream
+    // Where the model allows it, the switch stays in sequence mode from one
+    // sweep of the plan to the next; the last sweep leaves it as a single
+    // sweep would.
+    bool keepSequenceMode = true;
 };
 
 // Runs every part in order and appends the results in plan order. Returns 0,

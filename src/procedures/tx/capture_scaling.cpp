@@ -9,6 +9,17 @@ bool HasSamples(const DuvedCaptureData* data, int vsa) {
            data->imag[vsa] != nullptr;
 }
 
+bool SamplesFinite(const DuvedCaptureData* data) {
+    for (int vsa = 0; vsa < kCaptureVsas; ++vsa) {
+        if (!HasSamples(data, vsa)) continue;
+        for (int k = 0; k < data->length[vsa]; ++k) {
+            if (!std::isfinite(data->real[vsa][k]) || !std::isfinite(data->imag[vsa][k]))
+                return false;
+        }
+    }
+    return true;
+}
+
 double AmplitudeFactor(double db) {
     return std::pow(10.0, db / 20.0);
 }

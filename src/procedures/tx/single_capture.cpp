@@ -19,7 +19,6 @@ using namespace RuvOr;
 constexpr double kEtBoxGainDb = -15.0;
 constexpr int kPbTriggerFrom = 6;
 constexpr int kPbTriggerTo = 13;
-constexpr int kCaptureVsas = 4;
 // Corrections smaller than this leave the samples as they are.
 constexpr double kMinCorrectionDb = 1e-17;
 
@@ -96,14 +95,25 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
     }
     const int trigger =
         st.modelType == MODEL_PB && triggerType == kPbTriggerFrom ? kPbTriggerTo : triggerType;
+    const DuvedVsaSettings before = vsa;
+    const DuvedVsaPort portBefore = *vsa.vsaPort;
     if (WriteSettings(vsa, {rfAmplDbm + correctionDb, samplingTimeSec, trigger, captureParam})) {
-        if (tester.SetTxRx() != 0) return HXEXT_ERROR_TESTER_SETTINGS;
+        if (tester.SetTxRx() != 0) {
+            // The settings did not take effect: the handle keeps the ones
+            // that did, so that the next capture sees the change and applies
+            // it again.
+            vsa = before;
+            *vsa.vsaPort = portBefore;
+            return HXEXT_ERROR_TESTER_SETTINGS;
+        }
     }
 
     const bool noDataCheck = captureType == HXV_CAPTURE_NO_DATA_CHECK;
     const int captured = noDataCheck ? tester.Capture(HXV_CAPTURE_NO_DATA_CHECK) : tester.Capture();
-    // Unless the data check is turned off, a capture must also leave samples.
-    if (captured != 0 || (!noDataCheck && !HasSamples(tester.captureData, 0))) {
+    // Unless the data check is turned off, a capture must also leave samples;
+    // samples that are no numbers are no capture either way.
+    if (captured != 0 || (!noDataCheck && !HasSamples(tester.captureData, 0)) ||
+        !SamplesFinite(tester.captureData)) {
         return HXEXT_ERROR_CAPTURE;
     }
 

@@ -7,6 +7,7 @@
 #include "frame/library_state.h"
 #include "frame/library_timer.h"
 #include "procedures/rx/sweep_steps.h"
+#include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
 #include "ruvor/ruvor_flat.h"
 
@@ -169,6 +170,8 @@ int FinishCapture() {
     TimedPhase("ContCapture HXV_DC_WAIT_FOR_TRIGGER", [&] {
         if (tester.ContCapture(HXV_DC_WAIT_FOR_TRIGGER, 1) != 0) result.Note(HXEXT_ERROR_CAPTURE);
     });
+    // Samples that are no numbers are no capture of the steps.
+    if (!SamplesFinite(tester.captureData)) result.Note(HXEXT_ERROR_CAPTURE);
     if (st.dbgVsaSeqInVsgSeq != 0) RecreateSequenceTimed(h, RUVOR_SEQ_TX, result);
     TimedPhase("L2_RX_MODE_SYNC=0",
                [&] { result.Note(SendSyncMode(tester, "L2_RX_MODE_SYNC=0")); });

@@ -74,6 +74,10 @@ int SetupSwitchCapture(const SwitchCaptureRequest& r) {
     if (!st.initialised) return HXEXT_ERROR_NOT_INITIALISED;
     if (r.portList == nullptr && r.portCount > 0) return HXEXT_ERROR_NO_BUFFER;
     if (r.portCount > kZelbMaxPorts) return HXEXT_ERROR_ZELB_SETUP;
+    // The last detection identified the hardware but could not connect it:
+    // what the captures through it need (the adapter's correction among it)
+    // is not known, so nothing is captured.
+    if (st.connectFailed) return HXEXT_ERROR_CONNECT;
     duvedHndl& tester = *st.tester;
     if (tester.ZelbEnable() == 0) return HXEXT_ERROR_ZELB_ENABLE;
     if (!ReplacePortList(r.portList, r.portCount)) return HXEXT_ERROR_ZELB_SETUP;
@@ -82,8 +86,13 @@ int SetupSwitchCapture(const SwitchCaptureRequest& r) {
     if (r.captureTimeSec != vsa.samplingTimeSec) {
         // A capture time that is no number cannot be applied.
         if (!std::isfinite(r.captureTimeSec)) return HXEXT_ERROR_TESTER_SETTINGS;
+        const double before = vsa.samplingTimeSec;
         vsa.samplingTimeSec = r.captureTimeSec;
-        if (tester.SetTxRx() != 0) return HXEXT_ERROR_TESTER_SETTINGS;
+        if (tester.SetTxRx() != 0) {
+            // Not in effect: the next set-up must see the change and apply it.
+            vsa.samplingTimeSec = before;
+            return HXEXT_ERROR_TESTER_SETTINGS;
+        }
     }
     FillTestRecord(tester, r.testParam, r.captureTimeSec);
     if (tester.ZelbSetupSwitchCapture(&ZelbTestRecord()) == 0) return HXEXT_ERROR_ZELB_SETUP;
@@ -98,7 +107,9 @@ int SetupSwitchCapture(const SwitchCaptureRequest& r) {
         }
         for (int j = 0; j < kAttnPorts; ++j) correctionDb[j] = kNominalAttnDb - actualAttn[j];
     }
-    if (!HasSamples(tester.captureData, 0)) return HXEXT_ERROR_CAPTURE;
+    if (!HasSamples(tester.captureData, 0) || !SamplesFinite(tester.captureData)) {
+        return HXEXT_ERROR_CAPTURE;
+    }
     CorrectSegments(*tester.captureData, r.portCount, correctionDb);
     return HXEXT_SUCCESS;
 }

@@ -21,12 +21,19 @@ int CommandChannel::Exchange(const char* text, char* buffer, unsigned size) {
     buffer[size - 1] = '\0';
     fieldCursor = nullptr;
     fieldContext = nullptr;
+    // The firmware may answer a command it did not carry out with status 0
+    // and an error text in place of its value: that is a refusal too.
+    if (lastStatus == 0 && IsErrorReply(buffer)) lastStatus = RUVOR_ERROR_INSTRUMENT;
     if (lastStatus != 0) FailureNote(RUVOR_ERROR_INSTRUMENT);
     if (logLevel != 0) {
         LogPrint("HXV TX : %-60s %5u ms\n", text, ElapsedMs());
         if (buffer[0] != '\0') LogPrint("HXV RX : %-60.60s\n", buffer);
     }
     return lastStatus;
+}
+
+bool CommandChannel::IsErrorReply(const char* reply) {
+    return std::strncmp(reply, kErrorReplyPrefix, sizeof kErrorReplyPrefix - 1) == 0;
 }
 
 int CommandChannel::SendCommand(const char* text) {

@@ -17,7 +17,10 @@ public:
     explicit CommandChannel(LoggerSwitch& loggerSwitch);
 
     // Sends `text`; the reply goes to `reply`. Returns the command status, or
-    // -101 without a tester handle.
+    // -101 without a tester handle. A reply that starts with "ERROR" (the
+    // firmware's answer to a command it did not carry out, where a value or
+    // an empty reply is expected) gives RUVOR_ERROR_INSTRUMENT even when the
+    // status is 0; `lastStatus` then holds that code as well.
     int SendCommand(const char* text);
     // Formats into `command` (bounded: a longer text is cut to 99 characters)
     // and sends it with SendCommand. No argument may point into `command`.
@@ -127,6 +130,8 @@ public:
     // null). Digits accumulate modulo 2^32, so a register value with the top
     // bit set ("4294967295") survives the round trip as -1 / 0xFFFFFFFF.
     static int FieldToInt(const char* field);
+    // Whether a reply is the firmware's error text ("ERROR: ...").
+    static bool IsErrorReply(const char* reply);
 
     duvedHndl* tester = nullptr;
     int lastStatus = 0;
@@ -142,6 +147,8 @@ private:
     int Exchange(const char* text, char* buffer, unsigned size);
 
     LoggerSwitch* loggerSwitch_;
+    static constexpr char kErrorReplyPrefix[] = "ERROR";
+
     int failure_ = 0;
     char blankField_[2] = {' ', '\0'};
 };

@@ -37,7 +37,9 @@ struct ET_HwControl {
     bool AbPresent();
     bool DeviceFind(const char* serial);
 
-    // Attenuator box; the single-channel routines give -100 for ch > 3.
+    // Attenuator box; the single-channel routines give -100 for ch > 3. The
+    // gets give RUVOR_ERROR_INSTRUMENT (and 0.0) for a reply that is no
+    // complete fixed-point number ("-20.00"): empty, garbled or cut short.
     int AbFreqSet(unsigned ch, double freqMHz);
     int AbFreqSetAll(double freqMHz);
     int AbFreqGet(unsigned ch, double* freqMHz);

@@ -17,6 +17,38 @@ double FieldToDouble(const char* field) {
     return field == nullptr ? 0.0 : std::strtod(field, nullptr);
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The box answers a frequency, gain or gain error in the fixed-point form it
+// takes them in ("2412.00", "-20.00", "0.15"): a sign, digits, a point and
+// decimals, then at most a line end. Any other reply (empty, garbled, cut
+// short: "-20" of "-20.00", "0." of "0.15") gives no value: *value is 0.0
+// and the result false.
+bool BoxValue(const char* field, double* value) {
+    *value = 0.0;
+    if (field == nullptr) return false;
+    const char* p = field;
+    if (*p == '+' || *p == '-') ++p;
+    const char* digits = p;
+    while (IsDigit(*p)) ++p;
+    if (p == digits || *p++ != '.') return false;
+    const char* decimals = p;
+    while (IsDigit(*p)) ++p;
+    if (p == decimals) return false;
+    while (*p == '\r' || *p == '\n') ++p;
+    if (*p != '\0') return false;
+    *value = std::strtod(field, nullptr);
+    return true;
+}
+
+// The value of the box's reply to the get just sent; a reply that holds none
+// is noted in the channel's failure watch as the instrument's fault.
+void BoxValueRead(CommandChannel& channel, double* value) {
+    if (!BoxValue(channel.NextReplyField(), value)) channel.FailureNote(RUVOR_ERROR_INSTRUMENT);
+}
+
 // Splits `text` in place at runs of commas and blanks; returns the next field
 // or null at the end.
 char* NextToken(char** cursor) {
@@ -37,7 +69,8 @@ char* NextToken(char** cursor) {
 
 // The set and get routines send their commands whatever the box answers and
 // return its first refusal (RUVOR_ERROR_INSTRUMENT; the caller's failure
-// watch has it too). A NaN or infinite value is refused (-100) before
+// watch has it too). A get whose reply is no value in the box's form is
+// such a refusal as well, and reads 0.0. A NaN or infinite value is refused (-100) before
 // anything is sent: the box would be left half set up.
 
 int ET_HwControl::AbFreqSet(unsigned ch, double freqMHz) {
@@ -69,7 +102,7 @@ int ET_HwControl::AbFreqGet(unsigned ch, double* freqMHz) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
     CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_FREQ_GET:%u:%u", abId, ch);
-    *freqMHz = FieldToDouble(channel.NextReplyField());
+    BoxValueRead(channel, freqMHz);
     return scope.Result();
 }
 
@@ -77,7 +110,7 @@ int ET_HwControl::AbGainGet(unsigned ch, double* gainDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
     CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_GAIN_GET:%u:%u", abId, ch);
-    *gainDb = FieldToDouble(channel.NextReplyField());
+    BoxValueRead(channel, gainDb);
     return scope.Result();
 }
 
@@ -85,7 +118,7 @@ int ET_HwControl::AbGainErrorGet(unsigned ch, double* errorDb) {
     if (ch > kMaxChannel) return RUVOR_ERROR_INVALID_ARGUMENT;
     CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_GAIN_ERR_GET:%u:%u", abId, ch);
-    *errorDb = FieldToDouble(channel.NextReplyField());
+    BoxValueRead(channel, errorDb);
     return scope.Result();
 }
 

@@ -252,15 +252,17 @@ int EtSeqStepGainOffsetGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, int por
     const PrtPwrRegTbl& t = hw.pwrReg;
     if (t.resultTable == nullptr || t.resultRows < 1 || t.resultCols < kPrtCols)
         return EtRecord(drv, RUVOR_ERROR_MW_TABLE);
-    const int cols = t.resultCols;
-    for (int r = 0; r < t.resultRows; ++r) {
-        const double* row = t.resultTable + r * cols;
-        if (static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) != step) continue;
-        if (static_cast<int>(row[kPrtColValid]) == 0) return EtRecord(drv, RUVOR_ERROR_MW_TABLE);
-        *gainOffsetDb = row[kPrtColOffset];
-        return EtRecord(drv, RUVOR_SUCCESS);
-    }
-    return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+    // Step n can only stand in row n - 1 (rows are written by step number;
+    // a row no step was written to holds step 0), so the row is found
+    // directly instead of by a scan per step and port.
+    if (step > static_cast<unsigned>(t.resultRows))
+        return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+    const double* row = t.resultTable + static_cast<size_t>(step - 1) * t.resultCols;
+    if (static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) != step)
+        return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+    if (static_cast<int>(row[kPrtColValid]) == 0) return EtRecord(drv, RUVOR_ERROR_MW_TABLE);
+    *gainOffsetDb = row[kPrtColOffset];
+    return EtRecord(drv, RUVOR_SUCCESS);
 }
 
 }  // namespace RuvOr

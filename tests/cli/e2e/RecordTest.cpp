@@ -163,6 +163,8 @@ TEST(RecordTest, RecordsOfEveryCommandMatchTheSchema) {
         {"tx --model et --limit 16,18 --json txfail.json", 3},
         {"cw --model zelb --level -45 --limit -46,-44 --json cw.json", 0},
         {"cw --model et --json cwerror.json", 1},
+        {"sensitivity --segment 0,1 --limit -89.8 --json sensitivity.json", 3},
+        {"verify --limit -90 --dut-sensitivity -91,-88 --json verify.json", 3},
     };
     std::string files;
     for (const auto& r : runs) {

@@ -14,6 +14,8 @@ TEST(ReplayTest, EveryStationCommandReplaysItsRecordedRun) {
         "info --model pb",
         "sweep --model et --from -93 --to -89 --packets 100",
         "sweep --model mimo --from -93 --to -89 --packets 100 --json per.json",
+        "sensitivity --model et --ports 1 --dut-sensitivity -90.3",
+        "verify --model mimo --limit -90 --ports 1 --dut-sensitivity -91.5",
         "tx --model zelb --power 15,10 --captures 2",
         "tx --model pb --port 2 --power 15",
         "cw --model mimo --level -30",
@@ -60,7 +62,8 @@ TEST(ReplayTest, SpoiledRecordingsAndCommandLinesAreRefused) {
         {"replay v2.jsonl info --model et", 1,
          "line 1: schema version 2, this program reads version 1"},
         {"replay missing.jsonl info", 1, "missing.jsonl: cannot be opened"},
-        {"replay run.jsonl compare a b", 2, "replay runs info, sweep, tx or cw"},
+        {"replay run.jsonl compare a b", 2,
+         "replay runs info, sweep, sensitivity, verify, tx or cw"},
         {"replay run.jsonl", 2, "replay needs a recording FILE and a COMMAND"},
         {"info --record", 2, "--record"},
     };

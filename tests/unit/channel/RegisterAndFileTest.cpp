@@ -65,6 +65,26 @@ TEST_F(ChannelTest, FailureWatchKeepsTheFirstRefusalAndRefusedReadsWriteNothing)
     EXPECT_EQ(ch.Failure(), 0);
 }
 
+// Status 0 with the firmware's error text in place of the reply: the command
+// was not carried out. Through both sends, and a register read of it writes
+// nothing back.
+TEST_F(ChannelTest, ErrorTextWithStatusZeroIsARefusal) {
+    t.On("L1_VSG_REG_GET=0x04", "ERROR: injected fault").On("AB_MLT_SETUP:1", "ERROR");
+    t.On("AB_GAIN_GET:1:0", "0 ERROR");  // the word elsewhere is no error text
+    EXPECT_EQ(ch.SendCommand("AB_GAIN_GET:1:0"), 0);
+    EXPECT_EQ(ch.Failure(), 0);
+    ch.VsgRegBitsSet(4, 0x80);
+    EXPECT_EQ(ch.lastStatus, RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_EQ(ch.Failure(), RuvOr::RUVOR_ERROR_INSTRUMENT);
+    ch.FailuresClear();
+    char reply[16];
+    EXPECT_EQ(ch.SendCommandReply("AB_MLT_SETUP:1", reply, sizeof reply),
+              RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_EQ(ch.Failure(), RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_THAT(t.Commands(),
+                ElementsAre("AB_GAIN_GET:1:0", "L1_VSG_REG_GET=0x04", "AB_MLT_SETUP:1"));
+}
+
 TEST_F(ChannelTest, RegisterReadOfAnUnusableReplyIsZero) {
     t.On("L1_VSA_REG_GET=0x01", "")
         .On("L1_VSA_REG_GET=0x02", " 17")

@@ -1,4 +1,5 @@
 // Device lists, attenuator-box and power-detector commands of ET_HwControl.
+#include <functional>
 #include <memory>
 
 #include "EtFixture.h"
@@ -123,14 +124,15 @@ TEST_F(EtBoxTest, FrequencyOnAllChannelsEndsWithOneRunSetup) {
 
 TEST_F(EtBoxTest, SingleChannelCommandsAndChannelLimit) {
     tester.On("AB_GAIN_GET:7:3", "-15.25").On("AB_FREQ_GET:7:0", "2412.5,x");
+    tester.On("AB_GAIN_ERR_GET:7:0", "0.30");
     double gain = 0, freq = 0, err = 1.0;
     EXPECT_EQ(0, hw.AbGainSet(3, -15.0));
     EXPECT_EQ(0, hw.AbGainGet(3, &gain));
     EXPECT_EQ(0, hw.AbFreqGet(0, &freq));
-    EXPECT_EQ(0, hw.AbGainErrorGet(0, &err));  // empty reply reads as 0
+    EXPECT_EQ(0, hw.AbGainErrorGet(0, &err));
     EXPECT_DOUBLE_EQ(-15.25, gain);
     EXPECT_DOUBLE_EQ(2412.5, freq);
-    EXPECT_DOUBLE_EQ(0.0, err);
+    EXPECT_DOUBLE_EQ(0.3, err);
     EXPECT_THAT(Sent(), ElementsAre("AB_GAIN_SET:7:3=-15.00", "AB_RUN_SETUP:7", "AB_GAIN_GET:7:3",
                                     "AB_FREQ_GET:7:0", "AB_GAIN_ERR_GET:7:0"));
     tester.ClearTranscript();
@@ -138,6 +140,47 @@ TEST_F(EtBoxTest, SingleChannelCommandsAndChannelLimit) {
     EXPECT_EQ(-100, hw.AbFreqSet(4, 2412.0));
     EXPECT_EQ(-100, hw.AbGainGet(4, &gain));
     EXPECT_THAT(Sent(), IsEmpty());
+}
+
+// A read-back is the box's fixed-point number or nothing: an empty, garbled,
+// halved or error reply gives -115 and 0.0, with the same commands sent.
+TEST_F(EtBoxTest, ReadBacksThatAreNoCompleteNumberAreTheInstrumentsFault) {
+    struct Case {
+        const char* reply;
+        int rc;
+        double value;
+    } cases[] = {
+        {"-20.00", 0, -20.0},
+        {"+0.15", 0, 0.15},
+        {"2412.5\r\n", 0, 2412.5},
+        {"", -115, 0.0},
+        {"#~?garbled?~#", -115, 0.0},
+        {"-20", -115, 0.0},  // the first half of "-20.00"
+        {"0.", -115, 0.0},   // ... of "0.15"
+        {"-", -115, 0.0},
+        {".5", -115, 0.0},
+        {"1.5dB", -115, 0.0},
+        {"ERROR: busy", -115, 0.0},  // status 0 with the firmware's error text
+    };
+    const struct {
+        const char* command;
+        std::function<int(double*)> get;
+    } gets[] = {{"AB_GAIN_GET:7:1", [&](double* v) { return hw.AbGainGet(1, v); }},
+                {"AB_GAIN_ERR_GET:7:1", [&](double* v) { return hw.AbGainErrorGet(1, v); }},
+                {"AB_FREQ_GET:7:1", [&](double* v) { return hw.AbFreqGet(1, v); }}};
+    for (const auto& g : gets) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(g.command) + " -> " + c.reply);
+            tester.ClearTranscript();
+            tester.Once(g.command, c.reply);
+            double value = 99.0;
+            hw.channel.FailuresClear();
+            EXPECT_EQ(c.rc, g.get(&value));
+            EXPECT_DOUBLE_EQ(c.value, value);
+            EXPECT_EQ(c.rc, hw.channel.Failure());  // the caller's watch has it too
+            EXPECT_THAT(Sent(), ElementsAre(g.command));
+        }
+    }
 }
 
 TEST_F(EtBoxTest, MultiSetupCommandTextAndReply) {

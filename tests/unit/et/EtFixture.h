@@ -29,6 +29,7 @@ protected:
         OsUseVirtualClock(1000000);
         tester.On("AB_DEV_SHOW_ALL", kBoxList).On("PD_DEV_SHOW_ALL", kDetectorList);
         AcceptStepDownloads(tester);
+        AnswerBoxReads(tester);
     }
     void TearDown() override { OsUseRealClock(); }
 

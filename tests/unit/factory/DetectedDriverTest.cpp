@@ -134,6 +134,7 @@ TEST_F(DetectedDriver, RefusedConnectionGivesElevenWithTheIdentifiedModel) {
         EXPECT_EQ(modelType, c.modelType);
         EXPECT_EQ(State().modelType, c.modelType);
         EXPECT_FALSE(State().zelbAttnCorrection);
+        EXPECT_TRUE(State().connectFailed);
         ASSERT_TRUE(DriverIs(c.driverModel));
         EXPECT_EQ(RuvOr_ActiveDriver()->IsConnected(), 0);
         int code = 0;
@@ -147,9 +148,11 @@ TEST_F(DetectedDriver, SecondDetectionReplacesTheDriver) {
     ScriptedTester et;
     ScriptAsZ21Hardware(et, "HXEX1234");
     ASSERT_EQ(HXEXT_Init(&et), 0);
+    State().connectFailed = true;  // as an earlier detection left it
     int modelType = -1;
     ASSERT_EQ(HXEXT_MpsInitialize(&modelType, nullptr, 0), 0);
     ASSERT_TRUE(DriverIs("ET"));
+    EXPECT_FALSE(State().connectFailed);
 
     ScriptedTester mimo;
     ScriptAsZ21Hardware(mimo, "HXMM0003");

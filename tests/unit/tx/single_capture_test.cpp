@@ -163,6 +163,24 @@ TEST_F(SingleCapture, SettingsAreAppliedOnlyWhenOneChanged) {
     EXPECT_EQ(Vsa().triggerType, 3);
 }
 
+TEST_F(SingleCapture, SettingsTheTesterRefusedAreAppliedAgainByTheNextCapture) {
+    VsaPort().rfAmplDb = -30.0;
+    tester.Result("SetTxRx", 3);
+    EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.002, 2, 0.5, 0), 5);
+    // The handle keeps the settings in effect, not the refused ones.
+    EXPECT_EQ(VsaPort().rfAmplDb, -30.0);
+    EXPECT_EQ(Vsa().samplingTimeSec, 0.0);
+    EXPECT_EQ(Vsa().triggerType, 0);
+    EXPECT_EQ(Vsa().singleCaptureParam, 0.0);
+
+    tester.Result("SetTxRx", 0);
+    tester.ClearTranscript();
+    EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.002, 2, 0.5, 0), 0);
+    EXPECT_THAT(tester.transcript, ElementsAre("SetTxRx", "Capture"));
+    EXPECT_EQ(VsaPort().rfAmplDb, -20.0);
+    EXPECT_EQ(Vsa().samplingTimeSec, 0.002);
+}
+
 TEST_F(SingleCapture, CaptureFailuresAndMissingData) {
     ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 1), 0);
     EXPECT_EQ(tester.transcript.back(), "Capture(1)");
@@ -171,7 +189,17 @@ TEST_F(SingleCapture, CaptureFailuresAndMissingData) {
     EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 6);
     EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 1), 0);  // no data check
 
+    // Samples that are no numbers, on any VSA, with or without the data check.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    tester.SetCaptureSamples(0, {1.0, nan}, {1.0, 1.0});
+    EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 6);
+    EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 1), 6);
     tester.SetCaptureSamples(0, {1.0}, {1.0});
+    tester.SetCaptureSamples(3, {1.0, 2.0}, {-inf, 1.0});
+    EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 6);
+    tester.SetCaptureSamples(3, {}, {});
+
     tester.Result("Capture", 3);
     EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 6);
     EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 1), 6);

@@ -133,6 +133,14 @@ TEST_F(TxCapture, FinishRunsEveryStepAndReturnsTheFirstFailure) {
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     tester.Once("L2_RX_MODE_SYNC=0", "", 3);
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 5);
+
+    // Samples that are no numbers are no capture; the finish still ends it.
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    tester.SetCaptureSamples(1, {0.5, std::numeric_limits<double>::quiet_NaN()}, {0.5, 0.5});
+    tester.ClearTranscript();
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 6);
+    EXPECT_EQ(tester.Count("RuvOr_SeqReset"), 1);
+    EXPECT_FALSE(State().txCaptureActive);
 }
 
 TEST_F(TxCapture, KeptSequenceModeEntersOnceAndNeverResets) {

@@ -145,6 +145,37 @@ TEST_F(Zelb, EachFailingStepReturnsItsCode) {
     EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.003, ports, 2), 6);
 }
 
+TEST_F(Zelb, SamplesThatAreNoNumbersAreNoCapture) {
+    State().zelbAttnCorrection = true;
+    tester.SetCaptureSamples(0, {1.0, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0});
+    const int ports[] = {1};
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 6);
+}
+
+TEST_F(Zelb, RefusedCaptureTimeIsAppliedAgainByTheNextSetUp) {
+    const int ports[] = {1};
+    Samples(2);
+    tester.vsaSettings->samplingTimeSec = 0.25;
+    tester.Result("SetTxRx", 1);
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 5);
+    EXPECT_EQ(tester.vsaSettings->samplingTimeSec, 0.25);
+    tester.Result("SetTxRx", 0);
+    tester.ClearTranscript();
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 0);
+    EXPECT_EQ(tester.Count("SetTxRx"), 1);
+}
+
+// After a detection that identified the hardware but could not connect it,
+// nothing is captured: whether the samples need the adapter's correction is
+// not known.
+TEST_F(Zelb, NothingIsCapturedAfterAFailedConnect) {
+    State().connectFailed = true;
+    Samples(2);
+    const int ports[] = {1};
+    EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 1), 11);
+    EXPECT_TRUE(tester.transcript.empty());
+}
+
 TEST_F(Zelb, RecordNeverPointsAtAReleasedPortList) {
     const int first[] = {1, 2};
     const int second[] = {4};

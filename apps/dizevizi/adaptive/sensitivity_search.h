@@ -1,0 +1,71 @@
+// Finding the level of the PER limit with few packets: a coarse first round
+// over the whole range locates the waterfall, and every later round places
+// a few levels around the crossing the fit of all packets so far shows, with
+// as many packets as the fit predicts the requested precision needs. Each
+// round is handed to a runner that plays it as one library sweep (or the
+// fewest the model allows) and counts the packets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "adaptive/waterfall_fit.h"
+#include "plan/sensitivity.h"
+
+namespace bench_tool {
+
+struct SearchSettings {
+    double fromDbm = -84.0;  // the range the sensitivity is looked for in
+    double toDbm = -96.0;
+    WaterfallModel model;
+    double precisionDb = 0.17;  // half-width of the interval to reach
+    int64_t maxPackets = 5000;  // per target, all rounds together
+    int maxRounds = 8;
+    double searchStepDb = 1.0;  // the first round
+    int searchPackets = 10;
+    int minStepPackets = 16;  // at each level of a later round
+};
+
+// What one round plays for one target: `packets` at each of `levels`,
+// evenly spaced and falling.
+struct TargetRound {
+    size_t target = 0;
+    std::vector<double> levels;
+    int packets = 0;
+};
+
+// Plays the rounds (all targets together) and appends the counted levels of
+// each target to counted[target]. 0, or the failing code.
+using RoundRunner =
+    std::function<int(const std::vector<TargetRound>&, std::vector<std::vector<CountedLevel>>&)>;
+
+struct TargetOutcome {
+    Sensitivity::Kind kind = Sensitivity::Kind::NoData;
+    WaterfallFit fit;
+    bool precise = false;  // the interval is as narrow as asked
+    int64_t packets = 0;
+    int rounds = 0;
+};
+
+// The first round's levels: from `fromDbm` towards `toDbm` in search steps,
+// the last one at `toDbm`.
+std::vector<double> SearchLevels(const SearchSettings& settings);
+
+// The next round of one target from the fit of what it has counted: three
+// levels around the estimate one scale apart (0.25 to 1 dB), within the
+// range, with the packets that bring the predicted interval within the
+// precision (between minStepPackets and what maxPackets leaves); the
+// prediction takes the scale as no steeper than a quarter search step, and
+// a fit steeper than that (a jump between two levels) gets levels that span
+// its interval instead.
+TargetRound NextRound(size_t target, const std::vector<CountedLevel>& counted,
+                      const WaterfallFit& fit, const SearchSettings& settings, int64_t used);
+
+// Runs the search for `targets` targets. `outcomes` gets one entry per target;
+// returns 0 or the runner's failing code (the outcomes then hold what the
+// rounds before showed).
+int SearchSensitivity(size_t targets, const SearchSettings& settings, const RoundRunner& run,
+                      std::vector<TargetOutcome>& outcomes);
+
+}  // namespace bench_tool

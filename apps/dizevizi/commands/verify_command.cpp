@@ -1,0 +1,110 @@
+#include <functional>
+#include <iostream>
+
+#include "adaptive/station_rounds.h"
+#include "adaptive/verify_rounds.h"
+#include "commands/adaptive_settings.h"
+#include "commands/commands.h"
+#include "commands/record_outputs.h"
+#include "commands/sweep_records.h"
+#include "report/text_format.h"
+
+namespace bench_tool {
+
+namespace {
+
+double PerPercent(const VerifyOutcome& o) {
+    return o.sent > 0 ? 100.0 * static_cast<double>(o.errors) / static_cast<double>(o.sent) : 100.0;
+}
+
+std::string HowDecided(const VerifyOutcome& o, double riskPercent) {
+    if (o.decision == Decision::Undecided) return "the test ended before a decision";
+    if (o.atMaximum) return "decided at the maximum count";
+    return TextFormat("decided at the %g %% risk bound", riskPercent);
+}
+
+std::string OutcomeText(const RoundTarget& target, const VerifyOutcome& o, const Options& options) {
+    return TextFormat(
+        "port %d, segment %d: %s at %.1f dBm, PER %.2f %% (limit %g %%), %lld packets in %d "
+        "round%s, %s\n",
+        target.port, target.segment, DecisionText(o.decision), options.verify.limitDbm,
+        PerPercent(o), options.sweep.perLimit, static_cast<long long>(o.sent), o.rounds,
+        o.rounds == 1 ? "" : "s", HowDecided(o, options.verify.riskPercent).c_str());
+}
+
+// The decision as a measurement: the PER seen at the limit level, judged by
+// the sequential test (not by the PER alone: a PER a little above the limit
+// may still pass within the test's risks).
+Measurement MeasurementOf(const RoundTarget& target, const VerifyOutcome& o, const Options& options,
+                          const std::vector<double>& rates) {
+    Measurement m;
+    m.name = "per_at_limit";
+    m.port = target.port;
+    m.segment = target.segment;
+    m.unit = "%";
+    m.limits.high = options.sweep.perLimit;
+    if (o.sent > 0) m.value = PerPercent(o);
+    m.outcome = o.decision == Decision::Pass ? Outcome::Pass : Outcome::Fail;
+    m.note = HowDecided(o, options.verify.riskPercent);
+    const size_t segment = static_cast<size_t>(target.segment);
+    m.extra = {{"decision", DecisionText(o.decision)},
+               {"levelDbm", options.verify.limitDbm},
+               {"packets", o.sent},
+               {"errors", o.errors},
+               {"rounds", o.rounds},
+               {"riskPercent", options.verify.riskPercent},
+               {"badFactor", options.verify.badFactor},
+               {"rateMbps", segment < rates.size() ? rates[segment] : 0.0},
+               {"perLimitPercent", options.sweep.perLimit}};
+    return m;
+}
+
+}  // namespace
+
+int RunVerify(const Options& options, std::ostream& out, std::ostream& err) {
+    const SweepOptions& s = options.sweep;
+    const VerifyOptions& v = options.verify;
+    RunRecord run = StartRun("verify", options.commandLine);
+    if (CheckOutputs(OutputPaths(s.files, {s.plotFile}), "verify", err) != kExitOk)
+        return kExitUsage;
+    if (v.badFactor * s.perLimit >= 100.0) {
+        err << TextFormat(
+            "dizevizi verify: a bad DUT at %g times the %g %% limit would lose every packet; "
+            "give a smaller --bad-factor or --per-limit\n",
+            v.badFactor, s.perLimit);
+        return kExitUsage;
+    }
+    SweepRequest probe = s.single;
+    probe.start = probe.stop = v.limitDbm;
+    probe.step = 0.0;
+    Station station;
+    std::vector<RoundTarget> targets;
+    const int status = OpenRoundStation(options, "verify", probe, station, targets, run, err);
+    if (status != kExitOk) return status;
+    const SequentialTest test = SequentialTestOf(options);
+    run.plan = {{"levelDbm", v.limitDbm},         {"segments", options.roundSegments},
+                {"ports", s.single.ports},        {"perLimitPercent", s.perLimit},
+                {"riskPercent", v.riskPercent},   {"badFactor", v.badFactor},
+                {"maxPackets", test.maxPackets()}};
+    StationRounds rounds(station, TimingOf(station, s), RoundSweepRun(s), targets, err);
+    std::vector<VerifyOutcome> outcomes;
+    const int rc = RunVerify(targets.size(), v.limitDbm, test, std::ref(rounds), outcomes);
+    FinishRun(run);
+    if (rc == kNothingCounted) err << "dizevizi verify: a round counted no packets\n";
+    if (rounds.results().empty()) return rc == kExitUsage ? kExitUsage : kExitFailure;
+
+    RoundRecordContent content;
+    content.command = "verify";
+    content.steps = rounds.results();
+    content.callFailed = rc != 0;
+    const std::vector<double> rates = SegmentRates(station);
+    content.curves = PortCurves(rounds.results(), s.perLimit, rates);
+    for (size_t t = 0; t < targets.size(); ++t) {
+        content.measurements.push_back(MeasurementOf(targets[t], outcomes[t], options, rates));
+        content.lines.push_back(OutcomeText(targets[t], outcomes[t], options));
+    }
+    content.lines.push_back(CostText(rounds.cost()));
+    return WriteRoundRecords(options, station, run, content, out, err);
+}
+
+}  // namespace bench_tool

@@ -1,0 +1,116 @@
+// `sensitivity` and `verify` as processes on the simulated stations: the
+// estimate lies within its reported interval of the simulated DUT's
+// sensitivity, the steps go to the same records as a sweep's, and verify
+// passes a good DUT and fails a bad one with its own exit status.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "tool_runner.h"
+
+namespace cli_e2e {
+namespace {
+
+struct Estimate {
+    double level = 0.0, low = 0.0, high = 0.0;
+};
+
+// "port N, segment S: X dBm, 95 % interval L to H dBm ..." per port.
+std::map<int, Estimate> ParseEstimates(const std::string& out) {
+    std::map<int, Estimate> found;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int port = 0, segment = 0;
+        Estimate e;
+        if (std::sscanf(line.c_str(),
+                        "port %d, segment %d: %lf dBm, %*s %% interval %lf to %lf dBm", &port,
+                        &segment, &e.level, &e.low, &e.high) == 5)
+            found[port] = e;
+    }
+    return found;
+}
+
+TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
+    const struct {
+        const char* model;
+        int ports;
+    } models[] = {{"et", 2}, {"pb", 2}, {"mimo", 4}};
+    const double truth[4] = {-90.4, -91.6, -89.7, -92.3};
+    for (const auto& m : models)
+        // A 95 % interval misses the truth one time in twenty: these seeds
+        // are ones where it holds on every port, so a shifted level or a
+        // mixed-up port shows as a miss.
+        for (int seed : {2, 4, 5}) {
+            ToolDir dir;
+            const ToolRun run = dir.Run(
+                std::string("sensitivity --model ") + m.model + " --seed " + std::to_string(seed) +
+                " --dut-sensitivity -90.4,-91.6,-89.7,-92.3 --latency-ms 5 --csv steps.csv");
+            ASSERT_EQ(run.status, 0) << m.model << " " << seed << "\n" << run.err;
+            const std::map<int, Estimate> estimates = ParseEstimates(run.out);
+            ASSERT_EQ(estimates.size(), static_cast<size_t>(m.ports)) << run.out;
+            for (const auto& [port, e] : estimates) {
+                EXPECT_LE(e.low, truth[port - 1])
+                    << m.model << " seed " << seed << " port " << port;
+                EXPECT_GE(e.high, truth[port - 1])
+                    << m.model << " seed " << seed << " port " << port;
+                // The default precision: 0.17 dB either side at most.
+                EXPECT_LE(e.high - e.low, 0.34) << m.model << " port " << port;
+            }
+            // The same records as a sweep: the table and summary on stdout,
+            // the steps in the CSV.
+            EXPECT_EQ(ParseSummary(run.out).levelDbm.size(), static_cast<size_t>(m.ports));
+            EXPECT_FALSE(ParseTable(run.out).empty());
+            EXPECT_NE(dir.Read("steps.csv").find("\nrun_id,repeat,entry,step,port,segment,"),
+                      std::string::npos);
+            EXPECT_NE(run.out.find("station time"), std::string::npos);
+        }
+}
+
+TEST(AdaptiveCommandsTest, VerifyPassesAGoodDutAndFailsABadOne) {
+    const struct {
+        const char* dut;
+        int status;
+        const char* word;
+    } cases[] = {{"-91.5", 0, "segment 0: pass at"}, {"-88.5", 3, "segment 0: fail at"}};
+    for (const char* model : {"et", "pb", "mimo"})
+        for (const auto& c : cases) {
+            ToolDir dir;
+            const ToolRun run = dir.Run(std::string("verify --model ") + model +
+                                        " --limit -90 --ports 1 --dut-sensitivity " + c.dut);
+            EXPECT_EQ(run.status, c.status) << model << " " << c.dut << "\n" << run.out << run.err;
+            EXPECT_NE(run.out.find(c.word), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("decided at the 0.2 % risk bound"), std::string::npos);
+        }
+}
+
+TEST(AdaptiveCommandsTest, PbPlanSplitIntoSweepsPlaysEveryStepWithTheModeKept) {
+    // 256 steps at 54 Mb/s run as three PB sweeps; the switch stays in
+    // sequence mode between them, and every step must still be played.
+    ToolDir dir;
+    const ToolRun run = dir.Run(
+        "sweep --model pb --segment 7 --from -50 --to -75.5 --step 0.1 --packets 200 --ports 1 "
+        "--latency-ms 5 --progress");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("sweep 3/3"), std::string::npos) << run.err;
+    const std::vector<TableRow> rows = ParseTable(run.out);
+    ASSERT_EQ(rows.size(), 256u);
+    for (const TableRow& r : rows) EXPECT_EQ(r.sent, 200) << r.entry << "/" << r.step;
+    // The waterfall of segment 7 is where the simulated DUT has it.
+    EXPECT_NEAR(ParseSummary(run.out).levelDbm.at(1), -73.0, 0.3);
+}
+
+TEST(AdaptiveCommandsTest, BadArgumentsExitWithUsage) {
+    ToolDir dir;
+    for (const char* args :
+         {"verify", "verify --limit -90 --bad-factor 20", "sensitivity --precision 0",
+          "sensitivity --from -90 --to -90.2 "
+          "--search-step 5 --ports 5"}) {
+        const ToolRun run = dir.Run(args);
+        EXPECT_EQ(run.status, 2) << args << "\n" << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace cli_e2e
