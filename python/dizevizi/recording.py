@@ -15,7 +15,7 @@ import ctypes
 import os
 
 from . import _loader
-from .errors import DIzevIziError
+from .simulator import call_checked
 
 # What replayed operations answer once the library asked for something the
 # recording does not have next.
@@ -28,11 +28,7 @@ class _Conversation:
         self._conversation = ctypes.c_void_p()
 
     def _call(self, name, *args):
-        rc = getattr(self._lib, name)(*args)
-        if rc != 0:
-            detail = self._lib.DZSIM_LastError().decode("utf-8", "replace")
-            raise DIzevIziError(name, rc, detail)
-        return rc
+        return call_checked(self._lib, name, *args)
 
     def _live(self):
         if not self._conversation:
