@@ -1,5 +1,5 @@
 # Shortcuts; each target runs one script of scripts/, which work without make.
-.PHONY: test asan demo deps windows bench python
+.PHONY: test asan demo deps windows bench python release release-check
 
 test:
 	scripts/test.sh
@@ -21,3 +21,9 @@ bench:
 
 python:
 	scripts/python-test.sh
+
+release:
+	scripts/release.sh
+
+release-check:
+	scripts/release-check.sh

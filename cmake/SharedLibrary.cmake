@@ -20,3 +20,9 @@ else()
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/DIzevIzi.map -Wl,--no-undefined)
   set_property(TARGET DIzevIzi APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/DIzevIzi.map)
 endif()
+
+if(NOT WIN32)
+  # libDIzevIzi.so.1 -> libDIzevIzi.so.1.8.73.1: programs record the major
+  # number only, so a later 1.y replaces the file without relinking them.
+  set_target_properties(DIzevIzi PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endif()

@@ -94,6 +94,22 @@
 #ifndef DIZEVIZI_H
 #define DIZEVIZI_H
 
+/* The library version, major.minor.patch.tweak as in the first line of
+ * HXEXT_GetVersion. The major number changes only when the binary interface
+ * does (it is the Linux library's soname, libDIzevIzi.so.1); a program built
+ * against 1.x runs with any later 1.y. DIZEVIZI_VERSION orders versions in
+ * the preprocessor: #if DIZEVIZI_VERSION >= DIZEVIZI_VERSION_OF(1, 8, 73, 1). */
+#define DIZEVIZI_VERSION_MAJOR 1
+#define DIZEVIZI_VERSION_MINOR 8
+#define DIZEVIZI_VERSION_PATCH 73
+#define DIZEVIZI_VERSION_TWEAK 1
+#define DIZEVIZI_VERSION_STRING "1.8.73.1"
+#define DIZEVIZI_VERSION_OF(major, minor, patch, tweak) \
+    ((major) * 1000000L + (minor) * 10000L + (patch) * 100L + (tweak))
+#define DIZEVIZI_VERSION                                                   \
+    DIZEVIZI_VERSION_OF(DIZEVIZI_VERSION_MAJOR, DIZEVIZI_VERSION_MINOR, \
+                        DIZEVIZI_VERSION_PATCH, DIZEVIZI_VERSION_TWEAK)
+
 #ifdef __cplusplus
 class duvedHndl;
 #else
@@ -336,7 +352,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
 /* One VSA capture at the expected level (dBm), capture length (s), trigger
  * type, capture parameter and capture type (1: the data is not checked); on
  * the ET model corrected for the attenuator box on the port of the last
- * HXEXT_MpsTxSequenceBuild. On the aux port (4) the level goes to the aux
+ * HXEXT_MpsTxSequenceBuild (before any build no port is named and the
+ * capture is not corrected). On the aux port (4) the level goes to the aux
  * settings. The settings are applied only when one changed.
  * Checks in order: 2 no tester handle; 6 the capture length is not a number
  * (nothing is touched); on the ET the switch code of a box call that failed

@@ -7,7 +7,7 @@
 #include "ruvor/CRuvOr.h"
 
 namespace {
-constexpr const char* kVersionMain = "1.8.73.1";
+constexpr const char* kVersionMain = DIZEVIZI_VERSION_STRING;
 constexpr const char* kVersionBuild = "2 (2010-06-18)\n";
 constexpr int kSwitchVersionSize = 2048;
 }  // namespace

@@ -37,6 +37,13 @@ int main(void) {
     check(lastError != NULL && lastError[0] == '\0', "empty error text before init");
     check(HXEXT_Init(NULL) == 2, "init without a tester handle returns 2");
 
+    check(strncmp(buffer, "DIzevIzi: " DIZEVIZI_VERSION_STRING ".", 19) == 0,
+          "the version text starts with the header's version");
+    check(DIZEVIZI_VERSION == DIZEVIZI_VERSION_OF(1, 8, 73, 1) &&
+              DIZEVIZI_VERSION > DIZEVIZI_VERSION_OF(1, 8, 72, 99) &&
+              DIZEVIZI_VERSION < DIZEVIZI_VERSION_OF(2, 0, 0, 0),
+          "the header's version number orders versions");
+
     if (failures == 0) printf("%s", buffer);
     return failures == 0 ? 0 : 1;
 }

@@ -90,8 +90,16 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
 
     double correctionDb = 0.0;
     if (st.modelType == MODEL_ET) {
-        const int corrected = EtCorrection(st.mpsHandle, vsa, TxTables().txPort, &correctionDb);
-        if (corrected != 0) return corrected;
+        const int txPort = TxTables().txPort;
+        const int corrected = EtCorrection(st.mpsHandle, vsa, txPort, &correctionDb);
+        // Before any TX sequence build no DUT port is named (port 0, which
+        // the driver refuses before sending anything): the capture is then
+        // of the tester port as it is, without a box correction.
+        if (txPort == 0) {
+            correctionDb = 0.0;
+        } else if (corrected != 0) {
+            return corrected;
+        }
     }
     const int trigger =
         st.modelType == MODEL_PB && triggerType == kPbTriggerFrom ? kPbTriggerTo : triggerType;

@@ -93,6 +93,17 @@ TEST_F(SingleCapture, AFailingBoxCallOrSettingEndsItBeforeTheCapture) {
     EXPECT_EQ(tester.Count("Capture"), 0);
 }
 
+TEST_F(SingleCapture, EtBeforeAnyBuildCapturesUncorrected) {
+    // No build has named a DUT port: the driver refuses port 0 and the
+    // capture goes on without a box correction.
+    RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_ET);
+    d.results["RuvOr_FreqSet"] = RuvOr::RUVOR_ERROR_INVALID_ARGUMENT;
+    ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 0);
+    EXPECT_EQ(tester.Count("Capture"), 1);
+    EXPECT_DOUBLE_EQ(VsaPort().rfAmplDb, -20.0);
+    EXPECT_EQ(tester.captureData->real[0][1], -2.0);
+}
+
 TEST_F(SingleCapture, OtherModelsNeitherAskTheSwitchNorScale) {
     InstallRecordingDriver(tester, dizevizi::MODEL_MM);
     UsePort(HXV_PORT_LEFT);
@@ -108,8 +119,10 @@ TEST_F(SingleCapture, TriggerSixBecomesThirteenOnThePbOnly) {
         ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 6, 0.0, 0), 0);
         EXPECT_EQ(Vsa().triggerType, model == dizevizi::MODEL_PB ? 13 : 6) << model;
     }
-    // The ET without a driver gets no box correction: nothing is captured.
+    // The ET without a driver gets no box correction for a port a build
+    // named: nothing is captured.
     State().modelType = dizevizi::MODEL_ET;
+    UsePort(HXV_PORT_LEFT);
     Vsa().triggerType = 0;
     EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 6, 0.0, 0), RuvOr::RUVOR_ERROR_NO_DRIVER);
     EXPECT_EQ(Vsa().triggerType, 0);

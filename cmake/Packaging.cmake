@@ -1,0 +1,54 @@
+# Release bundles, made by scripts/release.sh with CPack from an installed
+# build: natively a Debian package (prefix /usr, dependencies found by
+# dpkg-shlibdeps), from the 32-bit Windows build a zip with a README for
+# Windows users. Both hold what the install rules install.
+set(CPACK_PACKAGE_NAME dizevizi)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "DIzevIzi")
+set(DIZEVIZI_PACKAGE_MAINTAINER "DIzevIzi maintainers" CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT "${DIZEVIZI_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Multi-port switch test procedures on an RF tester handle")
+set(CPACK_PACKAGE_DESCRIPTION
+  "The DIzevIzi shared library (C interface HXEXT_*, header DIzevIzi.h) with its CMake and pkg-config files, the tester, timer and clock libraries it is built on, the simulated tester and the dizevizi bench tool.")
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+if(TARGET dizevizi_sim_shared AND NOT WIN32)
+  # The simulator library is released with the library and versioned alike
+  # (libdizevizi_sim.so.1), so that the package records its soname too.
+  set_target_properties(dizevizi_sim_shared PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endif()
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME DIzevIzi-${PROJECT_VERSION}-win32)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/README-Windows.txt DESTINATION . RENAME README.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+  set(DIZEVIZI_EXAMPLES_DIR examples)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The package's own libraries depend on each other; they are not looked up
+  # among the installed packages.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR})
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  # Programs built against this version run with any later one of the major.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  # Debug information stays in the build tree (the ABI check reads it there).
+  set(CPACK_STRIP_FILES ON)
+  install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/dizevizi)
+  set(DIZEVIZI_EXAMPLES_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/dizevizi/examples)
+endif()
+
+# The example programs as sources; their CMakeLists.txt belongs to this tree.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${DIZEVIZI_EXAMPLES_DIR}
+  PATTERN CMakeLists.txt EXCLUDE)
+if(EXISTS ${PROJECT_SOURCE_DIR}/python/examples)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/examples/ DESTINATION ${DIZEVIZI_EXAMPLES_DIR}/python
+    PATTERN __pycache__ EXCLUDE)
+endif()
+
+include(CPack)

@@ -1,0 +1,32 @@
+#!/bin/bash
+# Unpacks the Windows zip into a scratch folder and cross-builds the consumer
+# project (tests/install/consumer) against it with MinGW-w64, then runs the
+# consumer programs with the zip's DLLs under Wine.
+#
+#   tests/release/check_zip.sh ZIP SCRATCH_DIR
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+zip="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+scratch="$(mkdir -p "$2" && cd "$2" && pwd)"
+
+if ! command -v wine >/dev/null 2>&1 || ! command -v i686-w64-mingw32-gcc-posix >/dev/null 2>&1; then
+    echo "check_zip: needs Wine and MinGW-w64: scripts/windows-test.sh installs them" >&2
+    exit 1
+fi
+rm -rf "$scratch"
+mkdir -p "$scratch"
+unzip -q "$zip" -d "$scratch"
+prefix="$scratch/$(basename "$zip" .zip)"
+for file in README.txt bin/DIzevIzi.dll lib/DIzevIzi.lib lib/DIzevIzi.def include/DIzevIzi.h; do
+    [ -e "$prefix/$file" ] || { echo "check_zip: FAILED: $(basename "$zip") has no $file" >&2; exit 1; }
+done
+
+# A Wine that cannot run 32-bit programs would report every run as passed.
+i686-w64-mingw32-gcc-posix -o "$scratch/wine_canary.exe" "$root/tests/windows/wine_canary.c"
+sh "$root/scripts/wine-canary.sh" "$scratch/wine_canary.exe"
+
+cmake -DPREFIX="$prefix" -DWORK_DIR="$scratch/work" -DCONSUMER_DIR="$root/tests/install/consumer" \
+    -DGENERATOR="Unix Makefiles" -DCONFIG=Release -DBINDIR=bin -DLIBDIR=lib -DEXE_SUFFIX=.exe \
+    -DTOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DEMULATOR="$root/scripts/wine-run.sh" \
+    -P "$root/tests/install/run_consumer.cmake"
+echo "check_zip: $(basename "$zip") works under Wine"
