@@ -4,6 +4,7 @@
 
 #include "frame/library_state.h"
 #include "os_clock.h"
+#include "procedures/library_reset.h"
 
 namespace bench {
 

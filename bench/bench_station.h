@@ -12,8 +12,8 @@
 
 namespace bench {
 
-constexpr int kPort1 = 2;  // RUVOR_PORT_1
-constexpr int kPort2 = 3;  // RUVOR_PORT_2
+constexpr int kPort1 = RUVOR_PORT_1;
+constexpr int kPort2 = RUVOR_PORT_2;
 
 // The preset with the instrument's latency taken out.
 sim::Bench Instant(sim::Bench bench);

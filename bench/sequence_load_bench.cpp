@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bench_station.h"
+#include "models/model_table.h"
 #include "ruvor/et/CRuvOr_ET.h"
 #include "ruvor/et/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
@@ -14,26 +15,35 @@ namespace {
 constexpr unsigned kSeqRx = 2;
 
 struct DriverCase {
+    unsigned driver;  // DRIVER_MODEL_*
     const char* preset;
     int tableSteps;  // a full table of the model
     int positions;   // DUT positions the steps are spread over, in equal runs
 };
 
-// Indexed by the benchmark's first argument.
-constexpr DriverCase kDrivers[] = {{"et", 256, 2}, {"mimo", 256, 4}, {"pb", 128, 1}};
+constexpr DriverCase kDrivers[] = {{dizevizi::DRIVER_MODEL_PB, "pb", 128, 1},
+                                   {dizevizi::DRIVER_MODEL_ET, "et", 256, 2},
+                                   {dizevizi::DRIVER_MODEL_MIMO, "mimo", 256, 4}};
 
-// Model and step count: a quarter and a full table of each, to show how the
-// cost grows with the table.
+// The case of the benchmark's first argument, a driver class.
+const DriverCase& CaseOf(int64_t driver) {
+    for (const DriverCase& c : kDrivers)
+        if (c.driver == driver) return c;
+    return kDrivers[0];
+}
+
+// Driver class and step count: a quarter and a full table of each, to show
+// how the cost grows with the table.
 void DriverArgs(benchmark::internal::Benchmark* b) {
-    for (int model = 0; model < 3; ++model) {
-        b->Args({model, kDrivers[model].tableSteps / 4});
-        b->Args({model, kDrivers[model].tableSteps});
+    for (const DriverCase& c : kDrivers) {
+        b->Args({c.driver, c.tableSteps / 4});
+        b->Args({c.driver, c.tableSteps});
     }
 }
 
-std::unique_ptr<RuvOr::CRuvOr> NewDriver(const char* preset) {
-    if (preset[0] == 'p') return std::make_unique<RuvOr::CRuvOr_PB>();
-    if (preset[0] == 'm') return std::make_unique<RuvOr::CRuvOr_MIMO>();
+std::unique_ptr<RuvOr::CRuvOr> NewDriver(unsigned driver) {
+    if (driver == dizevizi::DRIVER_MODEL_PB) return std::make_unique<RuvOr::CRuvOr_PB>();
+    if (driver == dizevizi::DRIVER_MODEL_MIMO) return std::make_unique<RuvOr::CRuvOr_MIMO>();
     return std::make_unique<RuvOr::CRuvOr_ET>();
 }
 
@@ -46,7 +56,7 @@ public:
         sim::Bench::Preset(c.preset, preset);
         station_ = std::make_unique<Station>(state, preset, false);
         if (!station_->ok()) return;
-        driver_ = NewDriver(c.preset);
+        driver_ = NewDriver(c.driver);
         ok_ = Expect(
             state, "Connect",
             driver_->Connect(station_->tester().bench().serial.c_str(), &station_->tester()));
@@ -82,7 +92,7 @@ private:
 };
 
 void BM_StepAdds(benchmark::State& state) {
-    DriverBench b(state, kDrivers[state.range(0)], static_cast<int>(state.range(1)));
+    DriverBench b(state, CaseOf(state.range(0)), static_cast<int>(state.range(1)));
     if (!b.ok()) return;
     for (auto _ : state) {
         unsigned seq = 0;
@@ -93,7 +103,7 @@ void BM_StepAdds(benchmark::State& state) {
 BENCHMARK(BM_StepAdds)->Apply(DriverArgs)->Unit(benchmark::kMicrosecond);
 
 void BM_SeqLoad(benchmark::State& state) {
-    DriverBench b(state, kDrivers[state.range(0)], static_cast<int>(state.range(1)));
+    DriverBench b(state, CaseOf(state.range(0)), static_cast<int>(state.range(1)));
     if (!b.ok()) return;
     unsigned seq = 0;
     if (!b.Build(state, &seq)) return;

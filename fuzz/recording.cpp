@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/library_state.h"
+#include "procedures/library_reset.h"
 #include "recording_reader.h"
 #include "replay_tester.h"
 #include "station_session.h"

@@ -10,6 +10,7 @@
 
 #include "frame/library_state.h"
 #include "fuzz_tester.h"
+#include "procedures/library_reset.h"
 #include "station_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -135,6 +135,75 @@ typedef struct duvedHndl duvedHndl;
 #define DIZEVIZI_CALL
 #endif
 
+/* Return codes of the HXEXT_* functions (the table above). */
+enum {
+    HXEXT_SUCCESS = 0,
+    HXEXT_ERROR_NO_BUFFER = 1,
+    HXEXT_ERROR_NO_TESTER = 2,
+    HXEXT_ERROR_HW_NOT_IDENTIFIED = 3,
+    HXEXT_ERROR_NOT_INITIALISED = 4,
+    HXEXT_ERROR_TESTER_SETTINGS = 5,
+    HXEXT_ERROR_CAPTURE = 6,
+    HXEXT_ERROR_ZELB_ENABLE = 8,
+    HXEXT_ERROR_ZELB_SETUP = 9,
+    HXEXT_ERROR_NOT_ZELB = 10,
+    HXEXT_ERROR_CONNECT = 11,
+    HXEXT_ERROR_VSG_PORT_OFF = 12,
+    HXEXT_ERROR_VSG_WAVE = 13,
+    HXEXT_ERROR_STEP_ADD = 14,
+    HXEXT_ERROR_TEST_INDEX = 15,
+    HXEXT_ERROR_TEST_COUNT = 16,
+    HXEXT_ERROR_STEPS_PER_TEST = 17,
+    HXEXT_ERROR_STEPS_TOTAL = 18,
+    HXEXT_ERROR_LEVEL_TOO_HIGH = 19,
+    HXEXT_ERROR_RANGE_TOO_WIDE = 20,
+    HXEXT_ERROR_PORT_ATTENUATION = 21,
+    HXEXT_ERROR_PORT_OFFSET = 22,
+    HXEXT_ERROR_CAPTURE_ACTIVE = 23,
+    HXEXT_ERROR_NO_CAPTURE = 24,
+    HXEXT_ERROR_UNPLAYABLE = 25,
+    HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
+    /* Outside the switch-layer range, never mistaken for a passed-through
+     * switch code. */
+    HXEXT_ERROR_INTERNAL = -200
+};
+
+/* Switch-layer codes passed through unchanged (the table above). */
+enum {
+    RUVOR_SUCCESS = 0,
+    RUVOR_NOT_SUPPORTED = 100,
+    RUVOR_ERROR_STEP_TABLE_FULL = -1,
+    RUVOR_ERROR_INVALID_ARGUMENT = -100,
+    RUVOR_ERROR_NULL_POINTER = -101,
+    RUVOR_ERROR_NOT_CONNECTED = -102,
+    RUVOR_ERROR_NO_DRIVER = -103,
+    RUVOR_ERROR_CREATE_FAILED = -104,
+    /* The same code: a rejected download leaves no sequence to play. */
+    RUVOR_ERROR_DOWNLOAD_REJECTED = -104,
+    RUVOR_ERROR_BUFFER_TOO_SMALL = -105,
+    RUVOR_ERROR_VSG_PORT = -106,
+    RUVOR_ERROR_TIMEOUT = -107,
+    RUVOR_ERROR_STEP_TYPE = -109,
+    RUVOR_ERROR_SEQ_FREQUENCY = -110,
+    RUVOR_ERROR_STEP_LEVEL = -111,
+    RUVOR_ERROR_STEP_TRIGGER = -112,
+    RUVOR_ERROR_MW_TABLE = -113,
+    RUVOR_ERROR_WAVE_LOAD = -114,
+    RUVOR_ERROR_INSTRUMENT = -115
+};
+
+/* Model types of HXEXT_MpsInitialize. */
+enum {
+    HXEXT_MODEL_NONE = 0,
+    HXEXT_MODEL_PB = 1,
+    HXEXT_MODEL_ET = 2,
+    HXEXT_MODEL_ZELB = 3,
+    HXEXT_MODEL_MIMO = 4 /* four-port MIMO hardware */
+};
+
+/* Port identifiers (tester port codes) of the port arguments. */
+enum { RUVOR_PORT_OFF = 1, RUVOR_PORT_1 = 2, RUVOR_PORT_2 = 3, RUVOR_PORT_3 = 6, RUVOR_PORT_4 = 7 };
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -183,8 +252,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void);
 /* ---- Hardware detection ----------------------------------------------- */
 
 /* Identifies the switch hardware behind the tester, creates its driver and
- * connects it. *modelTypeOut receives the model type (0 none, 1 PB, 2 ET,
- * 3 Zelb, 4 four-port MIMO); serialBuffer (may be null) receives the
+ * connects it. *modelTypeOut receives the model type (HXEXT_MODEL_*: 0 none,
+ * 1 PB, 2 ET, 3 Zelb, 4 four-port MIMO); serialBuffer (may be null) receives the
  * hardware serial number, at most serialBufferSize bytes including the
  * terminating zero: a buffer too small gets the serial cut and terminated,
  * and the result is still that of the detection. An empty text when the

@@ -21,13 +21,14 @@
 
 namespace sim {
 
-// The switch hardware behind the tester.
+// The switch hardware behind the tester, numbered as the library's model
+// types (HXEXT_MODEL_*).
 enum class Model {
-    None,  // no switch: detection finds nothing
-    PB,    // PB switch, identified by the serial in the tester's version text
-    ET,    // ET switch: Z21 attenuator box (channels 0 and 3) and power detector
-    MIMO,  // four-port attenuator box hardware ("HXMM" serial)
-    Zelb,  // Zelb multi-port adapter with its four-port attenuator box
+    None = 0,  // no switch: detection finds nothing
+    PB = 1,    // PB switch, identified by the serial in the tester's version text
+    ET = 2,    // ET switch: Z21 attenuator box (channels 0 and 3) and power detector
+    Zelb = 3,  // Zelb multi-port adapter with its four-port attenuator box
+    MIMO = 4,  // four-port attenuator box hardware ("HXMM" serial)
 };
 
 // What the Z21 calibration EEPROM holds.

@@ -9,20 +9,20 @@ using dizevizi::State;
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_EnableVsaSequenceInVsgSequence(int enable) {
     return ExceptionBarrier([enable] {
         State().dbgVsaSeqInVsgSeq = enable;
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_EnableLoopbackTest(void) {
     return ExceptionBarrier([] {
         State().dbgLoopback = true;
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_KeepVsaVsgInSequenceMode(int keep) {
     return ExceptionBarrier([keep] {
         State().keepSeqMode = keep != 0;
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }

@@ -4,20 +4,19 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/library_timer.h"
-#include "procedures/rx/rx_sweep_state.h"
 
 using dizevizi::ExceptionBarrier;
 using dizevizi::State;
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester) {
     return ExceptionBarrier([tester] {
-        if (tester == nullptr) return dizevizi::HXEXT_ERROR_NO_TESTER;
+        if (tester == nullptr) return HXEXT_ERROR_NO_TESTER;
         State().tester = tester;
         State().initialised = true;
         // A new handle may stand before a switch that is not in sequence mode.
-        dizevizi::RxState().rxSeqEntered = false;
+        dizevizi::State().rx.rxSeqEntered = false;
         dizevizi::EnsureTimerAndLogger();
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }
 

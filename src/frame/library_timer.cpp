@@ -31,14 +31,14 @@ using dizevizi::State;
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_StartDIzevIziTimer(void) {
     return ExceptionBarrier([] {
         dizevizi::EnsureTimerAndLogger();
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_StopDIzevIziTimer(void) {
     return ExceptionBarrier([] {
         if (State().timerId != -1) TIMER_ClearTimerHistory(State().timerId);
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }
 
@@ -50,6 +50,6 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ReportTimerDurations(void) {
             const TimerTimeStamp end{};
             TIMER_ReportTimerDurations(start, end);
         }
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }

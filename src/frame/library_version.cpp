@@ -14,14 +14,14 @@ constexpr int kSwitchVersionSize = 2048;
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_GetVersion(char* buffer, int bufferSize) {
     return dizevizi::ExceptionBarrier([buffer, bufferSize] {
-        if (buffer == nullptr || bufferSize <= 0) return dizevizi::HXEXT_ERROR_NO_BUFFER;
+        if (buffer == nullptr || bufferSize <= 0) return HXEXT_ERROR_NO_BUFFER;
         char switchVersion[kSwitchVersionSize] = {};
         RuvOr::RuvOr_VersionGet(switchVersion, kSwitchVersionSize);
         const int needed =
             std::snprintf(buffer, static_cast<size_t>(bufferSize), "DIzevIzi: %s.%s%s",
                           kVersionMain, kVersionBuild, switchVersion);
         // A cut text is still terminated, but the caller did not get the version.
-        if (needed < 0 || needed >= bufferSize) return dizevizi::HXEXT_ERROR_NO_BUFFER;
-        return dizevizi::HXEXT_SUCCESS;
+        if (needed < 0 || needed >= bufferSize) return HXEXT_ERROR_NO_BUFFER;
+        return HXEXT_SUCCESS;
     });
 }

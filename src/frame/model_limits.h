@@ -1,34 +1,28 @@
-// Per-model limits of the switch hardware: the VSG output levels the receiver
-// procedures choose from, the target levels that select between them, and the
-// attenuation range between VSG and DUT port.
+// The model facts of the attached hardware as the procedures read them: its
+// row of the model table, its VSG and plan limits.
 #pragma once
+
+#include "models/model_table.h"
 
 namespace dizevizi {
 
-struct ModelLimits {
-    double vsgLevelLow;        // dBm
-    double vsgLevelMid;        // dBm
-    double vsgLevelHigh;       // dBm
-    double levelThresholdLow;  // dBm, targets up to here take vsgLevelLow
-    double levelThresholdMid;  // dBm, targets up to here take vsgLevelMid
-    double attenuationMin;     // dB
-    double attenuationMax;     // dB
-};
+// The row of the model type detection found (the "none" row before).
+const ModelRow& CurrentModel();
 
-constexpr int kModelTypeCount = 5;  // model types 0..4
-
-// The record of a model type; all zero before the first set-up and for a
-// model type outside 0..4.
+// The VSG limits of a model type; all zero before the first set-up and for a
+// model type outside the table.
 const ModelLimits& ModelLimitsOf(int modelType);
 
-// Fills the records of every model type (done by each hardware detection).
+// Makes the rows' VSG limits readable (done by each hardware detection).
 void ModelLimitsSetUp();
 
-// Back to the load values (all zero). Internal: for tests.
-void ModelLimitsResetForTests();
+// What a receiver plan may ask of a model type: on models with an
+// attenuator box the highest VSG level less the smallest attenuation, and
+// the attenuation range plus 1 dB; else the row's fixed limits.
+LevelLimits LevelLimitsOf(int modelType);
 
 // The VSG output level for a target level at the DUT port on the current
-// model type; the target itself on models without attenuator hardware.
+// model type; the target itself on models without an attenuator box.
 double VsgLevelForTarget(double targetDbm);
 
 }  // namespace dizevizi

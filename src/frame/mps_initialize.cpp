@@ -7,7 +7,6 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
-#include "procedures/rx/rx_sweep_state.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -19,9 +18,9 @@ constexpr int kSerialNumberSize = static_cast<int>(sizeof(LibraryState{}.serialN
 constexpr size_t kSerialWindowEnd = 12;   // the version text is read up to here after "SN"
 constexpr size_t kSerialWindowStart = 4;  // ... and searched for "HXP" from here
 
-// A PB switch shows itself in the tester's version text: "HXP" within the
-// eight characters that start four characters after "SN".
-bool VersionShowsPbSwitch() {
+// A model shows itself in the tester's version text by its marker within
+// the eight characters that start four characters after "SN".
+bool VersionShows(const char* marker) {
     char version[kVersionTextSize] = {};
     duvedVersion(version, kVersionTextSize);
     version[kVersionTextSize - 1] = '\0';
@@ -30,50 +29,30 @@ bool VersionShowsPbSwitch() {
     const size_t at = static_cast<size_t>(sn - version);
     if (at + kSerialWindowEnd < kVersionTextSize) version[at + kSerialWindowEnd] = '\0';
     if (std::strlen(version) < at + kSerialWindowStart) return false;
-    return std::strstr(version + at + kSerialWindowStart, "HXP") != nullptr;
+    return std::strstr(version + at + kSerialWindowStart, marker) != nullptr;
 }
 
-struct SerialRule {
-    const char* text;
-    bool wholeText;  // the serial must equal `text`, else contain it
-    int modelType;
-    bool zelbAttnCorrection;
-};
+// The model whose marker the version text shows, or null.
+const ModelRow* ShownInVersionText() {
+    for (const ModelRow& row : kModels)
+        if (row.versionMarker != nullptr && VersionShows(row.versionMarker)) return &row;
+    return nullptr;
+}
 
-// Applied in order to the whole serial text; a later match overrides an
-// earlier one.
-constexpr SerialRule kSerialRules[] = {
-    {"HXEX", false, MODEL_ET, false},   {"HXT", false, MODEL_ET, false},
-    {"ZELB", false, MODEL_ZELB, true},  {"HXMM", false, MODEL_MM, true},
-    {"HXEX0412", true, MODEL_MM, true}, {"HXEX2617", true, MODEL_MM, true},
-    {"HXEX2667", true, MODEL_MM, true}, {"HXA00311", true, MODEL_ZELB, false},
-};
-
-// Sets modelType and zelbAttnCorrection from the serial text; both stay as
-// they are when no rule matches.
+// Sets modelType and zelbAttnCorrection from the serial text by the rows'
+// serial rules, in table order (a later match overrides an earlier one);
+// both stay as they are when no rule matches.
 void IdentifyBySerial(const char* serial, LibraryState& s) {
-    for (const SerialRule& rule : kSerialRules) {
-        const bool match = rule.wholeText ? std::strcmp(serial, rule.text) == 0
-                                          : std::strstr(serial, rule.text) != nullptr;
-        if (match) {
-            s.modelType = rule.modelType;
-            s.zelbAttnCorrection = rule.zelbAttnCorrection;
+    for (const ModelRow& row : kModels) {
+        for (const SerialRule& rule : row.serials) {
+            if (rule.text == nullptr) break;
+            const bool match = rule.wholeText ? std::strcmp(serial, rule.text) == 0
+                                              : std::strstr(serial, rule.text) != nullptr;
+            if (match) {
+                s.modelType = row.type;
+                s.zelbAttnCorrection = rule.zelbAttnCorrection;
+            }
         }
-    }
-}
-
-// Driver model of RuvOr_Create for a model type; one it refuses when none fits.
-unsigned DriverModelOf(int modelType) {
-    switch (modelType) {
-        case MODEL_PB:
-            return RuvOr::DRIVER_MODEL_PB;
-        case MODEL_ET:
-            return RuvOr::DRIVER_MODEL_ET;
-        case MODEL_ZELB:
-        case MODEL_MM:
-            return RuvOr::DRIVER_MODEL_MIMO;
-        default:
-            return RuvOr::DRIVER_MODEL_LIMIT;
     }
 }
 
@@ -92,7 +71,7 @@ void IdentifyBySerialNumber(LibraryState& s, char* serialBuffer, int serialBuffe
         // Whatever a failed read left in the buffer is no serial number; a
         // later connect must not be handed it.
         s.serialNumber[0] = '\0';
-        s.modelType = MODEL_NONE;
+        s.modelType = HXEXT_MODEL_NONE;
         s.zelbAttnCorrection = false;
         CopySerialOut("", serialBuffer, serialBufferSize);
         return;
@@ -108,17 +87,17 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     if (s.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
     ModelLimitsSetUp();
     // Detection makes a new driver on a switch that is not in sequence mode.
-    RxState().rxSeqEntered = false;
-    s.modelType = MODEL_NONE;
+    s.rx.rxSeqEntered = false;
+    s.modelType = HXEXT_MODEL_NONE;
     s.connectFailed = false;
-    if (VersionShowsPbSwitch()) {
-        s.modelType = MODEL_PB;
+    if (const ModelRow* shown = ShownInVersionText()) {
+        s.modelType = shown->type;
         s.zelbAttnCorrection = false;
     } else {
         IdentifyBySerialNumber(s, serialBuffer, serialBufferSize);
     }
 
-    RuvOr::RuvOr_Create(&s.mpsHandle, DriverModelOf(s.modelType));
+    RuvOr::RuvOr_Create(&s.mpsHandle, CurrentModel().driver);
     if (s.mpsHandle == 0) return HXEXT_ERROR_HW_NOT_IDENTIFIED;
     // No command logging while connecting; a refusal changes only the log.
     RuvOr::RuvOr_LogLevelSet(s.mpsHandle, 0);

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "ruvor/active_driver.h"
+#include "ruvor/channel/logger_switch.h"
 #include "ruvor/et/CRuvOr_ET.h"
 #include "ruvor/et/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
@@ -14,9 +15,9 @@ namespace {
 // New driver object of a valid model; null when memory runs out.
 CRuvOr* NewDriver(unsigned model) {
     switch (model) {
-        case DRIVER_MODEL_PB:
+        case dizevizi::DRIVER_MODEL_PB:
             return new (std::nothrow) CRuvOr_PB;
-        case DRIVER_MODEL_ET:
+        case dizevizi::DRIVER_MODEL_ET:
             return new (std::nothrow) CRuvOr_ET;
         default:
             return new (std::nothrow) CRuvOr_MIMO;
@@ -29,13 +30,18 @@ int RuvOr_Create(int* handle, unsigned model) {
     // A null handle variable would leave the caller no way to reach the driver.
     if (handle == nullptr) return RUVOR_ERROR_NULL_POINTER;
     *handle = 0;
-    if (model == 0 || model >= DRIVER_MODEL_LIMIT) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (model == dizevizi::DRIVER_MODEL_NONE || model >= dizevizi::DRIVER_MODEL_LIMIT) return RUVOR_ERROR_INVALID_ARGUMENT;
     // One driver object at a time: the one held before goes first.
     RuvOr_Destroy(1);
     activeDriver = NewDriver(model);
     if (activeDriver == nullptr) return RUVOR_ERROR_CREATE_FAILED;
     *handle = 1;
     return RUVOR_SUCCESS;
+}
+
+void RuvOr_ResetForTests() {
+    RuvOr_Destroy(1);  // any non-zero handle reaches the driver
+    LoggerSwitchesReset();
 }
 
 }  // namespace RuvOr

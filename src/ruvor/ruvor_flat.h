@@ -3,22 +3,18 @@
 // or no driver gives -103 without touching anything.
 #pragma once
 
+#include "models/model_table.h"
 #include "ruvor/CRuvOr.h"
 
 namespace RuvOr {
 
-// Driver model numbers of RuvOr_Create; DRIVER_MODEL_LIMIT and above are refused.
-enum : unsigned {
-    DRIVER_MODEL_PB = 1,
-    DRIVER_MODEL_ET = 2,
-    DRIVER_MODEL_MIMO = 3,
-    DRIVER_MODEL_LIMIT = 4,
-};
-
-// Creates the driver of `model` (1 PB, 2 ET, 3 MIMO) and makes it the active
+// Creates the driver of `model` (DRIVER_MODEL_*: 1 PB, 2 ET, 3 MIMO) and makes it the active
 // one; a driver held before is disconnected and released first.
 int RuvOr_Create(int* handle, unsigned model);
 int RuvOr_Destroy(int handle);
+// Releases the active driver and turns the logger switches off (library
+// reset for tests).
+void RuvOr_ResetForTests();
 // The active driver, or null (tests and internal use).
 CRuvOr* RuvOr_ActiveDriver();
 

@@ -12,6 +12,7 @@
 #include "frame/library_state.h"
 #include "os_clock.h"
 #include "simulated_tester.h"
+#include "procedures/library_reset.h"
 
 namespace e2e {
 

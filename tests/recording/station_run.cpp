@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "DIzevIzi.h"
-#include "frame/library_state.h"
 #include "os_clock.h"
+#include "procedures/library_reset.h"
 
 namespace recording_test {
 

@@ -11,15 +11,15 @@ namespace bench_tool {
 namespace {
 
 // The code of a port gain the switch refused.
-constexpr int kGainRefused = 21;
+constexpr int kGainRefused = HXEXT_ERROR_PORT_ATTENUATION;
 
 // Why the two-port switches always answer the CW setting with a refused
 // gain: the library sets the gains of four DUT ports.
 const char* RefusalOnTwoPortSwitch(int modelType) {
-    if (modelType == 1)
+    if (modelType == HXEXT_MODEL_PB)
         return "the PB switch has no port gains and refuses each of them; its DUT ports get "
                "the VSG level without a correction";
-    if (modelType == 2)
+    if (modelType == HXEXT_MODEL_ET)
         return "the ET switch has DUT ports 1 and 2 only; their gains are set, those of ports 3 "
                "and 4 are refused";
     return nullptr;
@@ -93,7 +93,7 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
                 judged = TextFormat(", limit %.1f to %.1f dBm: %s", *m.limits.low, *m.limits.high,
                                     OutcomeText(m.outcome));
             out << TextFormat("port %d: %.2f dBm%s%s\n", p + 1, levels[0][p],
-                              station.modelType() == 1 ? " (VSG level, no port gain)" : "",
+                              station.modelType() == HXEXT_MODEL_PB ? " (VSG level, no port gain)" : "",
                               judged.c_str());
         }
     bool failed = true;

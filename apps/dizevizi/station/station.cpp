@@ -25,13 +25,13 @@ const std::vector<std::string>& StationModelNames() {
 
 const char* ModelTypeName(int modelType) {
     switch (modelType) {
-        case 1:
+        case HXEXT_MODEL_PB:
             return "PB switch";
-        case 2:
+        case HXEXT_MODEL_ET:
             return "ET switch";
-        case 3:
+        case HXEXT_MODEL_ZELB:
             return "Zelb adapter";
-        case 4:
+        case HXEXT_MODEL_MIMO:
             return "four-port MIMO hardware";
         default:
             return "none";
@@ -128,12 +128,12 @@ const sim::Bench& Station::bench() const {
 }
 
 int Station::portCount() const {
-    return modelType_ == 1 || modelType_ == 2 ? 2 : 4;
+    return modelType_ == HXEXT_MODEL_PB || modelType_ == HXEXT_MODEL_ET ? 2 : 4;
 }
 
 SweepKind Station::sweepKind() const {
-    if (modelType_ == 1) return SweepKind::PB;
-    if (modelType_ == 2) return SweepKind::ET;
+    if (modelType_ == HXEXT_MODEL_PB) return SweepKind::PB;
+    if (modelType_ == HXEXT_MODEL_ET) return SweepKind::ET;
     return SweepKind::Generic;
 }
 

@@ -28,7 +28,7 @@ int SetAttn(double freqMHz, int port, double* gain) {
         *gain = kNotMeasured;
         return HXEXT_ERROR_UNPLAYABLE;
     }
-    if (st.modelType != MODEL_ET) {
+    if (!CurrentModel().does.portGains) {
         *gain = 0.0;
         return HXEXT_SUCCESS;
     }

@@ -95,7 +95,7 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_ET(
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsResetRxPerResults(void) {
     return ExceptionBarrier([] {
         dizevizi::PerStoreClear();
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }
 
@@ -108,11 +108,11 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetDutPortPowerLevelOffset(do
         // Written as "not within" so that a NaN offset is refused too.
         for (double offset : offsets) {
             if (!(std::fabs(offset) <= dizevizi::kPerMaxPortOffset)) {
-                return dizevizi::HXEXT_ERROR_PORT_OFFSET;
+                return HXEXT_ERROR_PORT_OFFSET;
             }
         }
         double* stored = dizevizi::PerStore().dutPortPowerLevelOffset;
         for (int p = 0; p < dizevizi::kPerPorts; ++p) stored[p] = offsets[p];
-        return dizevizi::HXEXT_SUCCESS;
+        return HXEXT_SUCCESS;
     });
 }

@@ -3,12 +3,7 @@
 namespace dizevizi {
 
 RxSweepState& RxState() {
-    static RxSweepState state;
-    return state;
-}
-
-void RxStateResetForTests() {
-    RxState() = RxSweepState{};
+    return State().rx;
 }
 
 }  // namespace dizevizi

@@ -40,21 +40,6 @@ int PlanEntry(double start, double stop, double step, int i, PerResultsStore& st
 
 }  // namespace
 
-LevelLimits LevelLimitsOf(int modelType) {
-    switch (modelType) {
-        case MODEL_PB:
-            return {15.0, 120.0};
-        case MODEL_ET:
-        case MODEL_ZELB:
-        case MODEL_MM: {
-            const ModelLimits& m = ModelLimitsOf(modelType);
-            return {m.vsgLevelHigh - m.attenuationMin, m.attenuationMax - m.attenuationMin + 1.0};
-        }
-        default:
-            return {0.0, 110.0};
-    }
-}
-
 int BuildPlan(const double* start, const double* stop, const double* step, int count,
               PerResultsStore& store, double* minLevel, double* maxLevel) {
     int total = 0;

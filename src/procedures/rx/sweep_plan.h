@@ -29,12 +29,6 @@ struct SweepPlan {
     bool aboveModelMax = false;
 };
 
-// Highest target level at a DUT port and widest level spread a model allows.
-struct LevelLimits {
-    double maxDutLevel;
-    double allowedSpread;
-};
-
 // How a plan above the model's maximum level is treated.
 enum class AboveMaxPolicy {
     kRefuse,  // code 19
@@ -46,8 +40,6 @@ struct EntryRules {
     bool portMasks = false;     // dutPorts are masks: at least one of bits 0..3, no other bit
     double triggerLevel = 0.0;  // the sweep's trigger level: a finite number
 };
-
-LevelLimits LevelLimitsOf(int modelType);
 
 // 0, or 25 when an entry the sweep would play cannot be played: a negative
 // packet count, a segment outside 0..31 (sequence entries only), a port mask

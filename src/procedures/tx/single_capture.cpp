@@ -7,6 +7,7 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
+#include "frame/model_limits.h"
 #include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
 #include "ruvor/ruvor_flat.h"
@@ -17,8 +18,8 @@ namespace {
 using namespace RuvOr;
 
 constexpr double kEtBoxGainDb = -15.0;
-constexpr int kPbTriggerFrom = 6;
-constexpr int kPbTriggerTo = 13;
+constexpr int kRemappedTriggerFrom = 6;
+constexpr int kRemappedTriggerTo = 13;
 // Corrections smaller than this leave the samples as they are.
 constexpr double kMinCorrectionDb = 1e-17;
 
@@ -89,7 +90,7 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
     DuvedVsaSettings& vsa = *tester.vsaSettings;
 
     double correctionDb = 0.0;
-    if (st.modelType == MODEL_ET) {
+    if (CurrentModel().does.boxCorrectsSingleCapture) {
         const int txPort = TxTables().txPort;
         const int corrected = EtCorrection(st.mpsHandle, vsa, txPort, &correctionDb);
         // Before any TX sequence build no DUT port is named (port 0, which
@@ -102,7 +103,9 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
         }
     }
     const int trigger =
-        st.modelType == MODEL_PB && triggerType == kPbTriggerFrom ? kPbTriggerTo : triggerType;
+        CurrentModel().does.remapsSingleCaptureTrigger && triggerType == kRemappedTriggerFrom
+            ? kRemappedTriggerTo
+            : triggerType;
     const DuvedVsaSettings before = vsa;
     const DuvedVsaPort portBefore = *vsa.vsaPort;
     if (WriteSettings(vsa, {rfAmplDbm + correctionDb, samplingTimeSec, trigger, captureParam})) {

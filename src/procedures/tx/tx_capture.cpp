@@ -5,6 +5,7 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
+#include "frame/model_limits.h"
 #include "frame/library_timer.h"
 #include "procedures/rx/sweep_steps.h"
 #include "procedures/tx/capture_scaling.h"
@@ -73,7 +74,7 @@ void ArmAndStart(duvedHndl& tester, unsigned seq, bool& entered) {
     LibraryState& st = State();
     TxSequenceTables& t = TxTables();
     const int h = st.mpsHandle;
-    if (st.modelType == MODEL_ET) {
+    if (CurrentModel().does.dualHead) {
         TimedPhase("RuvOr_SeqDualHeadTestPortSet",
                    [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, seq, t.txPort)); });
     }
@@ -121,7 +122,7 @@ int InitiateCapture() {
     duvedHndl& tester = *st.tester;
     const int h = st.mpsHandle;
 
-    if (st.modelType == MODEL_ET) {
+    if (CurrentModel().does.dualHead) {
         const int moved = MoveVsgToOtherPort(tester, TxTables().txPort);
         if (moved != HXEXT_SUCCESS) return moved;
     }

@@ -6,6 +6,7 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
+#include "frame/model_limits.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -17,7 +18,7 @@ using namespace RuvOr;
 int ZelbReady() {
     if (!State().initialised) return HXEXT_ERROR_NOT_INITIALISED;
     if (State().tester == nullptr) return HXEXT_ERROR_NO_TESTER;
-    if (State().modelType != MODEL_ZELB) return HXEXT_ERROR_NOT_ZELB;
+    if (!CurrentModel().does.zelbAdapter) return HXEXT_ERROR_NOT_ZELB;
     return HXEXT_SUCCESS;
 }
 

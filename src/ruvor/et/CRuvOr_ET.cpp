@@ -1,5 +1,6 @@
 #include "ruvor/et/CRuvOr_ET.h"
 
+#include "models/model_table.h"
 #include "ruvor/et/et_sequence_ops.h"
 
 namespace RuvOr {
@@ -47,9 +48,7 @@ int CRuvOr_ET::SeqStepGainOffsetGet(unsigned, unsigned step, int port, double* g
 }
 
 int CRuvOr_ET::PortIndexGet(int port) {
-    if (port == RUVOR_PORT_1) return 0;
-    if (port == RUVOR_PORT_2) return 3;
-    return RUVOR_PORT_INVALID_INDEX;
+    return dizevizi::ChannelOf(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_ET), port);
 }
 
 }  // namespace RuvOr

@@ -1,5 +1,6 @@
 #include "ruvor/et/CRuvOr_MIMO.h"
 
+#include "models/model_table.h"
 #include "ruvor/et/et_sequence_ops.h"
 
 namespace RuvOr {
@@ -12,18 +13,7 @@ int CRuvOr_MIMO::Connect(const char* serialNumber, duvedHndl* tester) {
 }
 
 int CRuvOr_MIMO::PortIndexGet(int port) {
-    switch (port) {
-        case RUVOR_PORT_1:
-            return 0;
-        case RUVOR_PORT_2:
-            return 1;
-        case RUVOR_PORT_3:
-            return 2;
-        case RUVOR_PORT_4:
-            return 3;
-        default:
-            return RUVOR_PORT_INVALID_INDEX;
-    }
+    return dizevizi::ChannelOf(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_MIMO), port);
 }
 
 }  // namespace RuvOr

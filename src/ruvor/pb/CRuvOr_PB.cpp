@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "models/model_table.h"
 #include "ruvor/poll_until.h"
 
 namespace RuvOr {
 
 int CRuvOr_PB::PortIndexGet(int port) {
-    return port == RUVOR_PORT_1 || port == RUVOR_PORT_2 ? 0 : RUVOR_PORT_INVALID_INDEX;
+    return dizevizi::ChannelOf(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_PB), port);
 }
 
 int CRuvOr_PB::PortCheck(int port) {

@@ -13,6 +13,7 @@
 #include "ruvor/et/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
 #include "ruvor/ruvor_flat.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using namespace RuvOr;

@@ -12,6 +12,7 @@
 #include "frame/model_limits.h"
 #include "hardware_scripts.h"
 #include "ruvor/ruvor_flat.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 
@@ -48,7 +49,7 @@ TEST_F(MpsInitialize, NullModelTypeOutReturnsOneAndDoesNothingElse) {
     ScriptedTester t;
     ScriptAsZ21Hardware(t, "HXEX1234");
     State().tester = &t;
-    State().modelType = 2;
+    State().modelType = HXEXT_MODEL_ET;
     char serial[16] = "untouched";
     EXPECT_EQ(HXEXT_MpsInitialize(nullptr, serial, sizeof serial), 1);
     EXPECT_TRUE(t.transcript.empty());
@@ -58,7 +59,7 @@ TEST_F(MpsInitialize, NullModelTypeOutReturnsOneAndDoesNothingElse) {
 }
 
 TEST_F(MpsInitialize, WithoutTesterReportsTheCurrentModelTypeAndChangesNothing) {
-    State().modelType = 4;
+    State().modelType = HXEXT_MODEL_MIMO;
     char serial[16] = "untouched";
     EXPECT_EQ(HXEXT_MpsInitialize(&modelType, serial, sizeof serial), 2);
     EXPECT_EQ(modelType, 4);

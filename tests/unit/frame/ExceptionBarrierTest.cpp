@@ -17,13 +17,13 @@ TEST(ExceptionBarrier, ReturnsTheBodysCodeOrTheFailuresCode) {
 
 // An int may come from the tester library and look like one of our codes.
 TEST(ExceptionBarrier, AnythingElseThrownIsTheInternalCode) {
-    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 14; }), dizevizi::HXEXT_ERROR_INTERNAL);
-    EXPECT_EQ(ExceptionBarrier([]() -> int { throw -107; }), dizevizi::HXEXT_ERROR_INTERNAL);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 14; }), HXEXT_ERROR_INTERNAL);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw -107; }), HXEXT_ERROR_INTERNAL);
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::bad_alloc(); }),
-              dizevizi::HXEXT_ERROR_INTERNAL);
+              HXEXT_ERROR_INTERNAL);
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::runtime_error("x"); }),
-              dizevizi::HXEXT_ERROR_INTERNAL);
-    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 2.5; }), dizevizi::HXEXT_ERROR_INTERNAL);
+              HXEXT_ERROR_INTERNAL);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw 2.5; }), HXEXT_ERROR_INTERNAL);
 }
 
 TEST(ExceptionBarrier, ValueVariantReturnsTheFallbackOnAnyThrow) {

@@ -7,6 +7,7 @@
 #include "frame/library_state.h"
 #include "vantor_logger.h"
 #include "vantor_timer.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 
@@ -40,7 +41,7 @@ TEST_F(LibraryFrame, StateStartsAtItsLoadValues) {
 TEST_F(LibraryFrame, ResetReleasesTheZelbPortListAndClearsEveryField) {
     dizevizi::LibraryState& s = State();
     s.zelbPortList = new int[3]{2, 3, -1};
-    s.modelType = 3;
+    s.modelType = HXEXT_MODEL_ZELB;
     s.timerId = 7;
     s.serialNumber[0] = 'Z';
     dizevizi::LibraryResetForTests();

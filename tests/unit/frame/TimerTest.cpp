@@ -8,6 +8,7 @@
 #include "frame/library_timer.h"
 #include "os_clock.h"
 #include "vantor_timer.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 

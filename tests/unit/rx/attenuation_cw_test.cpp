@@ -14,7 +14,7 @@ namespace {
 class AttenuationCwTest : public SweepTest {};
 
 TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
-    RecordingDriver& d = Recording(MODEL_ET);
+    RecordingDriver& d = Recording(HXEXT_MODEL_ET);
     d.gain = 19.5;
     d.gainErrorByPort = [](int) { return 0.25; };
     double gain = 20.0;
@@ -28,7 +28,7 @@ TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
     // 21 and leaves no gain error in the output; nothing is asked after it.
     for (const char* failing : {"RuvOr_SeqDualHeadTestPortSet", "RuvOr_FreqSet", "RuvOr_GainSet",
                                 "RuvOr_GainGet", "RuvOr_GainErrorGet"}) {
-        Recording(MODEL_ET).Fail(failing, -100);
+        Recording(HXEXT_MODEL_ET).Fail(failing, -100);
         tester.ClearTranscript();
         gain = 20.0;
         EXPECT_EQ(HXEXT_MpsSetAttn(2412.0, 3, &gain), 21) << failing;
@@ -37,7 +37,7 @@ TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
     }
     // Values that are no number are refused before anything is sent, on
     // every model.
-    for (int model : {MODEL_ET, MODEL_MM}) {
+    for (int model : {HXEXT_MODEL_ET, HXEXT_MODEL_MIMO}) {
         Recording(model);
         tester.ClearTranscript();
         gain = std::nan("");
@@ -48,7 +48,7 @@ TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
         EXPECT_TRUE(tester.transcript.empty());
     }
 
-    for (int model : {MODEL_NONE, MODEL_PB, MODEL_ZELB, MODEL_MM}) {
+    for (int model : {HXEXT_MODEL_NONE, HXEXT_MODEL_PB, HXEXT_MODEL_ZELB, HXEXT_MODEL_MIMO}) {
         Recording(model);
         tester.ClearTranscript();
         gain = 20.0;
@@ -63,7 +63,7 @@ TEST_F(AttenuationCwTest, SetAttnReportsErrorMinusGainReadBackOnTheEtOnly) {
 }
 
 TEST_F(AttenuationCwTest, CwSetsEveryPortForTheTargetAndRecordsIt) {
-    RecordingDriver& d = Recording(MODEL_ET);
+    RecordingDriver& d = Recording(HXEXT_MODEL_ET);
     d.gainErrorByPort = [](int port) { return port * 0.1; };
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(1.0, 0.0, 0.0, 0.0), 0);
 
@@ -84,7 +84,7 @@ TEST_F(AttenuationCwTest, CwSetsEveryPortForTheTargetAndRecordsIt) {
 }
 
 TEST_F(AttenuationCwTest, CwOnThePbTakesTheLevelItself) {
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 0);
     EXPECT_EQ(VsgPort().rfGainDb, -30.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 0.0);
@@ -92,7 +92,7 @@ TEST_F(AttenuationCwTest, CwOnThePbTakesTheLevelItself) {
 }
 
 TEST_F(AttenuationCwTest, CwTriesEveryPortBeforeReportingARefusal) {
-    Recording(MODEL_ET).Fail("RuvOr_GainSet", -100);
+    Recording(HXEXT_MODEL_ET).Fail("RuvOr_GainSet", -100);
     EXPECT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 21);
     EXPECT_EQ(tester.Lines("RuvOr_GainSet").size(), 4u);
     EXPECT_EQ(tester.Lines("RuvOr_GainErrorGet").size(), 4u);

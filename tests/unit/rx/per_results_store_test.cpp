@@ -9,6 +9,7 @@
 #include "DIzevIzi.h"
 #include "frame/library_state.h"
 #include "per_readout.h"
+#include "procedures/library_reset.h"
 
 using namespace dizevizi;
 

@@ -20,7 +20,7 @@ class RxPerEtHardwareTest : public SweepTest {
 protected:
     void SetUp() override {
         SweepTest::SetUp();
-        DetectZ21Hardware("HXEX1234", MODEL_ET);
+        DetectZ21Hardware("HXEX1234", HXEXT_MODEL_ET);
     }
 };
 
@@ -33,7 +33,7 @@ TEST_F(RxPerEtHardwareTest, PlanAboveTheMaximumRunsAndReportsNineteen) {
     Entries e;
     e.Add(3, -7, -9, 1, 200, RuvOr::RUVOR_PORT_2);  // 1 dB above the ET's -8 dBm
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RxPerEt(e), 19);
+    EXPECT_EQ(RxPerEt(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "WARNING: Tester Output Power too high, output power may not accurate!\n");
 

@@ -20,7 +20,7 @@ const char* const kWarning =
 class RxPerEtTest : public SweepTest {};
 
 TEST_F(RxPerEtTest, CompletedSweepReadsTheLoadedOffsetsOfEveryPosition) {
-    RecordingDriver& d = Recording(MODEL_ET).Created(5);
+    RecordingDriver& d = Recording(HXEXT_MODEL_ET).Created(5);
     // Offsets read before the load count with the port, after it they do not.
     d.gainOffset = [&](unsigned step, int) {
         return tester.Count("RuvOr_SeqLoad 5") ? step + 0.5 : -1.0 * step;
@@ -73,18 +73,18 @@ TEST_F(RxPerEtTest, CompletedSweepReadsTheLoadedOffsetsOfEveryPosition) {
 }
 
 TEST_F(RxPerEtTest, PlanAboveTheMaximumRunsWithAWarningAndCode19) {
-    Recording(MODEL_ET);
+    Recording(HXEXT_MODEL_ET);
     Entries e;
     e.Add(0, -7.0, -9.0, 1, 10, RUVOR_PORT_1);  // 1 dB above the model's -8 dBm
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RxPerEt(e), 19);
+    EXPECT_EQ(RxPerEt(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), kWarning);
     EXPECT_EQ(tester.Count("RuvOr_SeqReset"), 2);  // ran to its clean-up
 
     e.stop[0] = -60.0;
     tester.ClearTranscript();
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RxPerEt(e), 20);
+    EXPECT_EQ(RxPerEt(e), HXEXT_ERROR_RANGE_TOO_WIDE);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), kWarning);
     EXPECT_TRUE(tester.transcript.empty());
 
@@ -101,7 +101,7 @@ TEST_F(RxPerEtTest, PlanAboveTheMaximumRunsWithAWarningAndCode19) {
 }
 
 TEST_F(RxPerEtTest, FreeRunningSequenceIsLeftPlayingUntilStop) {
-    RecordingDriver& d = Recording(MODEL_ET);
+    RecordingDriver& d = Recording(HXEXT_MODEL_ET);
     d.Created(3);
     Store().perRate[0][0] = 12.5;
     Entries e;
@@ -125,7 +125,7 @@ TEST_F(RxPerEtTest, FreeRunningSequenceIsLeftPlayingUntilStop) {
 }
 
 TEST_F(RxPerEtTest, LowestTriggerLevelIsAskedForOncePerEnabledPosition) {
-    Recording(MODEL_ET).triggerLevelMin = -47.5;
+    Recording(HXEXT_MODEL_ET).triggerLevelMin = -47.5;
     Entries e;
     e.Add(0, -60, -60, 0, 10, RUVOR_PORT_1).Add(0, -60, -60, 0, 10, 0);  // 0 - 1: every bit
     double lowest = 0.0;
@@ -138,12 +138,12 @@ TEST_F(RxPerEtTest, LowestTriggerLevelIsAskedForOncePerEnabledPosition) {
     ASSERT_EQ(RxPerEt(e), 0);
     EXPECT_EQ(tester.Count("RuvOr_TriggerLevelMinGet"), 0);
 
-    Recording(MODEL_ET).Fail("RuvOr_TriggerLevelMinGet", -100);
+    Recording(HXEXT_MODEL_ET).Fail("RuvOr_TriggerLevelMinGet", -100);
     EXPECT_EQ(RxPerEt(e, -30.0, &lowest), -100);
 }
 
 TEST_F(RxPerEtTest, EnteredReceiveModeSkipsResetEnterAndFirstOffsetReads) {
-    Recording(MODEL_ET);
+    Recording(HXEXT_MODEL_ET);
     RxState().rxSeqEntered = true;
     Entries e;
     e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
@@ -154,7 +154,7 @@ TEST_F(RxPerEtTest, EnteredReceiveModeSkipsResetEnterAndFirstOffsetReads) {
 }
 
 TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
-    RecordingDriver& d = Recording(MODEL_ET);
+    RecordingDriver& d = Recording(HXEXT_MODEL_ET);
     d.gainErrorByPort = [](int port) { return port * 0.1; };
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(0.0, 1.0, 0.0, 0.0), 0);
     Entries e;
@@ -215,7 +215,7 @@ TEST_F(RxPerEtTest, FailuresReturnTheirCodesAfterTheCleanUp) {
     Entries e;
     e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
     for (const Case& c : cases) {
-        Recording(MODEL_ET).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
+        Recording(HXEXT_MODEL_ET).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
         tester.ClearTranscript();
         EXPECT_EQ(RxPerEt(e), c.expected) << c.operation;
         const int created = c.created ? 1 : 0;
@@ -226,14 +226,14 @@ TEST_F(RxPerEtTest, FailuresReturnTheirCodesAfterTheCleanUp) {
         EXPECT_EQ(tester.Count("RuvOr_SeqResultSentGet 1 3"), c.started ? 1 : 0) << c.operation;
     }
     // The counters read are stored before the code is returned.
-    Recording(MODEL_ET)
+    Recording(HXEXT_MODEL_ET)
         .Fail("RuvOr_SeqResultReceivedGet", 0)
         .Fail("RuvOr_SeqResultReceivedGet", -100);
     EXPECT_EQ(RxPerEt(e), -100);
     EXPECT_EQ(Store().perPacketsSent[0][1], 10);
 
     tester.TxDoneNever();
-    Recording(MODEL_ET);
+    Recording(HXEXT_MODEL_ET);
     tester.ClearTranscript();
     EXPECT_EQ(RxPerEt(e), 1115);
     EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), 1);

@@ -18,7 +18,7 @@ class RxPerMimoHardwareTest : public SweepTest {
 protected:
     void SetUp() override {
         SweepTest::SetUp();
-        DetectZ21Hardware("HXMM0003", MODEL_MM);
+        DetectZ21Hardware("HXMM0003", HXEXT_MODEL_MIMO);
     }
 
     // The sweep's own story: step setups, download, triggers, start, wait,

@@ -51,7 +51,7 @@ protected:
             reply.text = PbResultTable({});
             return true;
         });
-        Install(new RuvOr::CRuvOr_PB, MODEL_PB, "HXP10423");
+        Install(new RuvOr::CRuvOr_PB, HXEXT_MODEL_PB, "HXP10423");
     }
 };
 

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
-    RecordingDriver& d = Recording(MODEL_PB);
+    RecordingDriver& d = Recording(HXEXT_MODEL_PB);
     d.gainOffset = [](unsigned step, int) { return step * 0.5; };
     d.sent = [](unsigned) { return 100u; };
     d.received = [](unsigned step) { return 100u - step; };
@@ -91,7 +91,7 @@ TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
 }
 
 TEST_F(RxPerPbTest, FreeRunningFormHasNoLeadSteps) {
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     Entries e;
     e.Add(1, -60, -64, 2, 10, RuvOr::RUVOR_PORT_2).Add(2, -60, -64, 2, 10, RuvOr::RUVOR_PORT_2);
     ASSERT_EQ(RxPerPb(e, -30.0, true), 0);
@@ -107,7 +107,7 @@ TEST_F(RxPerPbTest, FreeRunningFormHasNoLeadSteps) {
 }
 
 TEST_F(RxPerPbTest, KeptSequenceModeSkipsResetEnterGainReadsAndExit) {
-    RecordingDriver& d = Recording(MODEL_PB);
+    RecordingDriver& d = Recording(HXEXT_MODEL_PB);
     d.gainOffset = [](unsigned step, int) { return step * 0.25; };
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
     Entries e;
@@ -146,7 +146,7 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacketPlayed) {
         int polls;
     } cases[] = {{0, 420}, {25, 280}, {2000000000u, 1}};
     for (const Case& c : cases) {
-        Recording(MODEL_PB).startMs = c.startMs;
+        Recording(HXEXT_MODEL_PB).startMs = c.startMs;
         tester.TxDoneNever();
         tester.ClearTranscript();
         Entries e;
@@ -163,14 +163,14 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacketPlayed) {
     }
     // The free-running form plays until it is stopped: its budget running
     // out is no failure.
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     tester.TxDoneNever();
     Entries e;
     e.Add(0, -60, -60, 0, 10, RuvOr::RUVOR_PORT_1);
     EXPECT_EQ(RxPerPb(e, -30.0, true), 0);
 
     // A kept sequence mode stays entered: the clean-up is that of success.
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
     tester.ClearTranscript();
     EXPECT_EQ(RxPerPb(e), 1115);
@@ -179,7 +179,7 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacketPlayed) {
 }
 
 TEST_F(RxPerPbTest, NoPacketsMeansOneEmptyStepAndNoPoll) {
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     Entries e;
     e.Add(0, -60, -70, 2, 0, RuvOr::RUVOR_PORT_1).Add(0, -60, -70, 2, 100, 2);
     ASSERT_EQ(RxPerPb(e), 0);
@@ -219,7 +219,7 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
     for (const Case& c : cases) {
         RxState().rxSeqEntered = false;
         HXEXT_StopDIzevIziTimer();
-        Recording(MODEL_PB).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
+        Recording(HXEXT_MODEL_PB).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
         tester.ClearTranscript();
         EXPECT_EQ(RxPerPb(e), c.expected) << c.operation;
         EXPECT_EQ(Phases(c.phase), 0) << c.operation;
@@ -231,7 +231,7 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
     }
 
     // A refused stop still collects and cleans up; the stop's code comes first.
-    Recording(MODEL_PB).Fail("RuvOr_SeqStop", -102).Fail("RuvOr_SeqResultSentGet", -100);
+    Recording(HXEXT_MODEL_PB).Fail("RuvOr_SeqStop", -102).Fail("RuvOr_SeqResultSentGet", -100);
     tester.ClearTranscript();
     EXPECT_EQ(RxPerPb(e), -102);
     EXPECT_EQ(From("RuvOr_SeqStop 1"),
@@ -243,12 +243,12 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
 
     HXEXT_StopDIzevIziTimer();
     e.start[0] = 16.0;
-    EXPECT_EQ(RxPerPb(e), 19);
+    EXPECT_EQ(RxPerPb(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
     EXPECT_EQ(Phases("PowerLevel parsing"), 1);
 }
 
 TEST_F(RxPerPbTest, CaptureInSequenceRunsBetweenTheDualHeadSettingsAndBeforeTheStop) {
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
     Entries e;
     e.Add(0, -60, -60, 0, 10, RuvOr::RUVOR_PORT_2);

@@ -14,7 +14,7 @@ namespace {
 class RxPerSweepTest : public SweepTest {};
 
 TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
-    RecordingDriver& d = Recording(MODEL_MM).Created(7);
+    RecordingDriver& d = Recording(HXEXT_MODEL_MIMO).Created(7);
     d.gainOffset = [](unsigned step, int port) { return step * 0.1 + port * 0.01; };
     d.sent = [](unsigned) { return 1000u; };
     d.received = [](unsigned step) { return 1000u - 10u * step; };
@@ -97,7 +97,7 @@ TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
 }
 
 TEST_F(RxPerSweepTest, ContinuousOutputSetsEveryPortAndTouchesNoResults) {
-    Recording(MODEL_MM).gainErrorByPort = [](int port) { return port * 0.1; };
+    Recording(HXEXT_MODEL_MIMO).gainErrorByPort = [](int port) { return port * 0.1; };
     tester.vsgSettings->vsgMode = 1;
     Store().perPacketsSent[0][0] = 77;
     Entries e;
@@ -129,19 +129,19 @@ TEST_F(RxPerSweepTest, ContinuousOutputFailures) {
     Entries e;
     e.Add(0, -30, -30, 0, 0, 0xF);
 
-    Recording(MODEL_MM);
+    Recording(HXEXT_MODEL_MIMO);
     VsgPort().port = HXV_PORT_OFF;
     EXPECT_EQ(RxPer(e), 12);
     EXPECT_TRUE(tester.transcript.empty());
 
     VsgPort().port = HXV_PORT_LEFT;
-    Recording(MODEL_MM).Fail("RuvOr_GainSet", 0).Fail("RuvOr_GainSet", 100);
+    Recording(HXEXT_MODEL_MIMO).Fail("RuvOr_GainSet", 0).Fail("RuvOr_GainSet", 100);
     tester.ClearTranscript();
     EXPECT_EQ(RxPer(e), 21);
     EXPECT_THAT(tester.transcript,
                 ElementsAre("RuvOr_GainSet 2 -30", "RuvOr_GainErrorGet 2", "RuvOr_GainSet 3 -30"));
 
-    Recording(MODEL_MM);
+    Recording(HXEXT_MODEL_MIMO);
     // A tester status is not one of the library's codes: 5.
     tester.Result("SetTx", -5);
     EXPECT_EQ(RxPer(e), 5);
@@ -171,7 +171,7 @@ TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAfterTheCleanUp) {
     Entries e;
     e.Add(0, -50, -53, 3, 100, 0x1);
     for (const Case& c : cases) {
-        Recording(MODEL_MM).Fail(c.operation, c.code);
+        Recording(HXEXT_MODEL_MIMO).Fail(c.operation, c.code);
         VsgPort().port = HXV_PORT_LEFT;
         tester.ClearTranscript();
         EXPECT_EQ(RxPer(e), c.expected) << c.operation;
@@ -182,20 +182,20 @@ TEST_F(RxPerSweepTest, AFailingStepEndsTheRunWithItsCodeAfterTheCleanUp) {
     }
     VsgPort().port = HXV_PORT_LEFT;
 
-    Recording(MODEL_MM);
+    Recording(HXEXT_MODEL_MIMO);
     tester.Result("SetTxRx", -9);
     EXPECT_EQ(RxPer(e), 5);
     tester.Result("SetTxRx", 0);
 
-    Recording(MODEL_MM).Created(0);
+    Recording(HXEXT_MODEL_MIMO).Created(0);
     EXPECT_EQ(RxPer(e), RuvOr::RUVOR_ERROR_CREATE_FAILED);
 
-    Recording(MODEL_MM).nextStep = 0;
+    Recording(HXEXT_MODEL_MIMO).nextStep = 0;
     EXPECT_EQ(RxPer(e), 14);
 }
 
 TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPollsAndIsCollected) {
-    Recording(MODEL_MM);
+    Recording(HXEXT_MODEL_MIMO);
     tester.TxDoneNever();
     Entries e;
     e.Add(0, -50, -50, 0, 100, 0x1);
@@ -207,7 +207,7 @@ TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPollsAndIsCollec
 }
 
 TEST_F(RxPerSweepTest, StepsThatSentLessThanPlannedGive1115WithTheCountersStored) {
-    RecordingDriver& d = Recording(MODEL_MM);
+    RecordingDriver& d = Recording(HXEXT_MODEL_MIMO);
     d.sent = [](unsigned step) { return step == 2 ? 40u : 100u; };
     d.received = [](unsigned) { return 30u; };
     Entries e;
@@ -219,13 +219,13 @@ TEST_F(RxPerSweepTest, StepsThatSentLessThanPlannedGive1115WithTheCountersStored
 }
 
 TEST_F(RxPerSweepTest, RefusesBeforeTouchingTheSwitch) {
-    Recording(MODEL_MM);
+    Recording(HXEXT_MODEL_MIMO);
     Entries e;
     e.Add(0, -5, -10, 1, 100, 0x1);  // above the model's -9 dBm
-    EXPECT_EQ(RxPer(e), 19);
+    EXPECT_EQ(RxPer(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
     e.start[0] = -10;
     e.stop[0] = -70;  // 60 dB wider than the 49 dB the model allows
-    EXPECT_EQ(RxPer(e), 20);
+    EXPECT_EQ(RxPer(e), HXEXT_ERROR_RANGE_TOO_WIDE);
     EXPECT_EQ(HXEXT_MpsRxPer(nullptr, e.start.data(), e.stop.data(), e.step.data(),
                              e.packets.data(), e.ports.data(), 1),
               1);

@@ -17,6 +17,7 @@
 #include "procedures/rx/per_results_store.h"
 #include "ruvor/active_driver.h"
 #include "ruvor/ruvor_flat.h"
+#include "procedures/library_reset.h"
 
 class SweepTest : public ::testing::Test {
 protected:

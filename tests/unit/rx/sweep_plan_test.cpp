@@ -10,6 +10,7 @@
 #include "DIzevIzi.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
+#include "procedures/library_reset.h"
 
 using namespace dizevizi;
 
@@ -58,7 +59,7 @@ protected:
 };
 
 TEST_F(SweepPlanTest, RangesBecomeLevelsEndingAtOrPastTheStop) {
-    ASSERT_EQ(Plan({{-50, -60, 3}, {-60, -50, 3}, {-55, -55, 2}, {-40, -45, 1e-6}}, MODEL_MM), 0);
+    ASSERT_EQ(Plan({{-50, -60, 3}, {-60, -50, 3}, {-55, -55, 2}, {-40, -45, 1e-6}}, HXEXT_MODEL_MIMO), 0);
     EXPECT_EQ(PerStore().perTestCount, 4);
     EXPECT_EQ(Levels(0), (std::vector<double>{-50, -53, -56, -59, -62}));
     EXPECT_EQ(Levels(1), (std::vector<double>{-60, -57, -54, -51, -48}));
@@ -70,7 +71,7 @@ TEST_F(SweepPlanTest, RangesBecomeLevelsEndingAtOrPastTheStop) {
 
 TEST_F(SweepPlanTest, LevelsAreComputedFromTheStepIndex) {
     // 0.1 is not exact in binary: adding it 199 times drifts from 199 * 0.1.
-    ASSERT_EQ(Plan({{-20.0, -39.9, 0.1}}, MODEL_PB), 0);
+    ASSERT_EQ(Plan({{-20.0, -39.9, 0.1}}, HXEXT_MODEL_PB), 0);
     ASSERT_EQ(PerStore().perStepCount[0], 200);
     for (int k = 0; k < 200; ++k) EXPECT_EQ(PerStore().perPowerLevel[0][k], -20.0 - k * 0.1);
 }
@@ -88,7 +89,7 @@ TEST_F(SweepPlanTest, StepLimitsPerEntryAndInAll) {
         {{{-10, -73.5, 0.5}, {-10, -73.5, 0.5}}, 0, 128},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Plan(c.entries, MODEL_PB), c.rc) << c.entries[0][1];
+        EXPECT_EQ(Plan(c.entries, HXEXT_MODEL_PB), c.rc) << c.entries[0][1];
         EXPECT_EQ(PerStore().perStepCount[c.entries.size() - 1], c.stepsOfLast);
         EXPECT_EQ(PerStore().perTestCount, static_cast<int>(c.entries.size()));
     }
@@ -102,7 +103,7 @@ TEST_F(SweepPlanTest, LevelsAndStepsThatAreNotNumbersAreRefused) {
         {inf, -60, 1}, {-50, -inf, 1}, {-50, -60, inf},
     };
     for (const auto& entry : bad) {
-        EXPECT_EQ(Plan({{-50, -52, 1}, entry}, MODEL_PB), 17)
+        EXPECT_EQ(Plan({{-50, -52, 1}, entry}, HXEXT_MODEL_PB), 17)
             << entry[0] << " " << entry[1] << " " << entry[2];
         EXPECT_EQ(PerStore().perStepCount[0], 3);
         EXPECT_EQ(PerStore().perStepCount[1], 0);
@@ -115,8 +116,8 @@ TEST_F(SweepPlanTest, HighestLevelAgainstTheModelsMaximum) {
         double passes;
         double refused;
     } cases[] = {
-        {MODEL_PB, 15.1, 15.11}, {MODEL_ET, -7.9, -7.89}, {MODEL_ZELB, -16.91, -16.89},
-        {MODEL_MM, -8.9, -8.89}, {MODEL_NONE, 0.1, 0.11},
+        {HXEXT_MODEL_PB, 15.1, 15.11}, {HXEXT_MODEL_ET, -7.9, -7.89}, {HXEXT_MODEL_ZELB, -16.91, -16.89},
+        {HXEXT_MODEL_MIMO, -8.9, -8.89}, {HXEXT_MODEL_NONE, 0.1, 0.11},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Plan({{c.passes, c.passes - 10, 5}}, c.model), 0) << c.model;
@@ -125,11 +126,11 @@ TEST_F(SweepPlanTest, HighestLevelAgainstTheModelsMaximum) {
 }
 
 TEST_F(SweepPlanTest, WarningPolicyRunsAPlanAboveTheMaximumButNotATooWideOne) {
-    EXPECT_EQ(Plan({{-7.0, -10.0, 1}}, MODEL_ET, AboveMaxPolicy::kWarn), 0);
+    EXPECT_EQ(Plan({{-7.0, -10.0, 1}}, HXEXT_MODEL_ET, AboveMaxPolicy::kWarn), 0);
     EXPECT_TRUE(plan_.aboveModelMax);
-    EXPECT_EQ(Plan({{-7.0, -60.0, 1}}, MODEL_ET, AboveMaxPolicy::kWarn), 20);
+    EXPECT_EQ(Plan({{-7.0, -60.0, 1}}, HXEXT_MODEL_ET, AboveMaxPolicy::kWarn), 20);
     EXPECT_TRUE(plan_.aboveModelMax);
-    EXPECT_EQ(Plan({{-9.0, -10.0, 1}}, MODEL_ET, AboveMaxPolicy::kWarn), 0);
+    EXPECT_EQ(Plan({{-9.0, -10.0, 1}}, HXEXT_MODEL_ET, AboveMaxPolicy::kWarn), 0);
     EXPECT_FALSE(plan_.aboveModelMax);
 }
 
@@ -137,11 +138,11 @@ TEST_F(SweepPlanTest, PortOffsetsNarrowTheAllowedLevelSpread) {
     struct Case {
         int model;
         double spread;  // allowed without offsets
-    } cases[] = {{MODEL_PB, 120.0},
-                 {MODEL_ET, 49.0},
-                 {MODEL_ZELB, 49.0},
-                 {MODEL_MM, 49.0},
-                 {MODEL_NONE, 110.0}};
+    } cases[] = {{HXEXT_MODEL_PB, 120.0},
+                 {HXEXT_MODEL_ET, 49.0},
+                 {HXEXT_MODEL_ZELB, 49.0},
+                 {HXEXT_MODEL_MIMO, 49.0},
+                 {HXEXT_MODEL_NONE, 110.0}};
     for (const Case& c : cases) {
         ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(0, 0, 0, 0), 0);
         EXPECT_EQ(Plan({{-20, -20 - c.spread, c.spread}}, c.model), 0) << c.model;
@@ -156,7 +157,7 @@ TEST_F(SweepPlanTest, PortOffsetsNarrowTheAllowedLevelSpread) {
 }
 
 TEST_F(SweepPlanTest, EntryChecks) {
-    State().modelType = MODEL_PB;
+    State().modelType = HXEXT_MODEL_PB;
     int ints[31] = {};
     double levels[31] = {};
     double steps[31] = {};

@@ -58,7 +58,7 @@ TEST_F(UnplayablePlanTest, EverySweepRefusesWith25AndLeavesTheLastResults) {
     const struct {
         Sweep sweep;
         int model;
-    } sweeps[] = {{kGeneric, MODEL_MM}, {kPb, MODEL_PB}, {kEt, MODEL_ET}};
+    } sweeps[] = {{kGeneric, HXEXT_MODEL_MIMO}, {kPb, HXEXT_MODEL_PB}, {kEt, HXEXT_MODEL_ET}};
     for (const auto& s : sweeps) {
         for (const Case& c : cases) {
             if (c.genericOnly && s.sweep != kGeneric) continue;
@@ -81,7 +81,7 @@ TEST_F(UnplayablePlanTest, EverySweepRefusesWith25AndLeavesTheLastResults) {
 }
 
 TEST_F(UnplayablePlanTest, ContinuousOutputLooksOnlyAtItsOneEntry) {
-    Recording(MODEL_MM);
+    Recording(HXEXT_MODEL_MIMO);
     Entries e;
     // Entry 0 holds the level; the segment takes no part, later entries none.
     e.Add(-1, -40, -40, 0, 0, 0x1).Add(99, -60, -60, 0, -5, 0x40);
@@ -93,14 +93,14 @@ TEST_F(UnplayablePlanTest, ContinuousOutputLooksOnlyAtItsOneEntry) {
 // A PB sweep leaves the sequence mode; an ET station detected after it in
 // the same process must reset and enter it again.
 TEST_F(UnplayablePlanTest, PbSweepThenEtStationResetsAndEntersAgain) {
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     Entries e;
     e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
     ASSERT_EQ(RxPerPb(e), 0);
     EXPECT_FALSE(RxState().rxSeqEntered);
 
-    DetectZ21Hardware("HXEX1234", MODEL_ET);
-    Recording(MODEL_ET);
+    DetectZ21Hardware("HXEX1234", HXEXT_MODEL_ET);
+    Recording(HXEXT_MODEL_ET);
     tester.ClearTranscript();
     ASSERT_EQ(RxPerEt(e), 0);
     EXPECT_EQ(tester.Count("RuvOr_SeqEnter 1"), 1);
@@ -108,26 +108,26 @@ TEST_F(UnplayablePlanTest, PbSweepThenEtStationResetsAndEntersAgain) {
 
     // Kept entered on purpose by the PB: HXEXT_Init and detection both
     // stand before a switch that is not in sequence mode.
-    Recording(MODEL_PB);
+    Recording(HXEXT_MODEL_PB);
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
     ASSERT_EQ(RxPerPb(e), 0);
     ASSERT_TRUE(RxState().rxSeqEntered);
     ASSERT_EQ(HXEXT_Init(&tester), 0);
     EXPECT_FALSE(RxState().rxSeqEntered);
     RxState().rxSeqEntered = true;
-    DetectZ21Hardware("HXEX1234", MODEL_ET);
+    DetectZ21Hardware("HXEX1234", HXEXT_MODEL_ET);
     EXPECT_FALSE(RxState().rxSeqEntered);
 }
 
 TEST_F(UnplayablePlanTest, AFailedRunLeavesNoCountOfAnEarlierRun) {
-    RecordingDriver& d = Recording(MODEL_MM);
+    RecordingDriver& d = Recording(HXEXT_MODEL_MIMO);
     Entries e;
     e.Add(0, -50, -53, 3, 100, 0x1);
     d.received = [](unsigned) { return 90u; };
     ASSERT_EQ(RxPer(e), 0);
     ASSERT_EQ(Store().perPacketsReceived[0][1], 90);
     // The same plan again; the second step's getters fail.
-    Recording(MODEL_MM).Fail("RuvOr_SeqResultSentGet", 0).Fail("RuvOr_SeqResultSentGet", -100);
+    Recording(HXEXT_MODEL_MIMO).Fail("RuvOr_SeqResultSentGet", 0).Fail("RuvOr_SeqResultSentGet", -100);
     EXPECT_EQ(RxPer(e), -100);
     EXPECT_EQ(Store().perPacketsSent[0][1], 0);
     EXPECT_EQ(Store().perRate[0][1], 100.0);
@@ -137,7 +137,7 @@ TEST_F(UnplayablePlanTest, AFailedRunLeavesNoCountOfAnEarlierRun) {
 TEST_F(UnplayablePlanTest, AStepNeverMeasuredReadsAsPer100FromTheStart) {
     // The fixture leaves the store as the library loads it. The CW output
     // records a step it does not measure: its PER must not read 0 %.
-    Recording(MODEL_ET);
+    Recording(HXEXT_MODEL_ET);
     ASSERT_EQ(HXEXT_MpsSetVsgCW(0, 0, -30.0), 0);
     const PerReadout r = PerReadout::Read(PerReadout::kGeneric, 0);
     ASSERT_EQ(r.rc, 0);

@@ -12,6 +12,7 @@
 #include "frame/library_state.h"
 #include "recording_driver.h"
 #include "ruvor/ruvor_errors.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using ::testing::ElementsAre;
@@ -40,7 +41,7 @@ protected:
 };
 
 TEST_F(SingleCapture, EtBoxCorrectionRaisesTheLevelAndTheSamples) {
-    RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_ET);
+    RecordingDriver& d = InstallRecordingDriver(tester, HXEXT_MODEL_ET);
     d.gain = -15.0;
     d.gainError = 0.5;
     UsePort(HXV_PORT_RIGHT);
@@ -76,7 +77,7 @@ TEST_F(SingleCapture, AFailingBoxCallOrSettingEndsItBeforeTheCapture) {
     for (const Case& c : cases) {
         dizevizi::LibraryResetForTests();
         ASSERT_EQ(HXEXT_Init(&tester), 0);
-        RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_ET);
+        RecordingDriver& d = InstallRecordingDriver(tester, HXEXT_MODEL_ET);
         d.results[c.operation] = c.code;
         UsePort(HXV_PORT_LEFT);
         tester.ClearTranscript();
@@ -86,7 +87,7 @@ TEST_F(SingleCapture, AFailingBoxCallOrSettingEndsItBeforeTheCapture) {
     }
     dizevizi::LibraryResetForTests();
     ASSERT_EQ(HXEXT_Init(&tester), 0);
-    InstallRecordingDriver(tester, dizevizi::MODEL_MM);
+    InstallRecordingDriver(tester, HXEXT_MODEL_MIMO);
     tester.Result("SetTxRx", 3);
     UsePort(HXV_PORT_LEFT);
     EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 5);
@@ -96,7 +97,7 @@ TEST_F(SingleCapture, AFailingBoxCallOrSettingEndsItBeforeTheCapture) {
 TEST_F(SingleCapture, EtBeforeAnyBuildCapturesUncorrected) {
     // No build has named a DUT port: the driver refuses port 0 and the
     // capture goes on without a box correction.
-    RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_ET);
+    RecordingDriver& d = InstallRecordingDriver(tester, HXEXT_MODEL_ET);
     d.results["RuvOr_FreqSet"] = RuvOr::RUVOR_ERROR_INVALID_ARGUMENT;
     ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 0);
     EXPECT_EQ(tester.Count("Capture"), 1);
@@ -105,7 +106,7 @@ TEST_F(SingleCapture, EtBeforeAnyBuildCapturesUncorrected) {
 }
 
 TEST_F(SingleCapture, OtherModelsNeitherAskTheSwitchNorScale) {
-    InstallRecordingDriver(tester, dizevizi::MODEL_MM);
+    InstallRecordingDriver(tester, HXEXT_MODEL_MIMO);
     UsePort(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 0);
     EXPECT_THAT(tester.transcript, ElementsAre("SetTxRx", "Capture"));
@@ -117,11 +118,11 @@ TEST_F(SingleCapture, TriggerSixBecomesThirteenOnThePbOnly) {
         State().modelType = model;  // no driver: only the ET asks the switch
         Vsa().triggerType = 0;
         ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 6, 0.0, 0), 0);
-        EXPECT_EQ(Vsa().triggerType, model == dizevizi::MODEL_PB ? 13 : 6) << model;
+        EXPECT_EQ(Vsa().triggerType, model == HXEXT_MODEL_PB ? 13 : 6) << model;
     }
     // The ET without a driver gets no box correction for a port a build
     // named: nothing is captured.
-    State().modelType = dizevizi::MODEL_ET;
+    State().modelType = HXEXT_MODEL_ET;
     UsePort(HXV_PORT_LEFT);
     Vsa().triggerType = 0;
     EXPECT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 6, 0.0, 0), RuvOr::RUVOR_ERROR_NO_DRIVER);

@@ -14,6 +14,7 @@
 #include "recording_driver.h"
 #include "two_step_build.h"
 #include "vantor_timer.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using ::testing::ElementsAre;
@@ -39,7 +40,7 @@ protected:
 };
 
 TEST_F(TxCapture, InitiationAndFinishRunTheirStepsInOrder) {
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     const DuvedVsgPort vsgBefore = *tester.vsgSettings->vsgPort;
 
@@ -70,7 +71,7 @@ TEST_F(TxCapture, InitiationAndFinishRunTheirStepsInOrder) {
 }
 
 TEST_F(TxCapture, EtModelMovesTheVsgToTheOtherPortFirst) {
-    Driver(dizevizi::MODEL_ET);
+    Driver(HXEXT_MODEL_ET);
     for (int txPort : {HXV_PORT_RIGHT, HXV_PORT_LEFT}) {
         if (State().txCaptureActive) {
             ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
@@ -93,7 +94,7 @@ TEST_F(TxCapture, EtModelMovesTheVsgToTheOtherPortFirst) {
 }
 
 TEST_F(TxCapture, StateErrorsChangeNothing) {
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 24);
     EXPECT_TRUE(tester.transcript.empty());
 
@@ -108,7 +109,7 @@ TEST_F(TxCapture, StateErrorsChangeNothing) {
 }
 
 TEST_F(TxCapture, FailedCaptureReturns6AndStillEndsTheCapture) {
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     tester.Result("ContCapture", 1);
@@ -121,7 +122,7 @@ TEST_F(TxCapture, FailedCaptureReturns6AndStillEndsTheCapture) {
 }
 
 TEST_F(TxCapture, FinishRunsEveryStepAndReturnsTheFirstFailure) {
-    RecordingDriver& d = Driver(dizevizi::MODEL_PB);
+    RecordingDriver& d = Driver(HXEXT_MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     d.Fail("RuvOr_SeqStop", -102).Fail("RuvOr_SeqReset", -100);
@@ -144,7 +145,7 @@ TEST_F(TxCapture, FinishRunsEveryStepAndReturnsTheFirstFailure) {
 }
 
 TEST_F(TxCapture, KeptSequenceModeEntersOnceAndNeverResets) {
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
     for (int capture = 0; capture < 2; ++capture) {
@@ -164,7 +165,7 @@ TEST_F(TxCapture, KeptSequenceModeEntersOnceAndNeverResets) {
 }
 
 TEST_F(TxCapture, CaptureInsideTheReceiveSequenceRecreatesTheSequences) {
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
     ASSERT_EQ(HXEXT_DBG_EnableLoopbackTest(), 0);
@@ -213,7 +214,7 @@ TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
         {kSwitch, "RuvOr_SeqStart", -102, -102, true, true},
     };
     for (const Case& c : cases) {
-        RecordingDriver& d = Driver(dizevizi::MODEL_PB);
+        RecordingDriver& d = Driver(HXEXT_MODEL_PB);
         if (c.kind == kSwitch) d.Fail(c.operation, c.code);
         if (c.kind == kOperation) tester.Result(c.operation, c.code);
         if (c.kind == kCommand) tester.Once(c.operation, "", c.code);
@@ -230,13 +231,13 @@ TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
         EXPECT_EQ(HXEXT_MpsFinishCapture(), 24) << c.operation;
     }
     // A step without an identifier cannot be played either.
-    Driver(dizevizi::MODEL_PB).nextStep = 0;
+    Driver(HXEXT_MODEL_PB).nextStep = 0;
     BuildTwoSteps(HXV_PORT_LEFT);
     EXPECT_EQ(HXEXT_MpsInitiateCapture(), 14);
 }
 
 TEST_F(TxCapture, BuildKeepsAtMost128StepsAndNegatesTheGainCode) {
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     std::vector<double> level(200);
     std::vector<int> time(200, 50), gain(200), control(200, 1), count(200, 1);
     for (int i = 0; i < 200; ++i) {
@@ -253,7 +254,7 @@ TEST_F(TxCapture, BuildKeepsAtMost128StepsAndNegatesTheGainCode) {
 }
 
 TEST_F(TxCapture, EmptySequenceIsStillCreatedLoadedAndStarted) {
-    Driver(dizevizi::MODEL_PB).totalCaptureUs = 0;
+    Driver(HXEXT_MODEL_PB).totalCaptureUs = 0;
     tester.vsaSettings->samplingTimeSec = 0.5;
     for (int stepCount : {0, -5}) {
         tester.ClearTranscript();
@@ -274,7 +275,7 @@ TEST_F(TxCapture, BuildWithAMissingArrayIsRefusedAndKeepsTheTables) {
     const double level[] = {-1.0};
     const int one[] = {1};
     EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, nullptr, one, 1, HXV_PORT_RIGHT, 0.0), 1);
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddTx").size(), 2u);
     EXPECT_EQ(tester.Count("RuvOr_SeqTriggerLevelSet 7 2 -25"), 1);
@@ -309,7 +310,7 @@ TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
     const int time[] = {100, 0}, count[] = {1, 0}, zero[] = {0, 0};
     EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 1, HXV_PORT_LEFT, -25.0), 0);
     BuildTwoSteps(HXV_PORT_LEFT);
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     EXPECT_EQ(tester.Count("RuvOr_SeqStepAddTx 7 2 2 4 200 0 2412 4 -25 -12"), 1);
 }
@@ -320,7 +321,7 @@ TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
     EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 10), 0);
     EXPECT_THAT(out, ElementsAreArray(std::vector<double>(10, 99.0)));
 
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     const double level[5] = {};
     const int zero[5] = {};
     const int one[5] = {1, 1, 1, 1, 1};
@@ -339,7 +340,7 @@ TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
 }
 
 TEST_F(TxCapture, EveryPhaseIsTimedUnderItsLabel) {
-    Driver(dizevizi::MODEL_ET);
+    Driver(HXEXT_MODEL_ET);
     ASSERT_EQ(HXEXT_StopDIzevIziTimer(), 0);  // the timer outlives the library's reset
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
@@ -356,7 +357,7 @@ TEST_F(TxCapture, EveryPhaseIsTimedUnderItsLabel) {
 }
 
 TEST_F(TxCapture, DebugVariantPhasesAreTimedUnderTheirLabels) {
-    Driver(dizevizi::MODEL_PB);
+    Driver(HXEXT_MODEL_PB);
     ASSERT_EQ(HXEXT_StopDIzevIziTimer(), 0);
     ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
     BuildTwoSteps(HXV_PORT_LEFT);
@@ -375,7 +376,7 @@ TEST_F(TxCapture, DebugVariantPhasesAreTimedUnderTheirLabels) {
 }
 
 TEST_F(TxCapture, StepsTakeTheVsaFrequencyAndTheWholeSequenceTime) {
-    RecordingDriver& d = Driver(dizevizi::MODEL_PB);
+    RecordingDriver& d = Driver(HXEXT_MODEL_PB);
     tester.vsgSettings->rfFreqHz = 900e6;  // only the VSA's frequency counts
     struct Case {
         double vsaHz;
@@ -426,7 +427,7 @@ TEST(TxCaptureArguments, SyncSendsUseA2048CharacterReplyAndCapturesWait) {
     dizevizi::LibraryResetForTests();
     ArgumentRecordingTester tester;
     ASSERT_EQ(HXEXT_Init(&tester), 0);
-    InstallRecordingDriver(tester, dizevizi::MODEL_PB);
+    InstallRecordingDriver(tester, HXEXT_MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);

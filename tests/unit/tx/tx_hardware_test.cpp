@@ -14,6 +14,7 @@
 #include "os_clock.h"
 #include "ruvor/ruvor_flat.h"
 #include "two_step_build.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 
@@ -66,7 +67,7 @@ TEST_F(TxOnHardware, PbRunsTheWholeCaptureWithoutASwitchError) {
         table.insert(table.end(), cols.begin(), cols.end());
     }
     tester.SetVsaTable(2, 10, table);
-    Detect(dizevizi::MODEL_PB);
+    Detect(HXEXT_MODEL_PB);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
@@ -91,7 +92,7 @@ TEST_F(TxOnHardware, PbRunsTheWholeCaptureWithoutASwitchError) {
 
 TEST_F(TxOnHardware, EtCaptureUsesTheOtherPortForTheVsg) {
     ScriptAsZ21Hardware(tester, "HXEX1234");
-    Detect(dizevizi::MODEL_ET);
+    Detect(HXEXT_MODEL_ET);
     BuildTwoSteps(HXV_PORT_LEFT);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     EXPECT_EQ(SwitchError(), "0 ");
@@ -105,7 +106,7 @@ TEST_F(TxOnHardware, EtCaptureUsesTheOtherPortForTheVsg) {
 
 TEST_F(TxOnHardware, EtSingleCaptureTakesTheBoxCorrection) {
     ScriptAsZ21Hardware(tester, "HXEX1234");
-    Detect(dizevizi::MODEL_ET);
+    Detect(HXEXT_MODEL_ET);
     BuildTwoSteps(HXV_PORT_LEFT);
     tester.OnPrefix("AB_GAIN_GET:7:", "-15.0").OnPrefix("AB_GAIN_ERR_GET:7:", "0.5");
     tester.SetCaptureSamples(0, {2.0}, {-1.0});
@@ -119,7 +120,7 @@ TEST_F(TxOnHardware, EtSingleCaptureTakesTheBoxCorrection) {
 
 TEST_F(TxOnHardware, ZelbAdapterBehindTheMimoDriver) {
     ScriptAsZ21Hardware(tester, "ZELB0042");
-    Detect(dizevizi::MODEL_ZELB);
+    Detect(HXEXT_MODEL_ZELB);
     char serial[32] = {};
     ASSERT_EQ(HXEXT_ZelbGetSerialNumber(serial, sizeof serial), 0);
     EXPECT_STREQ(serial, "ZELB0042");
@@ -142,7 +143,7 @@ TEST_F(TxOnHardware, ZelbAdapterBehindTheMimoDriver) {
 
 TEST_F(TxOnHardware, SerialGetterRefusesMimoHardware) {
     ScriptAsZ21Hardware(tester, "HXMM0003");
-    Detect(dizevizi::MODEL_MM);
+    Detect(HXEXT_MODEL_MIMO);
     char serial[32] = {};
     EXPECT_EQ(HXEXT_ZelbGetSerialNumber(serial, sizeof serial), 10);
     double gainError = 0.0;

@@ -10,6 +10,7 @@
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
 #include "recording_driver.h"
+#include "procedures/library_reset.h"
 
 using ::testing::ElementsAre;
 
@@ -50,7 +51,7 @@ TEST_F(VsgPlayback, ForwardsToTheSwitchAndMapsItsRefusalTo13) {
         ASSERT_EQ(HXEXT_Init(&tester), 0);
         EXPECT_EQ(c.call(), 13) << c.name;  // no driver: -103 from the switch layer
 
-        RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_PB);
+        RecordingDriver& d = InstallRecordingDriver(tester, HXEXT_MODEL_PB);
         tester.ClearTranscript();
         EXPECT_EQ(c.call(), 0) << c.name;
         EXPECT_THAT(tester.transcript, ElementsAre(c.driverLine)) << c.name;
@@ -62,7 +63,7 @@ TEST_F(VsgPlayback, ForwardsToTheSwitchAndMapsItsRefusalTo13) {
 
 TEST_F(VsgPlayback, VsgPortOffStopsLoadAndPlayButNotStop) {
     ASSERT_EQ(HXEXT_Init(&tester), 0);
-    InstallRecordingDriver(tester, dizevizi::MODEL_PB);
+    InstallRecordingDriver(tester, HXEXT_MODEL_PB);
     tester.vsgSettings->vsgPort->port = HXV_PORT_OFF;
     for (const VsgCall& c : kCalls) {
         tester.ClearTranscript();
@@ -73,7 +74,7 @@ TEST_F(VsgPlayback, VsgPortOffStopsLoadAndPlayButNotStop) {
 
 TEST_F(VsgPlayback, MissingWaveFileNameIsRefused) {
     ASSERT_EQ(HXEXT_Init(&tester), 0);
-    InstallRecordingDriver(tester, dizevizi::MODEL_PB);
+    InstallRecordingDriver(tester, HXEXT_MODEL_PB);
     EXPECT_EQ(HXEXT_LoadMultiSegmentWaveFile(nullptr, commands), 1);
     EXPECT_TRUE(tester.transcript.empty());
 }

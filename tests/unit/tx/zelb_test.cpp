@@ -13,6 +13,7 @@
 #include "frame/library_state.h"
 #include "procedures/tx/tx_state.h"
 #include "recording_driver.h"
+#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using ::testing::ElementsAre;
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         dizevizi::LibraryResetForTests();
         ASSERT_EQ(HXEXT_Init(&tester), 0);
-        State().modelType = dizevizi::MODEL_ZELB;
+        State().modelType = HXEXT_MODEL_ZELB;
         tester.vsaSettings->vsaPort->rfAmplDb = -5.0;
         tester.vsaSettings->rfFreqHz = 5180e6;  // apart from the VSG's frequency
     }
@@ -230,7 +231,7 @@ TEST_F(Zelb, SerialNumberOnlyFromAZelbAdapter) {
 }
 
 TEST_F(Zelb, AttenuationIsANegativeGainOnThePort) {
-    RecordingDriver& d = InstallRecordingDriver(tester, dizevizi::MODEL_ZELB);
+    RecordingDriver& d = InstallRecordingDriver(tester, HXEXT_MODEL_ZELB);
     d.gainError = 0.25;
     double gainError = 0.0;
     ASSERT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 0);
@@ -262,14 +263,14 @@ TEST_F(Zelb, AttenuationIsANegativeGainOnThePort) {
         EXPECT_TRUE(std::isnan(gainError)) << bad;
     }
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, nullptr), 1);
-    State().modelType = dizevizi::MODEL_ET;
+    State().modelType = HXEXT_MODEL_ET;
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 10);
     dizevizi::LibraryResetForTests();
     EXPECT_EQ(HXEXT_ZelbSetAtta(2, 20.0, &gainError), 4);
 }
 
 TEST_F(Zelb, DebugOutputNeedsOnlyTheInitialisation) {
-    State().modelType = dizevizi::MODEL_NONE;
+    State().modelType = HXEXT_MODEL_NONE;
     EXPECT_EQ(HXEXT_ZelbPrintDebug(true), 0);
     EXPECT_EQ(HXEXT_ZelbPrintDebug(false), 0);
     EXPECT_THAT(tester.transcript, ElementsAre("ZelbPrintDebug 1", "ZelbPrintDebug 0"));

@@ -1,0 +1,40 @@
+#!/bin/bash
+# Fails when a file of src/ includes a header of a layer above its own.
+# Layers, bottom up (a file may include its own layer and those below):
+#   0 codes       ruvor/ruvor_errors.h (the public header is below everything)
+#   1 models      models/: the model table
+#   2 channel     ruvor/channel/
+#   3 base        ruvor/CRuvOr.*, ruvor/poll_until.h
+#   4 drivers     every other folder under ruvor/
+#   5 switch      the rest of ruvor/: flat functions, factory, active driver
+#   6 frame       frame/
+#   7 procedures  procedures/
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+layer_of() {
+    case "$1" in
+        ruvor/ruvor_errors.h) echo 0 ;;
+        models/*) echo 1 ;;
+        ruvor/channel/*) echo 2 ;;
+        ruvor/CRuvOr.* | ruvor/poll_until.h) echo 3 ;;
+        ruvor/*/*) echo 4 ;;
+        ruvor/*) echo 5 ;;
+        frame/*) echo 6 ;;
+        procedures/*) echo 7 ;;
+        *) echo "check-layers.sh: no layer for $1" >&2; exit 2 ;;
+    esac
+}
+
+status=0
+while IFS= read -r file; do
+    own=$(layer_of "$file")
+    while IFS= read -r header; do
+        [ -f "$header" ] || continue  # a platform or public header
+        if [ "$(layer_of "$header")" -gt "$own" ]; then
+            echo "src/$file includes $header, a header of a layer above it"
+            status=1
+        fi
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)
+exit $status

@@ -1,0 +1,42 @@
+// The model table against the code that relies on it: rows indexed by model
+// type, and each row's driver class made by the factory, mapping the ports
+// as the row says.
+#include <gtest/gtest.h>
+
+#include "models/model_table.h"
+#include "procedures/library_reset.h"
+#include "ruvor/ruvor_flat.h"
+
+namespace {
+
+using namespace dizevizi;
+
+class ModelTable : public ::testing::Test {
+protected:
+    void SetUp() override { LibraryResetForTests(); }
+    void TearDown() override { LibraryResetForTests(); }
+};
+
+TEST_F(ModelTable, RowsAreIndexedByModelTypeAndOutsideTypesReadTheNoneRow) {
+    for (int t = 0; t < kModelTypeCount; ++t) EXPECT_EQ(kModels[t].type, t) << kModels[t].name;
+    EXPECT_EQ(&ModelRowOf(-1), &kModels[HXEXT_MODEL_NONE]);
+    EXPECT_EQ(&ModelRowOf(kModelTypeCount), &kModels[HXEXT_MODEL_NONE]);
+}
+
+TEST_F(ModelTable, EachRowsDriverIsMadeByTheFactoryAndMapsPortsAsTheRowSays) {
+    for (const ModelRow& row : kModels) {
+        int handle = 0;
+        const int created = RuvOr::RuvOr_Create(&handle, row.driver);
+        if (row.driver == DRIVER_MODEL_NONE) {
+            EXPECT_EQ(created, RUVOR_ERROR_INVALID_ARGUMENT) << row.name;
+            continue;
+        }
+        ASSERT_EQ(created, RUVOR_SUCCESS) << row.name;
+        for (int port = 0; port <= RUVOR_PORT_4 + 1; ++port) {
+            EXPECT_EQ(RuvOr::RuvOr_ActiveDriver()->PortIndexGet(port), ChannelOf(*row.ports, port))
+                << row.name << " port " << port;
+        }
+    }
+}
+
+}  // namespace
