@@ -6,7 +6,7 @@
 #include "bench_station.h"
 #include "models/model_table.h"
 #include "ruvor/et/CRuvOr_ET.h"
-#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/mimo/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
 
 namespace bench {

@@ -12,7 +12,7 @@
 
 #include "fuzz_tester.h"
 #include "ruvor/channel/logger_switch.h"
-#include "ruvor/et/ET_HwControl.h"
+#include "ruvor/z21box/ET_HwControl.h"
 
 using namespace RuvOr;
 

@@ -10,9 +10,9 @@
 #include "ruvor/channel/logger_switch.h"
 #include "ruvor/channel/step_data_download.h"
 #include "ruvor/channel/step_record.h"
-#include "ruvor/et/et_step_records.h"
 #include "ruvor/pb/pb_step_records.h"
 #include "ruvor/ruvor_errors.h"
+#include "ruvor/z21box/et_step_records.h"
 
 using namespace RuvOr;
 

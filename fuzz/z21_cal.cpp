@@ -11,8 +11,8 @@
 #include "fuzz_tester.h"
 #include "ruvor/channel/CommandChannel.h"
 #include "ruvor/channel/logger_switch.h"
-#include "ruvor/et/trigger_level.h"
-#include "ruvor/et/z21_calibration.h"
+#include "ruvor/z21box/trigger_level.h"
+#include "ruvor/z21box/z21_calibration.h"
 
 using namespace RuvOr;
 

@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ruvor/poll_until.h"
+
 namespace RuvOr {
 
 namespace {
+
+// Hardware channels a driver can have behind its ports.
+constexpr int kMaxPortChannels = 4;
 
 // Copies `text` (empty when null) into `field`, cut to maxLength characters;
 // returns the stored length.
@@ -40,9 +45,19 @@ CRuvOr::CRuvOr()
       serialText{},
       errorCode(0),
       errorLength(0),
-      errorText{} {
+      errorText{},
+      channel_(nullptr),
+      ports_(&dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_NONE)),
+      portText_(msg::kInvalidPortTwo),
+      vsgPortText_(msg::kVsgPort) {
     ModelSet(0, "NONE");
     SerialSet("NONE");
+}
+
+CRuvOr::CRuvOr(unsigned driverClass, const char* vsgPortText) : CRuvOr() {
+    ports_ = &dizevizi::PortMapOfDriver(driverClass);
+    if (ports_->refusal != nullptr) portText_ = ports_->refusal;
+    vsgPortText_ = vsgPortText;
 }
 
 CRuvOr::~CRuvOr() = default;
@@ -79,7 +94,61 @@ int CRuvOr::ConnectionCheck() {
     return Success();
 }
 
+bool CRuvOr::Connected() {
+    if (connected) return true;
+    ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kNotConnected);
+    return false;
+}
+
 int CRuvOr::Success() { return ErrorSet(RUVOR_SUCCESS, nullptr); }
+
+int CRuvOr::Record(int rc) {
+    if (rc == RUVOR_SUCCESS) return Success();
+    if (rc == RUVOR_ERROR_VSG_PORT) return ErrorSet(rc, vsgPortText_);
+    return ErrorSet(rc, msg::kHwControl);
+}
+
+int CRuvOr::RecordWatched(int rc) {
+    if (rc == RUVOR_SUCCESS && channel_ != nullptr) rc = channel_->Failure();
+    return Record(rc);
+}
+
+bool CRuvOr::PortCheck(int port, unsigned* channel, const char* text) {
+    const int index = PortIndexGet(port);
+    if (index < 0 || index >= kMaxPortChannels) {
+        ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, text != nullptr ? text : portText_);
+        return false;
+    }
+    *channel = static_cast<unsigned>(index);
+    return true;
+}
+
+const char* CRuvOr::PositionRefusal(int position) const {
+    return position >= 0 && position < 4 ? ports_->positionRefusal[position] : nullptr;
+}
+
+int CRuvOr::PortAndConnectionCheck(int port) {
+    unsigned channel = 0;
+    if (!PortCheck(port, &channel)) return errorCode;
+    return ConnectionCheck();
+}
+
+bool CRuvOr::PortOpStart(int port, const void* out, unsigned* channel, const char* text) {
+    if (!PortCheck(port, channel, text) || !Connected()) return false;
+    if (out == nullptr) {
+        Record(RUVOR_ERROR_NULL_POINTER);
+        return false;
+    }
+    return true;
+}
+
+DuvedVsaPort* CRuvOr::VsaPort() const {
+    return channel_ == nullptr ? nullptr : channel_->VsaPort();
+}
+
+DuvedVsgPort* CRuvOr::VsgPort() const {
+    return channel_ == nullptr ? nullptr : channel_->VsgPort();
+}
 
 int CRuvOr::DisconnectCommon() {
     if (connected) {
@@ -122,14 +191,36 @@ int CRuvOr::GainErrorGet(int, double*) { return ConnectionCheck(); }
 int CRuvOr::VsaAmplSet(int, double, double*) { return ConnectionCheck(); }
 int CRuvOr::VsaAmplGet(int, double*) { return ConnectionCheck(); }
 int CRuvOr::VsaAmplOffsetGet(int, double*) { return ConnectionCheck(); }
-int CRuvOr::VsaCaptureWait(unsigned, unsigned) { return ConnectionCheck(); }
+
+// The DAC period counter reads exactly "0" once the capture has ended.
+int CRuvOr::VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) {
+    if (ConnectionCheck() != RUVOR_SUCCESS || channel_ == nullptr) return errorCode;
+    if (channel_->tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    CommandChannel& channel = *channel_;
+    return PollUntil(*this, pollMs, timeoutMs, msg::kCaptureTimeout, [&channel] {
+        channel.SendCommand("L1_SAMPLING_DAC_PER_NO_DONE");
+        const char* field = channel.NextReplyField();
+        return field != nullptr && std::strcmp(field, "0") == 0;
+    });
+}
+
 int CRuvOr::TriggerLevelMinGet(double*) { return Success(); }
 int CRuvOr::TriggerCalFactorSet(double) { return Success(); }
 int CRuvOr::TriggerCalFactorGet(double*) { return Success(); }
 int CRuvOr::VsgAmplSet(int, double, double*) { return ConnectionCheck(); }
 int CRuvOr::VsgAmplGet(int, double*) { return ConnectionCheck(); }
 int CRuvOr::VsgAmplOffsetGet(int, double*) { return ConnectionCheck(); }
-int CRuvOr::VsgTransmitWait(unsigned, unsigned) { return ConnectionCheck(); }
+
+int CRuvOr::VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) {
+    if (ConnectionCheck() != RUVOR_SUCCESS || channel_ == nullptr) return errorCode;
+    duvedHndl* tester = channel_->tester;
+    if (tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    return PollUntil(*this, pollMs, timeoutMs, msg::kTransmitTimeout, [tester] {
+        int status = 0;
+        return tester->TxDone(&status);
+    });
+}
+
 int CRuvOr::VsgWaveLoad(char*, const char*) { return ConnectionCheck(); }
 int CRuvOr::VsgSegmentPlay(unsigned, int) { return ConnectionCheck(); }
 int CRuvOr::VsgSegmentStop() { return ConnectionCheck(); }
@@ -188,7 +279,10 @@ int CRuvOr::ReservedOp(unsigned, unsigned, unsigned) { return ConnectionCheck();
 int CRuvOr::SeqResultSentGet(unsigned, unsigned, unsigned*) { return ConnectionCheck(); }
 int CRuvOr::SeqResultReceivedGet(unsigned, unsigned, unsigned*) { return ConnectionCheck(); }
 int CRuvOr::SeqResultPowerGet(unsigned, unsigned, double*, double*) { return ConnectionCheck(); }
-int CRuvOr::LogLevelSet(unsigned) { return Success(); }
+int CRuvOr::LogLevelSet(unsigned level) {
+    if (channel_ != nullptr) channel_->logLevel = level;
+    return Success();
+}
 
 int CRuvOr::SeqDataGet(unsigned, void* buffer, int bufferSize) {
     if (buffer == nullptr) return RUVOR_ERROR_NULL_POINTER;
@@ -199,7 +293,7 @@ int CRuvOr::SeqDataGet(unsigned, void* buffer, int bufferSize) {
 int CRuvOr::LoopbackEnable() { return ConnectionCheck(); }
 int CRuvOr::TxMarkerModeSet(unsigned) { return ConnectionCheck(); }
 int CRuvOr::SeqResultPortGet(unsigned, unsigned, int, unsigned*) { return ConnectionCheck(); }
-int CRuvOr::PortIndexGet(int) { return RUVOR_PORT_INVALID_INDEX; }
+int CRuvOr::PortIndexGet(int port) { return dizevizi::ChannelOf(*ports_, port); }
 
 int RuvOr_VersionGet(char* text, int textSize) {
     if (text == nullptr) return RUVOR_ERROR_NULL_POINTER;

@@ -4,7 +4,64 @@
 #pragma once
 
 #include "duved.h"
+#include "models/model_table.h"
+#include "ruvor/channel/CommandChannel.h"
 #include "ruvor/ruvor_errors.h"
+
+// Declarations of the operation groups a switch driver overrides as a whole,
+// written once for every driver's header.
+#define RUVOR_PORT_LEVEL_OVERRIDES                                             \
+    int GainSet(int port, double gainDb) override;                             \
+    int GainGet(int port, double* gainDb) override;                            \
+    int GainErrorGet(int port, double* errorDb) override;                      \
+    int VsaAmplSet(int port, double levelDbm, double* residualDb) override;    \
+    int VsaAmplGet(int port, double* levelDbm) override;                       \
+    int VsaAmplOffsetGet(int port, double* offsetDb) override;                 \
+    int VsgAmplSet(int port, double levelDbm, double* residualDb) override;    \
+    int VsgAmplGet(int port, double* levelDbm) override;                       \
+    int VsgAmplOffsetGet(int port, double* offsetDb) override;                 \
+    int VsgWaveLoad(char* waveFileName, const char* commandFileName) override; \
+    int VsgSegmentPlay(unsigned segment, int count) override;                  \
+    int VsgSegmentStop() override;
+
+#define RUVOR_SEQUENCE_OVERRIDES                                                                \
+    int SeqReset() override;                                                                    \
+    int SeqCreate(unsigned* seq, unsigned seqType) override;                                    \
+    int SeqDelete(unsigned seq) override;                                                       \
+    int SeqEnter(unsigned seq) override;                                                        \
+    int SeqExit(unsigned seq) override;                                                         \
+    int SeqEnteredGet(unsigned seq) override;                                                   \
+    int SeqDualHeadTestPortSet(unsigned seq, int port) override;                                \
+    int SeqTriggerLevelSet(unsigned seq, int port, double triggerLevelDbm) override;            \
+    int SeqStart(unsigned seq) override;                                                        \
+    int SeqStop(unsigned seq) override;                                                         \
+    int SeqRunningGet(unsigned seq) override;                                                   \
+    int SeqStepCountGet(unsigned seq, unsigned* count) override;                                \
+    int SeqTotalCaptureTimeGet(unsigned seq, unsigned* totalUs) override;                       \
+    int SeqResultSentGet(unsigned seq, unsigned step, unsigned* count) override;                \
+    int SeqResultReceivedGet(unsigned seq, unsigned step, unsigned* count) override;            \
+    int SeqResultPowerGet(unsigned seq, unsigned step, double* first, double* second) override; \
+    int SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value) override;      \
+    int SeqDataGet(unsigned seq, void* buffer, int bufferSize) override;
+
+#define RUVOR_STEP_ADD_OVERRIDES                                                                   \
+    int SeqStepAddTx(unsigned seq, unsigned* step, int port, unsigned a, unsigned b, unsigned c,   \
+                     unsigned d, int freqMHz, unsigned gapUs, double triggerLevelDbm,              \
+                     double levelDbm) override;                                                    \
+    int SeqStepAddTxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],          \
+                              unsigned a, unsigned b, unsigned c, unsigned d, int freqMHz,         \
+                              unsigned gapUs, const double triggerLevelDbm[4],                     \
+                              const double levelDbm[4]) override;                                  \
+    int SeqStepAddRx(unsigned seq, unsigned* step, int port, unsigned enable,                      \
+                     unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment,     \
+                     int freqMHz, unsigned gapUs, double triggerLevelDbm, double levelDbm)         \
+        override;                                                                                  \
+    int SeqStepAddRxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],          \
+                              unsigned enable, unsigned packetCount, unsigned paramA,              \
+                              unsigned paramB, unsigned segment, int freqMHz, unsigned gapUs,      \
+                              const double triggerLevelDbm[4], const double levelDbm[4]) override; \
+    int SeqLoad(unsigned seq) override;                                                            \
+    int SeqStepGainOffsetGet(unsigned seq, unsigned step, int port, double* gainOffsetDb) override;
 
 namespace RuvOr {
 
@@ -33,6 +90,10 @@ public:
     virtual int VsaAmplSet(int port, double levelDbm, double* residualDb);
     virtual int VsaAmplGet(int port, double* levelDbm);
     virtual int VsaAmplOffsetGet(int port, double* offsetDb);
+    // Polling waits of every driver with a command channel: the DAC period
+    // counter until it reads "0" / the tester's TxDone, every pollMs until
+    // timeoutMs have passed since the start (-107). Without a channel only
+    // the connected check.
     virtual int VsaCaptureWait(unsigned pollMs, unsigned timeoutMs);
     virtual int TriggerLevelMinGet(double* levelDbm);
     virtual int TriggerCalFactorSet(double factor);
@@ -56,8 +117,8 @@ public:
                                       const double levelDbm[4]);
     virtual int SeqStepAddRx(unsigned seq, unsigned* step, int port, unsigned enable,
                              unsigned packetCount, unsigned paramA, unsigned paramB,
-                             unsigned segment, int freqMHz, unsigned gapUs,
-                             double triggerLevelDbm, double levelDbm);
+                             unsigned segment, int freqMHz, unsigned gapUs, double triggerLevelDbm,
+                             double levelDbm);
     virtual int SeqStepAddRxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],
                                       unsigned enable, unsigned packetCount, unsigned paramA,
                                       unsigned paramB, unsigned segment, int freqMHz,
@@ -84,16 +145,53 @@ public:
     virtual int LoopbackEnable();
     virtual int TxMarkerModeSet(unsigned mode);
     virtual int SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value);
+    // The channel of `port` in the driver's port map (the model table's);
+    // RUVOR_PORT_INVALID_INDEX for a port the hardware lacks.
     virtual int PortIndexGet(int port);
 
 protected:
+    // A driver with hardware names its driver class (whose port map, from the
+    // model table, says which ports it has and how a refused one reads) and
+    // the message of a VSG port neither LEFT nor RIGHT, and attaches its
+    // command channel (which holds the tester handle) once it is built.
+    CRuvOr(unsigned driverClass, const char* vsgPortText);
+    void ChannelAttach(CommandChannel& channel) { channel_ = &channel; }
+
     // Stores -102 "RUVOR_ERROR_NOT_CONNECTED" when not connected, else clears
     // the error. Returns the stored code.
     int ConnectionCheck();
+    // Records -102 and returns false when not connected; leaves the error
+    // state alone otherwise.
+    bool Connected();
     // Clears the error and returns 0.
     int Success();
     // Shared Disconnect of every driver.
     int DisconnectCommon();
+    // Records the result of a hardware step: 0 clears the error, -106 gets
+    // the driver's VSG-port message, anything else "HW Control Execution
+    // Error".
+    int Record(int rc);
+    // Records the result of commands run under the channel's failure watch
+    // (cleared at their start): `rc` when non-zero, else the first failure
+    // the watch saw (a refused command or tester operation gives -115).
+    int RecordWatched(int rc);
+    // Maps `port` to the driver's hardware channel; records -100 with the
+    // port map's refusal (or `text` when given) and returns false for an
+    // identifier the hardware lacks. The error state is left alone otherwise.
+    bool PortCheck(int port, unsigned* channel, const char* text = nullptr);
+    // Refusal of a multi-port step that enables DUT position `position`
+    // (0 to 3); null where the hardware has the position or passes it over.
+    const char* PositionRefusal(int position) const;
+    // The port check, then the connected check; the stored code.
+    int PortAndConnectionCheck(int port);
+    // Frame of a port operation with an output: port check, connected check,
+    // then -101 for a null `out`. False when a check recorded its failure.
+    bool PortOpStart(int port, const void* out, unsigned* channel, const char* text = nullptr);
+    // The tester's port records; null without a tester handle or record.
+    DuvedVsaPort* VsaPort() const;
+    DuvedVsgPort* VsgPort() const;
+    // The driver's command channel; null for the driver without hardware.
+    CommandChannel* Channel() const { return channel_; }
 
 public:
     int connected;
@@ -105,6 +203,12 @@ public:
     int errorCode;
     int errorLength;
     char errorText[256];
+
+private:
+    CommandChannel* channel_;
+    const dizevizi::PortMap* ports_;
+    const char* portText_;
+    const char* vsgPortText_;
 };
 
 // Writes the switch layer's version line "ruvor : 0.0.7.2.3 : Jun 18, 2010\n".

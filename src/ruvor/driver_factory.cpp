@@ -4,7 +4,7 @@
 #include "ruvor/active_driver.h"
 #include "ruvor/channel/logger_switch.h"
 #include "ruvor/et/CRuvOr_ET.h"
-#include "ruvor/et/CRuvOr_MIMO.h"
+#include "ruvor/mimo/CRuvOr_MIMO.h"
 #include "ruvor/pb/CRuvOr_PB.h"
 #include "ruvor/ruvor_flat.h"
 

@@ -10,6 +10,16 @@ CRuvOr* activeDriver = nullptr;
 
 namespace {
 
+// Frees the driver when the library is unloaded (a station host may unload
+// the DLL after every step). No Disconnect: the tester may be gone by then,
+// and a driver's destructor touches no hardware.
+struct DriverReleaseAtUnload {
+    ~DriverReleaseAtUnload() {
+        delete activeDriver;
+        activeDriver = nullptr;
+    }
+} driverReleaseAtUnload;
+
 // Calls the operation `op` (const or not) on the active driver, or answers
 // -103 without touching anything when the caller presents no handle or there
 // is no driver.

@@ -4,15 +4,11 @@
 
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
+#include "procedures/rx/per_reader_form.h"
 #include "procedures/rx/per_results_store.h"
 
 namespace dizevizi {
 namespace {
-
-enum class LevelReport {
-    kAtDutPort,      // target + gain error + port offset; the port-off mark as it is
-    kPlusGainError,  // target + gain error (the PB sweep neither offsets nor marks ports)
-};
 
 struct ReaderOutput {
     double (*portPowerLevel)[4];
@@ -31,7 +27,8 @@ double PortLevel(const PerResultsStore& s, int t, int k, int p, LevelReport repo
     return s.perPowerLevel[t][k] + error + s.dutPortPowerLevelOffset[p];
 }
 
-int ReadEntry(int t, const ReaderOutput& out, bool withPowers, LevelReport report) {
+int ReadEntry(int t, const ReaderOutput& out, const PerReaderForm& form) {
+    const bool withPowers = form.withPowers;
     const PerResultsStore& s = PerStore();
     if (t < 0 || t >= s.perTestCount || t >= kPerMaxTests) return HXEXT_ERROR_TEST_INDEX;
     if (out.portPowerLevel == nullptr || out.packetsSent == nullptr ||
@@ -43,7 +40,7 @@ int ReadEntry(int t, const ReaderOutput& out, bool withPowers, LevelReport repor
     *out.stepCount = steps;
     for (int k = 0; k < steps && k < kPerMaxSteps; ++k) {
         for (int p = 0; p < kPerPorts; ++p)
-            out.portPowerLevel[k][p] = PortLevel(s, t, k, p, report);
+            out.portPowerLevel[k][p] = PortLevel(s, t, k, p, form.report);
         out.packetsSent[k] = s.perPacketsSent[t][k];
         out.packetsReceived[k] = s.perPacketsReceived[t][k];
         if (withPowers) {
@@ -55,41 +52,45 @@ int ReadEntry(int t, const ReaderOutput& out, bool withPowers, LevelReport repor
     return HXEXT_SUCCESS;
 }
 
+// The readers that report the result powers too, behind the barrier.
+int ReadWithPowers(const PerReaderForm& form, int testIndex, double (*portPowerLevel)[4],
+                   int* packetsSent, int* packetsReceived, double* resultPower1,
+                   double* resultPower2, double* perPercent, int* stepCount) {
+    return ExceptionBarrier([&] {
+        const ReaderOutput out{portPowerLevel, packetsSent, packetsReceived, resultPower1,
+                               resultPower2,   perPercent,  stepCount};
+        return ReadEntry(testIndex, out, form);
+    });
+}
+
 }  // namespace
 }  // namespace dizevizi
 
 using dizevizi::ExceptionBarrier;
-using dizevizi::LevelReport;
-using dizevizi::ReaderOutput;
+using dizevizi::ReadWithPowers;
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL
 HXEXT_MpsGetRxPerResults(int testIndex, double (*portPowerLevel)[4], int* packetsSent,
                          int* packetsReceived, double* perPercent, int* stepCount) {
     return ExceptionBarrier([&] {
-        const ReaderOutput out{portPowerLevel, packetsSent, packetsReceived, nullptr,
-                               nullptr,        perPercent,  stepCount};
-        return dizevizi::ReadEntry(testIndex, out, false, LevelReport::kAtDutPort);
+        const dizevizi::ReaderOutput out{portPowerLevel, packetsSent, packetsReceived, nullptr,
+                                         nullptr,        perPercent,  stepCount};
+        return dizevizi::ReadEntry(testIndex, out, dizevizi::kRxPerReader);
     });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_PB(
     int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
     double* resultPower1, double* resultPower2, double* perPercent, int* stepCount) {
-    return ExceptionBarrier([&] {
-        const ReaderOutput out{portPowerLevel, packetsSent, packetsReceived, resultPower1,
-                               resultPower2,   perPercent,  stepCount};
-        return dizevizi::ReadEntry(testIndex, out, true, LevelReport::kPlusGainError);
-    });
+    return ReadWithPowers(dizevizi::kRxPerPbReader, testIndex, portPowerLevel, packetsSent,
+                          packetsReceived, resultPower1, resultPower2, perPercent, stepCount);
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsGetRxPerResults_ET(
     int testIndex, double (*portPowerLevel)[4], int* packetsSent, int* packetsReceived,
     double* resultPower1, double* resultPower2, double* perPercent, int* stepCount) {
-    return ExceptionBarrier([&] {
-        const ReaderOutput out{portPowerLevel, packetsSent, packetsReceived, resultPower1,
-                               resultPower2,   perPercent,  stepCount};
-        return dizevizi::ReadEntry(testIndex, out, true, LevelReport::kAtDutPort);
-    });
+    return ReadWithPowers(dizevizi::kRxPerEtReader, testIndex, portPowerLevel, packetsSent,
+                          packetsReceived, resultPower1, resultPower2, perPercent, stepCount);
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsResetRxPerResults(void) {

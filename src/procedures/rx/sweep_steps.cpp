@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frame/library_state.h"
 #include "frame/model_limits.h"
 #include "frame/return_codes.h"
 #include "os_clock.h"
@@ -16,6 +17,9 @@ const int kSweepPortIds[kPerPorts] = {RuvOr::RUVOR_PORT_1, RuvOr::RUVOR_PORT_2, 
 namespace {
 constexpr int kTxDonePolls = 600;
 constexpr unsigned long kTxDonePollMs = 50;
+constexpr int64_t kBudgetMsPerPacket = 30;
+constexpr int64_t kBudgetMsPerPoll = 50;
+constexpr unsigned long kBudgetSleepMs = 10;
 }  // namespace
 
 DuvedVsgPort& VsgPort(duvedHndl& tester) {
@@ -73,6 +77,26 @@ int WaitForTransmission(duvedHndl& tester) {
     return HXEXT_ERROR_RX_SEQ_TIMEOUT;
 }
 
+int WaitWithinBudget(duvedHndl& tester, int64_t totalPackets) {
+    const int64_t budgetMs = kBudgetMsPerPacket * totalPackets;
+    // Each poll counts 50 ms plus the start phase's duration, cut to whole ms.
+    // A duration beyond the budget ends the wait after one poll as the plain
+    // sum would; one that is not a number, or so negative that a poll would
+    // count nothing, counts as 0 so that the wait still ends.
+    double startMs = State().lastTimerDuration;
+    if (!(startMs > -static_cast<double>(kBudgetMsPerPoll))) startMs = 0.0;
+    if (startMs > static_cast<double>(budgetMs)) startMs = static_cast<double>(budgetMs);
+    const int64_t perPollMs = kBudgetMsPerPoll + static_cast<int64_t>(startMs);
+    bool done = budgetMs == 0;
+    for (int64_t elapsedMs = 0; elapsedMs < budgetMs && !done; elapsedMs += perPollMs) {
+        // The status out-argument adds nothing to the done answer.
+        int status = 0;
+        done = tester.TxDone(&status);
+        OsSleep(kBudgetSleepMs);
+    }
+    return done ? HXEXT_SUCCESS : HXEXT_ERROR_RX_SEQ_TIMEOUT;
+}
+
 int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
                    const int* packetCount, bool withPowers) {
     PerResultsStore& s = PerStore();
@@ -104,15 +128,6 @@ int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCo
     }
     if (getters.Failed()) return getters.Code();
     return shortOfPlan ? HXEXT_ERROR_RX_SEQ_TIMEOUT : HXEXT_SUCCESS;
-}
-
-void StopCollectDelete(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
-                       const int* packetCount, bool withPowers, bool started, FirstFailure& run) {
-    if (started) {
-        run.Note(RuvOr::RuvOr_SeqStop(handle, seq));
-        run.Note(CollectResults(handle, seq, ids, testCount, packetCount, withPowers));
-    }
-    run.Note(RuvOr::RuvOr_SeqDelete(handle, seq));
 }
 
 }  // namespace dizevizi

@@ -2,6 +2,8 @@
 // its code; the sweep's one handler returns it.
 #pragma once
 
+#include <cstdint>
+
 #include "duved.h"
 #include "frame/exception_barrier.h"
 #include "frame/return_codes.h"
@@ -12,8 +14,7 @@ namespace dizevizi {
 // Port identifiers of the four positions of a per-port array or port mask.
 extern const int kSweepPortIds[kPerPorts];
 
-constexpr double kSweepTriggerLevel = -25.0;  // trigger level of the generic sweep
-constexpr unsigned kStepParamA = 200;         // paramA and paramB of a completed sequence
+constexpr unsigned kStepParamA = 200;  // paramA and paramB of a completed sequence
 constexpr unsigned kStepParamB = 8;
 constexpr unsigned kStepGapUs = 4;  // gap time-out of every step
 // Sequence type of a free-running receive sequence.
@@ -93,6 +94,10 @@ void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount,
 // came, 1115 when it did not.
 int WaitForTransmission(duvedHndl& tester);
 
+// Waits for the end of the transmission within 30 ms per packet played;
+// 1115 when the budget runs out first.
+int WaitWithinBudget(duvedHndl& tester, int64_t totalPackets);
+
 // The first failure of a run. The clean-up after a failure still runs, and
 // its own failures do not hide the one that came first.
 class FirstFailure {
@@ -116,10 +121,5 @@ private:
 // what it planned.
 int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
                    const int* packetCount, bool withPowers);
-
-// The clean-up of a run, whatever failed: a sequence that `started` is
-// stopped and its results collected; then it is deleted. Failures go to `run`.
-void StopCollectDelete(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
-                       const int* packetCount, bool withPowers, bool started, FirstFailure& run);
 
 }  // namespace dizevizi

@@ -139,4 +139,14 @@ unsigned CommandChannel::ElapsedMs() {
     return ms;
 }
 
+DuvedVsaPort* CommandChannel::VsaPort() const {
+    if (tester == nullptr || tester->vsaSettings == nullptr) return nullptr;
+    return tester->vsaSettings->vsaPort;
+}
+
+DuvedVsgPort* CommandChannel::VsgPort() const {
+    if (tester == nullptr || tester->vsgSettings == nullptr) return nullptr;
+    return tester->vsgSettings->vsgPort;
+}
+
 }  // namespace RuvOr

@@ -133,6 +133,11 @@ public:
     // Whether a reply is the firmware's error text ("ERROR: ...").
     static bool IsErrorReply(const char* reply);
 
+    // The tester's analyser and generator port records; null without a
+    // tester handle or record.
+    DuvedVsaPort* VsaPort() const;
+    DuvedVsgPort* VsgPort() const;
+
     duvedHndl* tester = nullptr;
     int lastStatus = 0;
     char reply[1024] = {};

@@ -33,6 +33,56 @@ inline void StepFieldPut(StepRecord& record, size_t offset, size_t bytes, uint32
         record[offset + i] = static_cast<uint8_t>(value);
 }
 
+// Where a field of a record stands: `bits` bits from bit `shift` of the
+// little-endian word of `bytes` bytes (1 to 4) at byte `offset`.
+struct FieldPlace {
+    size_t offset;
+    size_t bytes;
+    unsigned shift;
+    unsigned bits;
+};
+
+inline uint32_t FieldMask(const FieldPlace& p) {
+    return p.bits >= 32 ? 0xFFFFFFFFu : (1u << p.bits) - 1u;
+}
+
+inline uint32_t FieldGet(const uint8_t* record, const FieldPlace& p) {
+    uint32_t word = 0;
+    for (size_t i = p.bytes; i-- > 0;) word = (word << 8) | record[p.offset + i];
+    return (word >> p.shift) & FieldMask(p);
+}
+
+// Writes the low bits of `value` the place has room for; the other bits of
+// its word keep their values.
+inline void FieldPut(uint8_t* record, const FieldPlace& p, uint32_t value) {
+    uint32_t word = 0;
+    for (size_t i = p.bytes; i-- > 0;) word = (word << 8) | record[p.offset + i];
+    const uint32_t mask = FieldMask(p) << p.shift;
+    word = (word & ~mask) | ((value << p.shift) & mask);
+    for (size_t i = 0; i < p.bytes; ++i, word >>= 8)
+        record[p.offset + i] = static_cast<uint8_t>(word);
+}
+
+// A layout names the place of every field of a record once, as a callable
+// `layout(fields, at)` that calls `at(field, place)` for each; writing and
+// reading both walk it, so the two cannot disagree. LayoutWrite leaves the
+// bytes without a field as they were.
+template <class Fields, class Layout>
+void LayoutWrite(uint8_t* record, const Fields& f, Layout layout) {
+    layout(f, [record](auto value, const FieldPlace& p) {
+        FieldPut(record, p, static_cast<uint32_t>(value));
+    });
+}
+
+template <class Fields, class Layout>
+Fields LayoutRead(const uint8_t* record, Layout layout) {
+    Fields f;
+    layout(f, [record](auto& field, const FieldPlace& p) {
+        field = static_cast<std::remove_reference_t<decltype(field)>>(FieldGet(record, p));
+    });
+    return f;
+}
+
 // Byte copies between a StepRecord and a driver's own 16-byte record type.
 template <class T>
 StepRecord ToStepRecord(const T& typed) {

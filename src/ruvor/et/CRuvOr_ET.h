@@ -3,7 +3,9 @@
 // Z21 channel 0, RUVOR_PORT_2 through channel 3.
 #pragma once
 
-#include "ruvor/et/CRuvOr_EtCommon.h"
+#include <functional>
+
+#include "ruvor/z21box/CRuvOr_EtCommon.h"
 
 namespace RuvOr {
 
@@ -12,24 +14,22 @@ public:
     CRuvOr_ET();
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
-    int SeqStepAddTx(unsigned seq, unsigned* step, int port, unsigned a, unsigned b, unsigned c,
-                     unsigned d, int freqMHz, unsigned gapUs, double triggerLevelDbm,
-                     double levelDbm) override;
-    int SeqStepAddTxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],
-                              unsigned a, unsigned b, unsigned c, unsigned d, int freqMHz,
-                              unsigned gapUs, const double triggerLevelDbm[4],
-                              const double levelDbm[4]) override;
-    int SeqStepAddRx(unsigned seq, unsigned* step, int port, unsigned enable, unsigned packetCount,
-                     unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
-                     unsigned gapUs, double triggerLevelDbm, double levelDbm) override;
-    int SeqStepAddRxMultiPort(unsigned seq, unsigned* step, const unsigned portEnable[4],
-                              unsigned enable, unsigned packetCount, unsigned paramA,
-                              unsigned paramB, unsigned segment, int freqMHz, unsigned gapUs,
-                              const double triggerLevelDbm[4], const double levelDbm[4]) override;
-    int SeqLoad(unsigned seq) override;
-    int SeqStepGainOffsetGet(unsigned seq, unsigned step, int port, double* gainOffsetDb) override;
-    // 2 gives channel 0, 3 gives channel 3, anything else 9999.
-    int PortIndexGet(int port) override;
+    RUVOR_STEP_ADD_OVERRIDES
+
+    // Channels taking part in a step and the level of each.
+    struct StepPorts {
+        int used[kEtChannels] = {0, 0, 0, 0};
+        double level[kEtChannels] = {kEtPortOff, kEtPortOff, kEtPortOff, kEtPortOff};
+    };
+
+private:
+    bool MultiPortSelect(const unsigned portEnable[4], const double levelDbm[4], StepPorts* sel);
+    int StepAdd(const StepPorts& sel, unsigned* stepNumber, int seqType, int freqMHz,
+                unsigned gapUs, unsigned d, const std::function<void()>& write);
+    int TxStepAdd(const StepPorts& sel, unsigned* stepNumber, unsigned a, unsigned b, unsigned c,
+                  unsigned d, int freqMHz, unsigned gapUs);
+    int RxStepAdd(const StepPorts& sel, unsigned* stepNumber, unsigned enable, unsigned packetCount,
+                  unsigned paramA, unsigned paramB, unsigned segment, int freqMHz, unsigned gapUs);
 };
 
 }  // namespace RuvOr

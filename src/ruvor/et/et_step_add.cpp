@@ -4,51 +4,43 @@
 #include <cmath>
 #include <functional>
 
-#include "ruvor/et/et_sequence_ops.h"
+#include "ruvor/et/CRuvOr_ET.h"
 
 namespace RuvOr {
 
 namespace {
 
-constexpr int kTxLevelArgMin = -12;
-constexpr int kTxLevelArgMax = 243;
 constexpr int kEtChannelA = 0;  // RUVOR_PORT_1
 constexpr int kEtChannelB = 3;  // RUVOR_PORT_2
 
-// Channels taking part in a step and the level of each.
-struct StepPorts {
-    int used[kEtChannels] = {0, 0, 0, 0};
-    double level[kEtChannels] = {kEtPortOff, kEtPortOff, kEtPortOff, kEtPortOff};
-};
+using StepPorts = CRuvOr_ET::StepPorts;
 
-bool SinglePortSelect(CRuvOr& drv, int port, double levelDbm, StepPorts* sel) {
-    return EtSinglePortSelect(drv, port, levelDbm, msg::kInvalidPortTwo, sel->used, sel->level);
-}
+}  // namespace
 
 // Instrument port 1 wins over port 2 when both are enabled; ports 3 and 4
 // do not exist on the ET.
-bool MultiPortSelect(CRuvOr& drv, const unsigned portEnable[4], const double levelDbm[4],
-                     StepPorts* sel) {
+bool CRuvOr_ET::MultiPortSelect(const unsigned portEnable[4], const double levelDbm[4],
+                                StepPorts* sel) {
     if (portEnable == nullptr || levelDbm == nullptr) {
-        EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
+        Record(RUVOR_ERROR_NULL_POINTER);
         return false;
     }
     if (portEnable[0] != 0)
         sel->used[kEtChannelA] = 1;
     else if (portEnable[1] != 0)
         sel->used[kEtChannelB] = 1;
-    if (portEnable[2] != 0) {
-        drv.ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kEtPort3);
-        return false;
-    }
-    if (portEnable[3] != 0) {
-        drv.ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kEtPort4);
-        return false;
+    for (int position = 2; position < 4; ++position) {
+        if (portEnable[position] != 0) {
+            ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, PositionRefusal(position));
+            return false;
+        }
     }
     sel->level[kEtChannelA] = levelDbm[0];
     sel->level[kEtChannelB] = levelDbm[1];
     return true;
 }
+
+namespace {
 
 // Exactly one of the two instrument ports must take part; its channel.
 int RefChannelOf(const StepPorts& sel, int* refChannel) {
@@ -95,24 +87,6 @@ int StepCheck(const ET_HwControl& hw, const StepPorts& sel, int seqType, int fre
     return RUVOR_SUCCESS;
 }
 
-// Checks, then the hardware, then the record: a refused step leaves the box,
-// the gap time-out and the table as they were.
-int StepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, int seqType,
-            int freqMHz, unsigned gapUs, unsigned d, const std::function<void()>& write) {
-    if (!EtConnectedCheck(drv)) return drv.errorCode;
-    *stepNumber = 0;
-    int refChannel = 0;
-    int rc = StepCheck(hw, sel, seqType, freqMHz, d, &refChannel);
-    if (rc != RUVOR_SUCCESS) return EtRecord(drv, rc);
-    rc = EtStepHardwareSet(hw, freqMHz, gapUs);
-    if (rc != RUVOR_SUCCESS) return EtRecord(drv, rc);
-    hw.refChannel = refChannel;
-    if (hw.stepCount == 0) hw.pwrReg.PrtTableStart(seqType == kEtSeqTx ? kPrtKindTx : kPrtKindRx);
-    write();
-    *stepNumber = StepCommit(hw);
-    return EtRecord(drv, RegulationStepEnter(hw, sel, *stepNumber));
-}
-
 Z21TxStepFields TxFields(const StepPorts& sel) {
     Z21TxStepFields f{};
     f.portMask = EtPortMask(sel.used);
@@ -127,142 +101,101 @@ Z21RxStepFields RxFields(const ET_HwControl& hw, const StepPorts& sel) {
     return f;
 }
 
-int TxStepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber, unsigned a,
-              unsigned b, unsigned c, unsigned d, int freqMHz, unsigned gapUs) {
-    return StepAdd(drv, hw, sel, stepNumber, kEtSeqTx, freqMHz, gapUs, d, [&] {
-        Z21TxStepFields f = TxFields(sel);
-        EtTxStepWrite(hw, f, a, b, c, d);
-    });
-}
-
-int RxStepAdd(CRuvOr& drv, ET_HwControl& hw, const StepPorts& sel, unsigned* stepNumber,
-              unsigned enable, unsigned packetCount, unsigned paramA, unsigned paramB,
-              unsigned segment, int freqMHz, unsigned gapUs) {
-    return StepAdd(drv, hw, sel, stepNumber, kEtSeqRx, freqMHz, gapUs, 0, [&] {
-        Z21RxStepFields f = RxFields(hw, sel);
-        EtRxStepWrite(hw, f, enable, packetCount, paramA, paramB, segment);
-    });
-}
-
 }  // namespace
 
-int EtStepHardwareSet(ET_HwControl& hw, int freqMHz, unsigned gapUs) {
-    CommandChannel::FailureScope scope(hw.channel);
-    const int tuned = hw.SeqFreqSet(freqMHz);
-    if (tuned != RUVOR_SUCCESS) return tuned;
-    // A gap outside 0..40.95 us is left unwritten and does not stop the
-    // step; a refused write does (the watch has it).
-    hw.GapTimeoutSet(static_cast<double>(gapUs));
-    return scope.Result();
+// Checks, then the hardware, then the record: a refused step leaves the box,
+// the gap time-out and the table as they were.
+int CRuvOr_ET::StepAdd(const StepPorts& sel, unsigned* stepNumber, int seqType, int freqMHz,
+                       unsigned gapUs, unsigned d, const std::function<void()>& write) {
+    if (!Connected()) return errorCode;
+    *stepNumber = 0;
+    int refChannel = 0;
+    int rc = StepCheck(hw, sel, seqType, freqMHz, d, &refChannel);
+    if (rc != RUVOR_SUCCESS) return Record(rc);
+    rc = StepHardwareSet(freqMHz, gapUs);
+    if (rc != RUVOR_SUCCESS) return Record(rc);
+    hw.refChannel = refChannel;
+    if (hw.stepCount == 0) hw.pwrReg.PrtTableStart(seqType == kEtSeqTx ? kPrtKindTx : kPrtKindRx);
+    write();
+    *stepNumber = StepCommit(hw);
+    return Record(RegulationStepEnter(hw, sel, *stepNumber));
 }
 
-unsigned EtPortMask(const int used[kEtChannels]) {
-    unsigned mask = 0;
-    for (int ch = 0; ch < kEtChannels; ++ch) {
-        if (used[ch] != 0) mask |= 1u << ch;
-    }
-    return mask;
+int CRuvOr_ET::TxStepAdd(const StepPorts& sel, unsigned* stepNumber, unsigned a, unsigned b,
+                         unsigned c, unsigned d, int freqMHz, unsigned gapUs) {
+    return StepAdd(sel, stepNumber, kEtSeqTx, freqMHz, gapUs, d, [&] {
+        Z21TxStepFields f = TxFields(sel);
+        TxStepWrite(f, a, b, c, d);
+    });
 }
 
-void EtTxStepWrite(ET_HwControl& hw, Z21TxStepFields& f, unsigned a, unsigned b, unsigned c,
-                   unsigned d) {
-    f.paramA = a;
-    f.levelCode = static_cast<unsigned>(static_cast<int>(d) - kTxLevelArgMin);
-    f.captureCount = b;
-    f.captureLengthUs = c;
-    Z21StepEncodeTx(hw.steps[hw.stepCount], f);
-    hw.totalCaptureTime += static_cast<unsigned>(b * c);
+int CRuvOr_ET::RxStepAdd(const StepPorts& sel, unsigned* stepNumber, unsigned enable,
+                         unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment,
+                         int freqMHz, unsigned gapUs) {
+    return StepAdd(sel, stepNumber, kEtSeqRx, freqMHz, gapUs, 0, [&] {
+        Z21RxStepFields f = RxFields(hw, sel);
+        RxStepWrite(f, enable, packetCount, paramA, paramB, segment);
+    });
 }
 
-void EtRxStepWrite(ET_HwControl& hw, Z21RxStepFields& f, unsigned enable, unsigned packetCount,
-                   unsigned paramA, unsigned paramB, unsigned segment) {
-    f.enable = enable;
-    f.packetCount = packetCount;
-    f.paramA = paramA;
-    f.paramB = paramB;
-    f.segment = segment;
-    Z21StepEncodeRx(hw.steps[hw.stepCount], f);
+int CRuvOr_ET::SeqStepAddTx(unsigned, unsigned* stepNumber, int port, unsigned a, unsigned b,
+                            unsigned c, unsigned d, int freqMHz, unsigned gapUs, double,
+                            double levelDbm) {
+    if (stepNumber == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!SinglePortSelect(port, levelDbm, sel.used, sel.level)) return errorCode;
+    return TxStepAdd(sel, stepNumber, a, b, c, d, freqMHz, gapUs);
 }
 
-bool EtSinglePortSelect(CRuvOr& drv, int port, double levelDbm, const char* invalidPortText,
-                        int used[kEtChannels], double level[kEtChannels]) {
+int CRuvOr_ET::SeqStepAddTxMultiPort(unsigned, unsigned* stepNumber, const unsigned portEnable[4],
+                                     unsigned a, unsigned b, unsigned c, unsigned d, int freqMHz,
+                                     unsigned gapUs, const double*, const double levelDbm[4]) {
+    if (stepNumber == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!MultiPortSelect(portEnable, levelDbm, &sel)) return errorCode;
+    return TxStepAdd(sel, stepNumber, a, b, c, d, freqMHz, gapUs);
+}
+
+int CRuvOr_ET::SeqStepAddRx(unsigned, unsigned* stepNumber, int port, unsigned enable,
+                            unsigned packetCount, unsigned paramA, unsigned paramB,
+                            unsigned segment, int freqMHz, unsigned gapUs, double,
+                            double levelDbm) {
+    if (stepNumber == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!SinglePortSelect(port, levelDbm, sel.used, sel.level)) return errorCode;
+    return RxStepAdd(sel, stepNumber, enable, packetCount, paramA, paramB, segment, freqMHz, gapUs);
+}
+
+int CRuvOr_ET::SeqStepAddRxMultiPort(unsigned, unsigned* stepNumber, const unsigned portEnable[4],
+                                     unsigned enable, unsigned packetCount, unsigned paramA,
+                                     unsigned paramB, unsigned segment, int freqMHz, unsigned gapUs,
+                                     const double*, const double levelDbm[4]) {
+    if (stepNumber == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    StepPorts sel;
+    if (!MultiPortSelect(portEnable, levelDbm, &sel)) return errorCode;
+    return RxStepAdd(sel, stepNumber, enable, packetCount, paramA, paramB, segment, freqMHz, gapUs);
+}
+
+int CRuvOr_ET::SeqStepGainOffsetGet(unsigned, unsigned step, int port, double* gainOffsetDb) {
     unsigned ch = 0;
-    if (!EtPortCheck(drv, port, invalidPortText, &ch)) return false;
-    for (int k = 0; k < kEtChannels; ++k) {
-        used[k] = 0;
-        level[k] = kEtPortOff;
-    }
-    used[ch] = 1;
-    level[ch] = levelDbm;
-    return true;
-}
-
-bool EtTxLevelArgValid(unsigned d) {
-    const int value = static_cast<int>(d);
-    return value >= kTxLevelArgMin && value <= kTxLevelArgMax;
-}
-
-int EtSeqStepAddTx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port, unsigned a,
-                   unsigned b, unsigned c, unsigned d, int freqMHz, unsigned gapUs,
-                   double levelDbm) {
-    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-    StepPorts sel;
-    if (!SinglePortSelect(drv, port, levelDbm, &sel)) return drv.errorCode;
-    return TxStepAdd(drv, hw, sel, stepNumber, a, b, c, d, freqMHz, gapUs);
-}
-
-int EtSeqStepAddTxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
-                            const unsigned portEnable[4], unsigned a, unsigned b, unsigned c,
-                            unsigned d, int freqMHz, unsigned gapUs, const double levelDbm[4]) {
-    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-    StepPorts sel;
-    if (!MultiPortSelect(drv, portEnable, levelDbm, &sel)) return drv.errorCode;
-    return TxStepAdd(drv, hw, sel, stepNumber, a, b, c, d, freqMHz, gapUs);
-}
-
-int EtSeqStepAddRx(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber, int port, unsigned enable,
-                   unsigned packetCount, unsigned paramA, unsigned paramB, unsigned segment,
-                   int freqMHz, unsigned gapUs, double levelDbm) {
-    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-    StepPorts sel;
-    if (!SinglePortSelect(drv, port, levelDbm, &sel)) return drv.errorCode;
-    return RxStepAdd(drv, hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment,
-                     freqMHz, gapUs);
-}
-
-int EtSeqStepAddRxMultiPort(CRuvOr& drv, ET_HwControl& hw, unsigned* stepNumber,
-                            const unsigned portEnable[4], unsigned enable, unsigned packetCount,
-                            unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
-                            unsigned gapUs, const double levelDbm[4]) {
-    if (stepNumber == nullptr) return EtRecord(drv, RUVOR_ERROR_NULL_POINTER);
-    StepPorts sel;
-    if (!MultiPortSelect(drv, portEnable, levelDbm, &sel)) return drv.errorCode;
-    return RxStepAdd(drv, hw, sel, stepNumber, enable, packetCount, paramA, paramB, segment,
-                     freqMHz, gapUs);
-}
-
-int EtSeqStepGainOffsetGet(CRuvOr& drv, ET_HwControl& hw, unsigned step, int port,
-                           double* gainOffsetDb) {
-    unsigned ch = 0;
-    if (!EtPortOpStart(drv, port, msg::kInvalidPortTwo, gainOffsetDb, &ch)) return drv.errorCode;
-    if (hw.seqType != kEtSeqTx && hw.seqType != kEtSeqRx) return EtRecord(drv, RUVOR_SUCCESS);
+    if (!PortOpStart(port, gainOffsetDb, &ch)) return errorCode;
+    if (hw.seqType != kEtSeqTx && hw.seqType != kEtSeqRx) return Record(RUVOR_SUCCESS);
     if (step == 0 || step > static_cast<unsigned>(hw.stepCount))
-        return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
     *gainOffsetDb = 0.0;
     const PrtPwrRegTbl& t = hw.pwrReg;
     if (t.resultTable == nullptr || t.resultRows < 1 || t.resultCols < kPrtCols)
-        return EtRecord(drv, RUVOR_ERROR_MW_TABLE);
+        return Record(RUVOR_ERROR_MW_TABLE);
     // Step n can only stand in row n - 1 (rows are written by step number;
     // a row no step was written to holds step 0), so the row is found
     // directly instead of by a scan per step and port.
-    if (step > static_cast<unsigned>(t.resultRows))
-        return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
+    if (step > static_cast<unsigned>(t.resultRows)) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
     const double* row = t.resultTable + static_cast<size_t>(step - 1) * t.resultCols;
     if (static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) != step)
-        return EtRecord(drv, RUVOR_ERROR_INVALID_ARGUMENT);
-    if (static_cast<int>(row[kPrtColValid]) == 0) return EtRecord(drv, RUVOR_ERROR_MW_TABLE);
+        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    if (static_cast<int>(row[kPrtColValid]) == 0) return Record(RUVOR_ERROR_MW_TABLE);
     *gainOffsetDb = row[kPrtColOffset];
-    return EtRecord(drv, RUVOR_SUCCESS);
+    return Record(RUVOR_SUCCESS);
 }
 
 }  // namespace RuvOr

@@ -1,35 +1,14 @@
-// The PB driver outside sequence mode: connection, port rules, amplitudes,
-// waits and the wave-segment operations.
+// The PB driver outside sequence mode: connection, port rules, amplitudes
+// and the wave-segment operations.
 #include "ruvor/pb/CRuvOr_PB.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-
-#include "models/model_table.h"
-#include "ruvor/poll_until.h"
 
 namespace RuvOr {
 
-int CRuvOr_PB::PortIndexGet(int port) {
-    return dizevizi::ChannelOf(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_PB), port);
-}
-
-int CRuvOr_PB::PortCheck(int port) {
-    if (PortIndexGet(port) == RUVOR_PORT_INVALID_INDEX)
-        return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kInvalidPortTwo);
-    return RUVOR_SUCCESS;
-}
-
-int CRuvOr_PB::PortAndConnectionCheck(int port) {
-    if (PortCheck(port) != RUVOR_SUCCESS) return errorCode;
-    return ConnectionCheck();
-}
-
-int CRuvOr_PB::Record(int rc) {
-    if (rc == RUVOR_SUCCESS) return Success();
-    if (rc == RUVOR_ERROR_VSG_PORT) return ErrorSet(rc, msg::kVsgPort);
-    return ErrorSet(rc, msg::kHwControl);
+CRuvOr_PB::CRuvOr_PB() : CRuvOr(dizevizi::DRIVER_MODEL_PB, msg::kVsgPort) {
+    ChannelAttach(hw.channel);
 }
 
 int CRuvOr_PB::NotSupported() {
@@ -57,17 +36,6 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     return RUVOR_SUCCESS;
 }
 
-// Operations without an effect on a PB: only the connected check.
-int CRuvOr_PB::FreqSet(int, double) {
-    return ConnectionCheck();
-}
-int CRuvOr_PB::ReservedOp(unsigned, unsigned, unsigned) {
-    return ConnectionCheck();
-}
-int CRuvOr_PB::FreqGet(int, double*) {
-    return ConnectionCheck();
-}
-
 int CRuvOr_PB::GainSet(int port, double) {
     if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
     return NotSupported();
@@ -87,7 +55,7 @@ int CRuvOr_PB::GainErrorGet(int port, double* errorDb) {
 
 int CRuvOr_PB::VsaAmplSet(int port, double levelDbm, double* residualDb) {
     if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
-    DuvedVsaPort* vsa = hw.VsaPort();
+    DuvedVsaPort* vsa = VsaPort();
     if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     hw.channel.LogPrint("\nSetting PB RF Ampl: %0.2f dBm.\n", levelDbm);
     // The analyser takes whole dB, rounded up; the caller gets the rest.
@@ -100,7 +68,7 @@ int CRuvOr_PB::VsaAmplSet(int port, double levelDbm, double* residualDb) {
 
 int CRuvOr_PB::VsaAmplGet(int port, double* levelDbm) {
     if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
-    DuvedVsaPort* vsa = hw.VsaPort();
+    DuvedVsaPort* vsa = VsaPort();
     if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     if (levelDbm != nullptr) *levelDbm = vsa->rfAmplDb;
     return Success();
@@ -118,23 +86,8 @@ int CRuvOr_PB::VsgAmplOffsetGet(int port, double* offsetDb) {
     return AmplOffsetQuery(port, offsetDb);
 }
 
-int CRuvOr_PB::VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) {
-    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    if (hw.channel.tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
-    // The DAC period counter reads exactly "0" once the capture has ended.
-    return PollUntil(*this, pollMs, timeoutMs, msg::kCaptureTimeout, [this] {
-        hw.channel.SendCommand("L1_SAMPLING_DAC_PER_NO_DONE");
-        const char* field = hw.channel.NextReplyField();
-        return field != nullptr && std::strcmp(field, "0") == 0;
-    });
-}
-
 int CRuvOr_PB::TriggerLevelMinGet(double* levelDbm) {
     if (levelDbm != nullptr) *levelDbm = hw.triggerLevelMin;
-    return Success();
-}
-
-int CRuvOr_PB::TriggerCalFactorSet(double) {
     return Success();
 }
 
@@ -145,7 +98,7 @@ int CRuvOr_PB::TriggerCalFactorGet(double* factor) {
 
 int CRuvOr_PB::VsgAmplSet(int port, double levelDbm, double* residualDb) {
     if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
-    DuvedVsgPort* vsg = hw.VsgPort();
+    DuvedVsgPort* vsg = VsgPort();
     if (vsg == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     hw.channel.LogPrint("\nSetting PB RF Output: %0.2f dBm.\n", levelDbm);
     vsg->rfGainDb = levelDbm;
@@ -157,20 +110,10 @@ int CRuvOr_PB::VsgAmplSet(int port, double levelDbm, double* residualDb) {
 
 int CRuvOr_PB::VsgAmplGet(int port, double* levelDbm) {
     if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
-    DuvedVsgPort* vsg = hw.VsgPort();
+    DuvedVsgPort* vsg = VsgPort();
     if (vsg == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     if (levelDbm != nullptr) *levelDbm = vsg->rfGainDb;
     return Success();
-}
-
-int CRuvOr_PB::VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) {
-    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    duvedHndl* tester = hw.channel.tester;
-    if (tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
-    return PollUntil(*this, pollMs, timeoutMs, msg::kTransmitTimeout, [tester] {
-        int status = 0;
-        return tester->TxDone(&status);
-    });
 }
 
 int CRuvOr_PB::VsgWaveLoad(char* waveFileName, const char* commandFileName) {
@@ -186,11 +129,6 @@ int CRuvOr_PB::VsgSegmentPlay(unsigned segment, int count) {
 int CRuvOr_PB::VsgSegmentStop() {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     return Record(hw.SegmentStop());
-}
-
-int CRuvOr_PB::LogLevelSet(unsigned level) {
-    hw.channel.logLevel = level;
-    return Success();
 }
 
 int CRuvOr_PB::LoopbackEnable() {

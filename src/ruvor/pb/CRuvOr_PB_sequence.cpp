@@ -34,7 +34,7 @@ int CRuvOr_PB::SeqReset() {
     // a refused command counts, and the failure watch has that already.
     hw.VsgSeqRun(false);
     hw.SeqModeLeave();
-    hw.SequenceStateReset();
+    hw.SeqStateReset();
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     hw.channel.TesterResultNote(t->SetRx());
     return Record(hw.channel.Failure());
@@ -45,7 +45,7 @@ int CRuvOr_PB::SeqCreate(unsigned* seq, unsigned seqType) {
     if (seqType >= RUVOR_SEQ_TYPE_LIMIT)
         return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kSeqTypeInvalid);
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    hw.SequenceStateReset();
+    hw.SeqStateReset();
     // Type 3 is a receive sequence that differs only in what the callers pass.
     hw.seqType = seqType == 3 ? PB_SEQ_RX : static_cast<int>(seqType);
     if (seq != nullptr) *seq = 1;
@@ -54,7 +54,7 @@ int CRuvOr_PB::SeqCreate(unsigned* seq, unsigned seqType) {
 
 int CRuvOr_PB::SeqDelete(unsigned) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
-    hw.SequenceStateReset();
+    hw.SeqStateReset();
     return RUVOR_SUCCESS;
 }
 
@@ -70,7 +70,7 @@ int CRuvOr_PB::SeqLoad(unsigned) {
         hw.channel.LogPrint("%s", kPowerTooHigh);
     }
     if (hw.seqType == PB_SEQ_TX) {
-        DuvedVsaPort* vsa = hw.VsaPort();
+        DuvedVsaPort* vsa = VsaPort();
         if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
         hw.channel.LogPrint("\nSetting VSA to MwPwrRegTbl_VsaStartPwr: %f\n", hw.vsaStartPwr);
         vsa->rfAmplDb = std::ceil(hw.vsaStartPwr);
@@ -124,7 +124,7 @@ int CRuvOr_PB::SeqDualHeadTestPortSet(unsigned, int port) {
 int CRuvOr_PB::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDbm) {
     if (PortAndConnectionCheck(port) != RUVOR_SUCCESS) return errorCode;
     duvedHndl* t = hw.channel.tester;
-    DuvedVsaPort* vsa = hw.VsaPort();
+    DuvedVsaPort* vsa = VsaPort();
     if (vsa == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     if (hw.seqFreqHz / 1000000.0 < 1.0) return Record(RUVOR_ERROR_INVALID_ARGUMENT);
     // No analyser trigger can be set from it; the tester is left alone.
@@ -223,7 +223,8 @@ int CRuvOr_PB::SeqResultPowerGet(unsigned, unsigned step, double* first, double*
 }
 
 int CRuvOr_PB::SeqResultPortGet(unsigned seq, unsigned step, int port, unsigned* value) {
-    if (PortCheck(port) != RUVOR_SUCCESS) return errorCode;
+    unsigned channel = 0;
+    if (!PortCheck(port, &channel)) return errorCode;
     return SeqResultReceivedGet(seq, step, value);
 }
 

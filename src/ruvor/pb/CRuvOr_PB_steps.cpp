@@ -13,7 +13,8 @@ constexpr double kTxTriggerBelowLevelDb = 20.0;
 }  // namespace
 
 int CRuvOr_PB::StepPortSingle(int port, double levelDbm, StepPort* out) {
-    if (PortCheck(port) != RUVOR_SUCCESS) return errorCode;
+    unsigned channel = 0;
+    if (!PortCheck(port, &channel)) return errorCode;
     out->inUse = true;
     out->levelDbm = levelDbm;
     return RUVOR_SUCCESS;
@@ -30,8 +31,9 @@ int CRuvOr_PB::StepPortMulti(const unsigned portEnable[4], const double levelDbm
             *out = StepPort{true, levelDbm[1]};
         }
     }
-    if (portEnable[2] != 0) return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kPbPort3);
-    if (portEnable[3] != 0) return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, msg::kPbPort4);
+    for (int position = 2; position < 4; ++position)
+        if (portEnable[position] != 0)
+            return ErrorSet(RUVOR_ERROR_INVALID_ARGUMENT, PositionRefusal(position));
     return RUVOR_SUCCESS;
 }
 

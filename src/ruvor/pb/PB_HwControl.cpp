@@ -9,8 +9,6 @@ namespace RuvOr {
 
 namespace {
 
-// Trigger-delay ticks are 12.5 ns: 80 per microsecond.
-constexpr uint64_t kTicksPerUs = 80;
 constexpr double kMaxGapTimeoutUs = 40.95;
 // Once a gap time-out of at least this much was sent it stays for the driver's life.
 constexpr double kGapTimeoutFixedUs = 1.0;
@@ -29,19 +27,7 @@ PB_HwControl::PB_HwControl() : channel(PbLoggerSwitch()) {
                      static_cast<int>(sizeof(PB_SequenceStructure_Rx)));
 }
 
-DuvedVsaPort* PB_HwControl::VsaPort() const {
-    duvedHndl* t = channel.tester;
-    if (t == nullptr || t->vsaSettings == nullptr) return nullptr;
-    return t->vsaSettings->vsaPort;
-}
-
-DuvedVsgPort* PB_HwControl::VsgPort() const {
-    duvedHndl* t = channel.tester;
-    if (t == nullptr || t->vsgSettings == nullptr) return nullptr;
-    return t->vsgSettings->vsgPort;
-}
-
-void PB_HwControl::SequenceStateReset() {
+void PB_HwControl::SeqStateReset() {
     vsaStartPwr = -99.0;
     totalCaptureTime = 0.0;
     seqFreqHz = 0.0;
@@ -55,23 +41,12 @@ void PB_HwControl::SequenceStateReset() {
     std::memset(rxSteps, 0, sizeof rxSteps);
 }
 
-int PB_HwControl::DelayEnable(unsigned us) {
-    duvedHndl* t = channel.tester;
-    if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    t->vsaSettings->triggerDelaySec = 0.0;
-    channel.TesterResultNote(t->SetRx());
-    delayUs = us;
-    delayTicks = static_cast<uint32_t>(static_cast<uint64_t>(us) * kTicksPerUs);
-    channel.VsaTriggerDelaySet(delayTicks);
-    channel.SendCommand("L2_RX_MODE_DLY_EN=1");
-    return RUVOR_SUCCESS;
+int PB_HwControl::VsaDelaySet(unsigned us) {
+    return SequenceDelaySet(channel, us, *this);
 }
 
-int PB_HwControl::DelayDisable() {
-    delayUs = 0;
-    delayTicks = 0;
-    channel.VsaTriggerDelaySet(0);
-    channel.SendCommand("L2_RX_MODE_DLY_EN=0");
+int PB_HwControl::VsaDelayClear() {
+    SequenceDelayClear(channel, *this);
     return RUVOR_SUCCESS;
 }
 
@@ -86,7 +61,7 @@ int PB_HwControl::GapTimeoutSet(double gapUs) {
 int PB_HwControl::VsaSeqArm() {
     duvedHndl* t = channel.tester;
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    DelayEnable(kSeqDelayUs);
+    VsaDelaySet(kSeqDelayUs);
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     channel.TesterResultNote(t->SetRx());
     channel.SendCommand("L2_RX_MODE_SYNC=3");
@@ -100,7 +75,7 @@ int PB_HwControl::VsgSeqArm() {
     if (t == nullptr || t->vsaSettings == nullptr) return RUVOR_ERROR_NULL_POINTER;
     t->vsaSettings->triggerType = PB_TRIGGER_SEQUENCE;
     channel.TesterResultNote(t->SetRx());
-    DelayEnable(kSeqDelayUs);
+    VsaDelaySet(kSeqDelayUs);
     channel.SendCommand("L2_TX_MODE_TRIGGER=5");
     channel.SendCommand("L2_TX_MODE_SYNC=3");
     channel.SendCommand("SYS_RUN_SETUP");
@@ -111,7 +86,7 @@ int PB_HwControl::VsgSeqArm() {
 }
 
 int PB_HwControl::VsaSeqDisarm() {
-    DelayDisable();
+    VsaDelayClear();
     channel.SendCommand("L2_RX_MODE_TRIGGER=0");
     channel.SendCommand("L2_RX_MODE_SYNC=0");
     channel.SendCommand("SYS_RUN_ARM");
@@ -148,14 +123,14 @@ int PB_HwControl::VsgSeqRun(bool on) {
         return RUVOR_SUCCESS;
     }
     channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_SEQ_RUN);
-    const int readBack = StepResultsReadBack();
+    const int readBack = StepResultsRead();
     seqRunning = 0;
     return readBack;
 }
 
 void PB_HwControl::TestPortRoute(int vsaPort, int vsgPort, bool vsgEnabled, bool testPortBit) {
-    DuvedVsaPort* vsa = VsaPort();
-    DuvedVsgPort* vsg = VsgPort();
+    DuvedVsaPort* vsa = channel.VsaPort();
+    DuvedVsgPort* vsg = channel.VsgPort();
     if (vsa == nullptr || vsg == nullptr) return;
     vsa->port = vsaPort;
     vsa->enabled = 1;

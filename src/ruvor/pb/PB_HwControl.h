@@ -9,6 +9,7 @@
 
 #include "duved.h"
 #include "ruvor/channel/CommandChannel.h"
+#include "ruvor/channel/sequencer_state.h"
 #include "ruvor/pb/pb_step_records.h"
 
 namespace RuvOr {
@@ -43,14 +44,17 @@ enum : int {
     PB_PWR_MIN_COLS = 10,
 };
 
-struct PB_HwControl {
+static_assert(PB_SEQ_NONE == 0, "SequencerState starts without a sequence");
+
+// The sequence fields (type, steps, frequency, delay, ...) are SequencerState's.
+struct PB_HwControl : SequencerState {
     PB_HwControl();
     PB_HwControl(const PB_HwControl&) = delete;
     PB_HwControl& operator=(const PB_HwControl&) = delete;
 
     // Trigger delay in 12.5 ns ticks ("L1_VSA_REG_SET=12,%u"); -101 without tester.
-    int DelayEnable(unsigned delayUs);
-    int DelayDisable();
+    int VsaDelaySet(unsigned delayUs);
+    int VsaDelayClear();
     // Trigger gap time-out, 0 to 40.95 us, else -100. Sent once: after a value
     // of 1 us or more was sent, later calls send nothing.
     int GapTimeoutSet(double gapUs);
@@ -62,10 +66,10 @@ struct PB_HwControl {
     void SeqModeLeave();
     int VsaSeqRun(bool on);
     // Off also reads the step results back into `results` and returns what
-    // StepResultsReadBack says of them. The commands of
-    // the arm, disarm, run and routing routines go out whatever the
-    // instrument answers; refusals (and a read-back without the results of
-    // every step) land in the channel's failure watch for the caller.
+    // StepResultsRead says of them. The commands of the arm, disarm, run and
+    // routing routines go out whatever the instrument answers; refusals (and
+    // a read-back without the results of every step) land in the channel's
+    // failure watch for the caller.
     int VsgSeqRun(bool on);
     // Routes the tester ports for test port 2 or 3 (else -100).
     int TestPortSelect(int portId);
@@ -89,33 +93,19 @@ struct PB_HwControl {
     int StepTableDownload();
     // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
     // one without every step in use (what arrived is kept).
-    int StepResultsReadBack();
+    int StepResultsRead();
 
     // Back to "no sequence": records, frequency, table view and totals cleared.
-    void SequenceStateReset();
-
-    // VSA/VSG port records of the tester; null when there is none.
-    DuvedVsaPort* VsaPort() const;
-    DuvedVsgPort* VsgPort() const;
+    void SeqStateReset();
 
     CommandChannel channel;
     PB_SequenceStructure_Tx txSteps[PB_MAX_STEPS];
     PB_SequenceStructure_Rx rxSteps[PB_MAX_STEPS];
     PB_StepResult results[PB_MAX_STEPS];
-    double seqFreqHz = 0.0;
-    int seqRunning = 0;
-    int seqEntered = 0;
-    int loopbackEnabled = 0;
-    int stepCount = 0;
-    int seqType = PB_SEQ_NONE;
     const double* pwrTable = nullptr;
     int pwrTableRows = 0;
     int pwrTableCols = 0;
     double vsaStartPwr = -99.0;
-    double totalCaptureTime = 0.0;
-    uint32_t delayTicks = 0;
-    uint32_t delayUs = 0;
-    double gapTimeoutUs = 0.0;
     double triggerLevelMin = -99.0;
     char serialNumber[20] = {};
     uint32_t savedVsgReg4 = 0;

@@ -98,7 +98,7 @@ int PB_HwControl::MwPwrRegTblFetch(int* invalidStep) {
         MergeRow(i, pwrTable + static_cast<ptrdiff_t>(i) * pwrTableCols);
 
     if (!rx) {
-        if (DuvedVsaPort* vsa = VsaPort()) vsaStartPwr = vsa->rfAmplDb;
+        if (DuvedVsaPort* vsa = channel.VsaPort()) vsaStartPwr = vsa->rfAmplDb;
         channel.LogPrint("\nMwPwrRegTbl_VsaStartPwr: %f\n", vsaStartPwr);
     }
     return result;

@@ -1,26 +1,9 @@
 #include "ruvor/pb/pb_step_records.h"
 
-#include <type_traits>
-
 namespace RuvOr {
 
 namespace {
 
-// Where a field stands: `bits` bits from bit `shift` of the little-endian
-// word of `bytes` bytes at byte `offset`.
-struct FieldPlace {
-    size_t offset;
-    size_t bytes;
-    unsigned shift;
-    unsigned bits;
-};
-
-uint32_t FieldMask(const FieldPlace& p) {
-    return (1u << p.bits) - 1u;
-}
-
-// Each layout names the place of every field once; encoding and decoding
-// both walk it, so the two cannot disagree.
 struct TxStepLayout {
     template <class Fields, class At>
     void operator()(Fields& f, At&& at) const {
@@ -61,21 +44,12 @@ struct StepResultLayout {
 template <class Fields, class Layout>
 void Encode(const Fields& f, Layout layout, StepRecord& b) {
     b.fill(0);
-    layout(f, [&b](auto value, const FieldPlace& p) {
-        const uint32_t word = StepFieldGet(b, p.offset, p.bytes);
-        const uint32_t bits = (static_cast<uint32_t>(value) & FieldMask(p)) << p.shift;
-        StepFieldPut(b, p.offset, p.bytes, word | bits);
-    });
+    LayoutWrite(b.data(), f, layout);
 }
 
 template <class Fields, class Layout>
 Fields Decode(const StepRecord& b, Layout layout) {
-    Fields f;
-    layout(f, [&b](auto& field, const FieldPlace& p) {
-        const uint32_t value = (StepFieldGet(b, p.offset, p.bytes) >> p.shift) & FieldMask(p);
-        field = static_cast<std::remove_reference_t<decltype(field)>>(value);
-    });
-    return f;
+    return LayoutRead<Fields>(b.data(), layout);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int PB_HwControl::StepTableDownload() {
                             static_cast<unsigned>(seqType), DownloadVariant::Pb, 0);
 }
 
-int PB_HwControl::StepResultsReadBack() {
+int PB_HwControl::StepResultsRead() {
     std::array<StepRecord, PB_MAX_STEPS> table{};
     const int rc = StepResultReadBack(channel, table.data(), DownloadVariant::Pb, 0,
                                       static_cast<unsigned>(stepCount));

@@ -21,7 +21,7 @@ void PB_HwControl::DacPeriodsSet(int periods) {
 }
 
 int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
-    DuvedVsgPort* vsg = VsgPort();
+    DuvedVsgPort* vsg = channel.VsgPort();
     if (const int rc = VsgPortUsable(vsg)) return rc;
     if (waveFile == nullptr || commandFile == nullptr) return RUVOR_ERROR_WAVE_LOAD;
     int rc = channel.SendCommandFile(commandFile);
@@ -47,7 +47,7 @@ int PB_HwControl::WaveLoad(const char* waveFile, const char* commandFile) {
 }
 
 int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
-    DuvedVsgPort* vsg = VsgPort();
+    DuvedVsgPort* vsg = channel.VsgPort();
     if (const int rc = VsgPortUsable(vsg)) return rc;
     if (segment > PB_MAX_SEGMENT) return RUVOR_ERROR_INVALID_ARGUMENT;
     channel.FailuresClear();
@@ -72,7 +72,7 @@ int PB_HwControl::SegmentPlay(unsigned segment, int periods) {
 }
 
 int PB_HwControl::SegmentStop() {
-    DuvedVsgPort* vsg = VsgPort();
+    DuvedVsgPort* vsg = channel.VsgPort();
     if (const int rc = VsgPortUsable(vsg)) return rc;
     if (!segmentPlaying) return RUVOR_SUCCESS;
     channel.FailuresClear();

@@ -1,0 +1,54 @@
+// One run of the sweep runner, shared by its phases (sweep_runner.cpp) and
+// its sequence build (sweep_build.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "duved.h"
+#include "frame/library_timer.h"
+#include "procedures/rx/sweep_form.h"
+#include "procedures/rx/sweep_runner.h"
+#include "procedures/rx/sweep_steps.h"
+
+namespace dizevizi {
+
+struct SweepRun {
+    const SweepForm& form;
+    const SweepRequest& request;
+    const SweepPlan& plan;
+    const SweepOptions& options;
+    duvedHndl& tester;
+    int handle;
+    unsigned seq = 0;  // 0 until the sequence is created: nothing to clean up
+    SweepStepIds ids{};
+    unsigned portEnabled[kPerPorts] = {};  // of the last entry built
+    double gainOffset[kPerPorts] = {};     // last offsets read, per position
+    int64_t totalPackets = 0;              // of every measured step
+    bool started = false;
+    bool captureInSequence = false;
+};
+
+// Runs `body`, timed under `label` when the form times its phases.
+template <class Body>
+void Phase(const SweepForm& form, const char* label, Body&& body) {
+    if (form.play.timing == Timing::kTimed) {
+        TimedPhase(label, body);
+    } else {
+        body();
+    }
+}
+
+// The sequence mode is kept entered from an earlier sweep: the steps the
+// form leaves out then are skipped.
+bool SeqModeKept(const SweepForm& form);
+
+// Port identifier of the calls on position p.
+int CallPortOf(const SweepRun& run, int p);
+
+// Adds every planned step (and the lead steps) with its gain-offset reads.
+void BuildSteps(SweepRun& run);
+
+// Reads every offset again from the loaded sequence.
+void ReadLoadedOffsets(SweepRun& run);
+
+}  // namespace dizevizi
