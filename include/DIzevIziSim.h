@@ -34,6 +34,9 @@
  *  306  DZSIM_ERR_REAL_TIME the virtual clock is not in use (real time)
  *  307  DZSIM_ERR_BUFFER    the output buffer is too small (the text is cut
  *                           and terminated)
+ *  308  DZSIM_ERR_FILE      a recording file cannot be created or written
+ *  309  DZSIM_ERR_RECORDING the recording is refused: it cannot be read, is
+ *                           cut or corrupt, or of another schema version
  *  399  DZSIM_ERR_INTERNAL  an internal failure (such as no memory) was
  *                           caught at the library boundary
  *
@@ -117,7 +120,14 @@
 #define DZSIM_ERR_STARTED 305
 #define DZSIM_ERR_REAL_TIME 306
 #define DZSIM_ERR_BUFFER 307
+#define DZSIM_ERR_FILE 308
+#define DZSIM_ERR_RECORDING 309
 #define DZSIM_ERR_INTERNAL 399
+
+/* What every operation of a replay answers from its first divergence on (the
+ * library asked for something the recording does not have next); the
+ * operations that answer true/false answer false. */
+#define DZSIM_REPLAY_DIVERGED (-9100)
 
 #ifdef __cplusplus
 extern "C" {
@@ -188,6 +198,54 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockAdvance(DZSIM_Station* station, ui
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int vsa,
                                                     double* real, double* imag, int maxCount,
                                                     int* length);
+
+/* Recordings of a tester's conversation, and replays of them. A recording
+ * wraps any tester handle (a simulated station's, or the tester library's on
+ * a real station): hand its handle to HXEXT_Init in place of the wrapped one,
+ * and every operation goes to the wrapped handle unchanged and is written to
+ * the file as one flushed JSON line (format: recording/README.md). A replay
+ * is a tester handle that answers from such a file, in order, on the virtual
+ * clock.
+ *
+ *     DZSIM_Conversation* rec;
+ *     DZSIM_RecordStart(tester, "station.jsonl", &rec);
+ *     DZSIM_ConversationTester(rec, &handle);
+ *     HXEXT_Init(handle); ... ; DZSIM_ConversationEnd(rec);
+ *
+ *     DZSIM_ReplayStart("station.jsonl", &replay);  ... the same calls ...
+ *     DZSIM_ReplayDivergence(replay, report, sizeof report, &diverged);
+ */
+typedef struct DZSIM_Conversation DZSIM_Conversation;
+
+/* Starts recording the conversation of tester (which stays the caller's
+ * and must outlive the recording) into the file at path, created or
+ * emptied. 0; 301 a null argument; 308 the file cannot be written; 399. */
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_RecordStart(duvedHndl* tester, const char* path,
+                                                     DZSIM_Conversation** recording);
+
+/* Reads the recording at path for replay. 0; 301 a null argument; 309 the
+ * file cannot be read or is refused (DZSIM_LastError names the line and
+ * why); 399. */
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayStart(const char* path,
+                                                     DZSIM_Conversation** replay);
+
+/* The tester handle of a recording or a replay, for HXEXT_Init. It belongs
+ * to the conversation. 0; 301 a null argument. */
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ConversationTester(DZSIM_Conversation* conversation,
+                                                            duvedHndl** tester);
+
+/* Whether a replay diverged (*diverged 1 or 0) and its report in buffer
+ * ("" when it did not: position, expected and asked operation, one per
+ * line); a recording never diverges. 0; 301 a null argument or bufferSize
+ * below 1; 307 the buffer is too small (the report is cut). */
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayDivergence(DZSIM_Conversation* conversation,
+                                                          char* buffer, int bufferSize,
+                                                          int* diverged);
+
+/* Ends a recording (closing its file) or a replay and frees it; hand
+ * DIzevIzi another handle before using the library again. 0; 301 null;
+ * 308 a line of the recording could not be written (it is incomplete). */
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ConversationEnd(DZSIM_Conversation* conversation);
 
 /* Why the last call of this library failed; empty after a call that
  * succeeded. Owned by the library, valid until the next call. Never null. */

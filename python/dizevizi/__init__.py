@@ -12,11 +12,13 @@ from ._prototypes import functions
 from ._version import __version__
 from .errors import CODES, DIzevIziError, describe
 from .plan import StepRecord, SweepEntry, sensitivity
+from .recording import REPLAY_DIVERGED, Recording, Replay
 from .simulator import PRESETS, SimulatedTester, field_names
 from .station import Detection, Station, SweepResult, TxStep
 
 __all__ = [
-    "CODES", "Detection", "DIzevIziError", "ENV_VARIABLE", "PRESETS", "SimulatedTester",
-    "Station", "StepRecord", "SweepEntry", "SweepResult", "TxStep", "__version__", "describe",
-    "field_names", "functions", "load", "sensitivity",
+    "CODES", "Detection", "DIzevIziError", "ENV_VARIABLE", "PRESETS", "REPLAY_DIVERGED",
+    "Recording", "Replay", "SimulatedTester", "Station", "StepRecord", "SweepEntry",
+    "SweepResult", "TxStep", "__version__", "describe", "field_names", "functions", "load",
+    "sensitivity",
 ]

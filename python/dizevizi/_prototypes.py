@@ -66,6 +66,11 @@ SIM = {
     "DZSIM_ClockNow": (c_int, [c_void_p, POINTER(c_uint64)]),
     "DZSIM_ClockAdvance": (c_int, [c_void_p, c_uint64]),
     "DZSIM_GetCapture": (c_int, [c_void_p, c_int, _double_p, _double_p, c_int, _int_p]),
+    "DZSIM_RecordStart": (c_int, [c_void_p, c_char_p, POINTER(c_void_p)]),
+    "DZSIM_ReplayStart": (c_int, [c_char_p, POINTER(c_void_p)]),
+    "DZSIM_ConversationTester": (c_int, [c_void_p, POINTER(c_void_p)]),
+    "DZSIM_ReplayDivergence": (c_int, [c_void_p, c_char_p, c_int, _int_p]),
+    "DZSIM_ConversationEnd": (c_int, [c_void_p]),
     "DZSIM_LastError": (c_char_p, []),
 }
 

@@ -63,7 +63,14 @@ CODES = {
     305: ("DZSIM_ERR_STARTED", "the field is fixed once the tester handle has been handed out"),
     306: ("DZSIM_ERR_REAL_TIME", "the virtual clock is not in use"),
     307: ("DZSIM_ERR_BUFFER", "the output buffer is too small"),
+    308: ("DZSIM_ERR_FILE", "a recording file cannot be created or written"),
+    309: ("DZSIM_ERR_RECORDING",
+          "the recording is refused: it cannot be read, is cut or corrupt, or of another "
+          "schema version"),
     399: ("DZSIM_ERR_INTERNAL", "an internal failure was caught at the simulator's boundary"),
+    -9100: ("DZSIM_REPLAY_DIVERGED",
+            "the replay diverged: the library asked for an operation the recording does not "
+            "have next"),
 }
 
 

@@ -12,6 +12,15 @@ def _text(value):
     return value.encode("utf-8") if isinstance(value, str) else value
 
 
+def call_checked(lib, name, *args):
+    """Calls a DZSIM_* function; a non-zero code raises with the simulator's reason."""
+    rc = getattr(lib, name)(*args)
+    if rc != 0:
+        detail = lib.DZSIM_LastError().decode("utf-8", "replace")
+        raise DIzevIziError(name, rc, detail)
+    return rc
+
+
 class SimulatedTester:
     """A simulated station: switch hardware of a preset, DUTs and faults set
     by field name (`field_names()` lists them), and the tester handle that
@@ -31,11 +40,7 @@ class SimulatedTester:
             raise
 
     def _call(self, name, *args):
-        rc = getattr(self._lib, name)(*args)
-        if rc != 0:
-            detail = self._lib.DZSIM_LastError().decode("utf-8", "replace")
-            raise DIzevIziError(name, rc, detail)
-        return rc
+        return call_checked(self._lib, name, *args)
 
     def _live(self):
         if not self._station:

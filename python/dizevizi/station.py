@@ -9,6 +9,7 @@ from typing import Dict, List, Optional
 from . import _loader
 from .errors import DIzevIziError
 from .plan import MAX_ENTRIES, StepRecord, check_plan, sensitivity, target_levels
+from .recording import Recording, Replay
 from .simulator import SimulatedTester
 
 MODEL_NAMES = {0: "none", 1: "PB switch", 2: "ET switch", 3: "Zelb adapter",
@@ -59,13 +60,15 @@ class Station:
     station, or Station(handle) with the address of a tester handle from the
     tester library. One station at a time: the library has one state."""
 
-    def __init__(self, tester_handle, library_path=None, simulator=None):
+    def __init__(self, tester_handle, library_path=None, simulator=None, conversation=None):
         if isinstance(tester_handle, ctypes.c_void_p):
             tester_handle = tester_handle.value
         if isinstance(tester_handle, bool) or not isinstance(tester_handle, int) or not tester_handle:
             raise TypeError("the tester handle is the non-zero address of a duvedHndl")
         self._lib = _loader.load(library_path).core
         self.simulator = simulator
+        # The Recording or Replay the handle belongs to; the station ends it.
+        self.conversation = conversation
         self.detection = None
         global _active
         _active = self
@@ -82,6 +85,33 @@ class Station:
             sim.close()
             raise
 
+    @classmethod
+    def recorded(cls, path, preset="et", fields=None, library_path=None):
+        """A simulated station like simulated() whose conversation with its
+        tester is recorded into the file at `path` (closing the station
+        closes the file)."""
+        sim = SimulatedTester(preset, fields, library_path)
+        recording = None
+        try:
+            recording = Recording(sim.handle(), path, library_path)
+            return cls(recording.handle(), library_path, simulator=sim, conversation=recording)
+        except Exception:
+            if recording is not None:
+                recording.close()
+            sim.close()
+            raise
+
+    @classmethod
+    def replayed(cls, path, library_path=None):
+        """A station whose tester answers from the recording at `path`; its
+        `conversation` (a Replay) says whether and where it diverged."""
+        replay = Replay(path, library_path)
+        try:
+            return cls(replay.handle(), library_path, conversation=replay)
+        except Exception:
+            replay.close()
+            raise
+
     def __enter__(self):
         return self
 
@@ -92,8 +122,12 @@ class Station:
         global _active
         if _active is self:
             _active = None
-        if self.simulator is not None:
-            self.simulator.close()
+        try:
+            if self.conversation is not None:
+                self.conversation.close()
+        finally:
+            if self.simulator is not None:
+                self.simulator.close()
 
     def _call(self, name, *args):
         if _active is not self:

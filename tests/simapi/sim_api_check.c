@@ -2,7 +2,7 @@
  * station software in C does with nothing but the two public headers: the
  * codes and texts of bad arguments, fields read back, detection on every
  * preset, a sweep that measures the simulated DUT, a fault and its clearing,
- * the shared clock and the capture read-back. */
+ * the shared clock and the capture read-back, a recording and its replay. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -226,6 +226,62 @@ static void sweep_fault_and_clock(void) {
     DZSIM_Destroy(station);
 }
 
+/* An ET sweep recorded through the station's handle and replayed from the
+ * file: the same sensitivity to the bit; asked for more than it holds, the
+ * replay diverges and says so; a cut file and an unwritable path are
+ * refused. */
+static void record_and_replay(void) {
+    const char* path = "sim_api_recording.jsonl";
+    DZSIM_Station* station = NULL;
+    DZSIM_Conversation *recording = NULL, *replay = NULL;
+    duvedHndl *tester = NULL, *handle = NULL;
+    double live = NAN, replayed = NAN;
+    char report[1000];
+    int model = 0, diverged = -1;
+    FILE* cut;
+    check_code(DZSIM_Create("et", &station), DZSIM_OK, "station");
+    check_code(DZSIM_GetTester(station, &tester), DZSIM_OK, "tester");
+    check_code(DZSIM_RecordStart(tester, path, &recording), DZSIM_OK, "record");
+    check_code(DZSIM_ConversationTester(recording, &handle), DZSIM_OK, "recording handle");
+    check_code(HXEXT_Init(handle), 0, "HXEXT_Init on the recording");
+    check_code(HXEXT_MpsInitialize(&model, NULL, 0), 0, "detection, recorded");
+    check_code(et_sweep(&live), 0, "ET sweep, recorded");
+    check_code(DZSIM_ConversationEnd(recording), DZSIM_OK, "end of the recording");
+
+    check_code(DZSIM_ReplayStart(path, &replay), DZSIM_OK, "replay");
+    check_code(DZSIM_ConversationTester(replay, &handle), DZSIM_OK, "replay handle");
+    check_code(HXEXT_Init(handle), 0, "HXEXT_Init on the replay");
+    check_code(HXEXT_MpsInitialize(&model, NULL, 0), 0, "detection, replayed");
+    check_code(et_sweep(&replayed), 0, "ET sweep, replayed");
+    check(memcmp(&live, &replayed, sizeof live) == 0, "the replay measures the same to the bit");
+    check_code(DZSIM_ReplayDivergence(replay, report, (int)sizeof report, &diverged), DZSIM_OK,
+               "divergence");
+    check(diverged == 0 && report[0] == '\0', "the same calls do not diverge");
+    check(et_sweep(&replayed) != 0, "a sweep the recording does not hold fails");
+    check_code(DZSIM_ReplayDivergence(replay, report, (int)sizeof report, &diverged), DZSIM_OK,
+               "divergence");
+    check(diverged == 1 && strstr(report, "expected: end of the recording") != NULL,
+          "the report says the recording ended");
+    check_code(DZSIM_ReplayDivergence(replay, report, 8, &diverged), DZSIM_ERR_BUFFER,
+               "a report longer than the buffer");
+    check_code(DZSIM_ConversationEnd(replay), DZSIM_OK, "end of the replay");
+
+    cut = fopen(path, "w");
+    if (cut != NULL) {
+        fputs("{\"format\":\"dizevizi-recording\",\"schema\":1}\n{\"n\":1,\"op", cut);
+        fclose(cut);
+    }
+    check_code(DZSIM_ReplayStart(path, &replay), DZSIM_ERR_RECORDING, "a cut recording");
+    check(replay == NULL && strstr(DZSIM_LastError(), "line 2: cut") != NULL,
+          "the refusal names the cut line");
+    check_code(DZSIM_RecordStart(tester, "no/such/folder/x.jsonl", &recording), DZSIM_ERR_FILE,
+               "a file that cannot be created");
+    check_code(DZSIM_ConversationEnd(NULL), DZSIM_ERR_NULL, "end of nothing");
+    remove(path);
+    check_code(HXEXT_Init(tester), 0, "back to the station's own handle");
+    DZSIM_Destroy(station);
+}
+
 /* A real-time station puts the process on the real clock, which does not
  * advance on request; the next virtual station brings the virtual one back. */
 static void real_time_clock(void) {
@@ -247,6 +303,7 @@ int main(void) {
     field_names();
     detection_on_every_preset();
     sweep_fault_and_clock();
+    record_and_replay();
     real_time_clock();
     printf("%s\n", failures == 0 ? "simulator C API: all checks passed" : "checks failed");
     return failures == 0 ? 0 : 1;

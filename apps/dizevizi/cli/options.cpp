@@ -83,6 +83,11 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->group("Station");
     sub.add_flag("--realtime", s.realtime, "Run on the real clock instead of simulated time")
         ->group("Station");
+    sub.add_option("--record", s.recordFile,
+                   "Write the conversation with the tester to FILE (JSON lines), for "
+                   "\"dizevizi replay FILE ...\"")
+        ->check(kFileName)
+        ->group("Station");
 }
 
 CLI::Option* AddFreq(CLI::App& sub, double& freqMHz, const char* what) {
@@ -349,10 +354,22 @@ bool IsCommandOption(const CLI::App& app, const std::string& word) {
     return false;
 }
 
-bool IsCommand(const std::string& word) {
+bool IsStationCommand(const std::string& word) {
     return word == "info" || word == "sweep" || word == "sensitivity" || word == "verify" ||
-           word == "tx" || word == "cw" || word == "compare";
+           word == "tx" || word == "cw";
 }
+
+bool IsCommand(const std::string& word) {
+    return IsStationCommand(word) || word == "compare";
+}
+
+constexpr const char kReplayUsage[] =
+    "Usage: dizevizi replay FILE COMMAND [OPTIONS]\n\n"
+    "Runs COMMAND (info, sweep, sensitivity, verify, tx or cw) with its OPTIONS\n"
+    "against the recording FILE that \"--record FILE\" wrote, in place of a\n"
+    "station: give the options the recording was made with. When the library asks\n"
+    "for an operation the recording does not have next, the command fails and the\n"
+    "divergence report names the operation recorded there and the one asked for.\n";
 
 // The help of the subcommand the user named ("Usage: dizevizi sweep ..."),
 // or of the tool.
@@ -375,7 +392,7 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
         return -1;
     if (first[0] != '-') {
         err << "dizevizi: unknown command \"" << first << "\" (the commands are info, sweep, "
-            << "sensitivity, verify, tx, cw and compare)\n\n"
+            << "sensitivity, verify, tx, cw, compare and replay)\n\n"
             << app.help();
     } else if (IsCommandOption(app, first)) {
         err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
@@ -385,6 +402,34 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
         err << "dizevizi: unknown option \"" << first << "\"\n\n" << app.help();
     }
     return kExitUsage;
+}
+
+// "dizevizi replay FILE COMMAND [OPTIONS]": the command's own line, with the
+// recording in place of the station.
+int ParseReplay(int argc, const char* const* argv, Options& o, std::ostream& out,
+                std::ostream& err) {
+    const std::string file = argc > 2 ? argv[2] : "";
+    if (file == "-h" || file == "--help") {
+        out << kReplayUsage;
+        return kExitOk;
+    }
+    if (argc < 4 || file.empty() || file[0] == '-') {
+        err << "dizevizi: replay needs a recording FILE and a COMMAND\n\n" << kReplayUsage;
+        return kExitUsage;
+    }
+    if (!IsStationCommand(argv[3])) {
+        err << "dizevizi: replay runs info, sweep, sensitivity, verify, tx or cw, not \"" << argv[3]
+            << "\"\n\n"
+            << kReplayUsage;
+        return kExitUsage;
+    }
+    std::vector<const char*> command = {argv[0]};
+    for (int i = 3; i < argc; ++i) command.push_back(argv[i]);
+    const int status =
+        ParseCommandLine(static_cast<int>(command.size()), command.data(), o, out, err);
+    o.station.replayFile = file;
+    o.commandLine = JoinCommandLine(argc, argv);
+    return status;
 }
 
 }  // namespace
@@ -409,7 +454,10 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     app.set_version_flag("--version", VersionText(), "The tool's and the library's versions");
     o.commandLine = JoinCommandLine(argc, argv);
     // Set after the commands: they would take it over.
-    app.footer("\"dizevizi COMMAND --help\" lists the options of a command.");
+    app.footer(
+        "\"dizevizi COMMAND --help\" lists the options of a command.\n"
+        "\"dizevizi replay FILE COMMAND [OPTIONS]\" runs a command against a recording.");
+    if (argc > 1 && std::string(argv[1]) == "replay") return ParseReplay(argc, argv, o, out, err);
     const int early = CheckFirstWord(app, argc > 1 ? argv[1] : "", out, err);
     if (early >= 0) return early;
     try {

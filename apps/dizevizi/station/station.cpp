@@ -3,10 +3,20 @@
 #include <cstring>
 
 #include "DIzevIzi.h"
+#include "recording_tester.h"
+#include "replay_tester.h"
 #include "simulated_tester.h"
 #include "station/return_codes.h"
 
 namespace bench_tool {
+
+namespace {
+bool conversationFailed = false;
+}  // namespace
+
+bool StationConversationFailed() {
+    return conversationFailed;
+}
 
 const std::vector<std::string>& StationModelNames() {
     static const std::vector<std::string> names = {"none", "pb", "et", "mimo", "zelb"};
@@ -29,7 +39,47 @@ const char* ModelTypeName(int modelType) {
 }
 
 Station::Station() = default;
-Station::~Station() = default;
+
+Station::~Station() {
+    if (err_ == nullptr) return;
+    if (replay_ != nullptr && replay_->diverged()) {
+        *err_ << "dizevizi: " << replay_->divergenceReport();
+        conversationFailed = true;
+    } else if (replay_ != nullptr && replay_->remaining() > 0) {
+        *err_ << "dizevizi: the command asked for " << replay_->answered() << " of the "
+              << replay_->answered() + replay_->remaining() << " operations of the recording\n";
+    }
+    if (recorder_ != nullptr && !recorder_->ok()) {
+        *err_ << "dizevizi: " << recordFile_ << ": " << recorder_->writeError() << "\n";
+        conversationFailed = true;
+    }
+}
+
+bool Station::OpenConversation(const StationOptions& options, const TesterMaker& make,
+                               std::ostream& err) {
+    std::string error;
+    if (!options.replayFile.empty()) {
+        replay_ = recording::ReplayTester::FromFile(options.replayFile, error);
+        if (replay_ == nullptr) {
+            err << "dizevizi: the recording is refused: " << error << "\n";
+            return false;
+        }
+        tester_ = replay_.get();
+    } else {
+        simulator_ = make ? make(bench_) : std::make_unique<sim::SimulatedTester>(bench_);
+        tester_ = simulator_.get();
+    }
+    if (!options.recordFile.empty()) {
+        recorder_ = std::make_unique<recording::RecordingTester>(*tester_);
+        if (!recorder_->Open(options.recordFile, error)) {
+            err << "dizevizi: " << error << "\n";
+            return false;
+        }
+        recordFile_ = options.recordFile;
+        tester_ = recorder_.get();
+    }
+    return true;
+}
 
 int Station::Create(const StationOptions& options, int segment, std::ostream& err,
                     const TesterMaker& make) {
@@ -49,8 +99,11 @@ int Station::Create(const StationOptions& options, int segment, std::ostream& er
             bench.SensitivityDbm(static_cast<int>(p), static_cast<unsigned>(segment));
     }
     latencyMs_ = options.latencyMs;
-    tester_ = make ? make(bench) : std::make_unique<sim::SimulatedTester>(bench);
-    int rc = HXEXT_Init(tester_.get());
+    bench_ = bench;
+    err_ = &err;
+    // No library call ran: the reason is on err already.
+    if (!OpenConversation(options, make, err)) return -1;
+    int rc = HXEXT_Init(tester_);
     if (rc != 0) ReportFailure(err, "HXEXT_Init", rc);
     return rc;
 }
@@ -71,7 +124,7 @@ duvedHndl& Station::tester() {
 }
 
 const sim::Bench& Station::bench() const {
-    return tester_->bench();
+    return bench_;
 }
 
 int Station::portCount() const {

@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "bench.h"
 #include "plan/sweep_split.h"
 
 class duvedHndl;
 namespace sim {
-struct Bench;
 class SimulatedTester;
 }  // namespace sim
+namespace recording {
+class RecordingTester;
+class ReplayTester;
+}  // namespace recording
 
 namespace bench_tool {
 
@@ -27,10 +31,21 @@ struct StationOptions {
     // every port, a list sets ports 1, 2, ... one by one; empty: the preset's.
     std::vector<double> dutSensitivity;
     bool realtime = false;
+    // --record: the conversation with the tester is written to this file.
+    std::string recordFile;
+    // dizevizi replay FILE ...: the tester answers from this recording
+    // instead of the simulator (the other options still describe the station
+    // it was made on).
+    std::string replayFile;
 };
 
 // The model names --model takes.
 const std::vector<std::string>& StationModelNames();
+
+// True once a station ended with its conversation spoiled: a replay that
+// diverged from its recording, or a recording that could not be written.
+// The station said why on err when it ended.
+bool StationConversationFailed();
 
 // "ET switch", "PB switch", ... for a model type of the library.
 const char* ModelTypeName(int modelType);
@@ -38,12 +53,15 @@ const char* ModelTypeName(int modelType);
 class Station {
 public:
     Station();
+    // Prints the divergence report of a replay, or the failure of a
+    // recording, on the err given to Create.
     ~Station();
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
-    // Builds the simulated tester (the DUT sensitivity given for `segment`)
-    // and hands it to the library. 0, or the failing code (reported on err).
+    // Builds the simulated tester (the DUT sensitivity given for `segment`),
+    // or the replay of a recording, wraps it in the recorder when asked, and
+    // hands it to the library. 0, or the failing code (reported on err).
     // `make` builds a tester of another kind from the bench (benchmarks
     // count the commands that way); empty: a plain simulated tester.
     using TesterMaker = std::function<std::unique_ptr<sim::SimulatedTester>(const sim::Bench&)>;
@@ -67,7 +85,18 @@ public:
     void SetFrequencyMHz(double freqMHz);
 
 private:
-    std::unique_ptr<sim::SimulatedTester> tester_;
+    // Opens the replay or the recording the options ask for; false after
+    // reporting why not on err.
+    bool OpenConversation(const StationOptions& options, const TesterMaker& make,
+                          std::ostream& err);
+
+    sim::Bench bench_;
+    std::unique_ptr<sim::SimulatedTester> simulator_;
+    std::unique_ptr<recording::ReplayTester> replay_;
+    std::unique_ptr<recording::RecordingTester> recorder_;
+    duvedHndl* tester_ = nullptr;  // the handle the library works on
+    std::string recordFile_;
+    std::ostream* err_ = nullptr;
     int modelType_ = 0;
     std::string serial_;
     unsigned latencyMs_ = 1;
