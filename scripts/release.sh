@@ -29,7 +29,10 @@ configure_once() {
     [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
-configure_once "$native" -DDIZEVIZI_BUILD_TESTS=OFF
+# The Debian packages install under /usr, where GNUInstallDirs picks the
+# multiarch library folder; a reused tree is set to that prefix too.
+configure_once "$native" -DDIZEVIZI_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+cmake -DCMAKE_INSTALL_PREFIX=/usr "$native" >/dev/null
 cmake --build "$native" -j"$jobs"
 (cd "$native" && cpack -G DEB -B "$dist/cpack-deb")
 mv "$dist"/cpack-deb/*.deb "$dist"/cpack-deb/*.deb.sha256 "$dist"/
