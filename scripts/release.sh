@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the three release bundles into build/dist (or $DIZEVIZI_DIST_DIR):
-#   dizevizi_<version>_amd64.deb     Debian package of the native build
+#   libdizevizi1, libdizevizi-dev, dizevizi-sim, dizevizi-tools _<version>_amd64.deb
+#                                    Debian packages of the native build
 #   DIzevIzi-<version>-win32.zip     the 32-bit Windows build
 #   dizevizi-<version>-py3-none-any.whl   the Python package (when python/ exists)
 # each with a .sha256 beside it. The native and Windows builds are made in
@@ -13,7 +14,7 @@ root="$(pwd)"
 
 # The build's packages, Debian packaging, the wheel, and the Windows cross
 # build (llvm for the import library MSVC accepts).
-scripts/install-deps.sh dpkg-dev python3-pip python3-setuptools python3-wheel \
+scripts/install-deps.sh dpkg-dev file python3-pip python3-setuptools python3-wheel \
     g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 llvm
 
 dist="${DIZEVIZI_DIST_DIR:-$root/build/dist}"
