@@ -23,8 +23,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS)
 foreach(dir library/usr/${CMAKE_INSTALL_LIBDIR} simulator/usr/${DIZEVIZI_SIM_LIBDIR})
   list(APPEND CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ../${dir})
 endforeach()
-# Debug information stays in the build tree (the ABI check reads it there).
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(version "${PROJECT_VERSION}")

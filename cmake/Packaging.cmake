@@ -12,6 +12,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Multi-port switch test procedures on an R
 set(CPACK_PACKAGE_DESCRIPTION
   "The DIzevIzi shared library (C interface HXEXT_*, header DIzevIzi.h) with its CMake and pkg-config files, the tester, timer and clock libraries it is built on, the simulated tester and the dizevizi bench tool.")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# Debug information stays in the build trees (the ABI check reads it there);
+# the bundles hold stripped files.
+set(CPACK_STRIP_FILES ON)
 
 if(TARGET dizevizi_sim_shared AND NOT WIN32)
   # The simulator library is released with the library and versioned alike

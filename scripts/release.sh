@@ -40,7 +40,8 @@ mv "$dist"/cpack-deb/*.deb "$dist"/cpack-deb/*.deb.sha256 "$dist"/
 
 # Cross build with the Windows preset's toolchain (installed above).
 configure_once "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-    -DDIZEVIZI_BUILD_TESTS=OFF -DDIZEVIZI_BUILD_APPS=OFF
+    -DDIZEVIZI_BUILD_TESTS=OFF -DDIZEVIZI_BUILD_APPS=ON
+cmake -DDIZEVIZI_BUILD_APPS=ON "$windows" >/dev/null
 cmake --build "$windows" -j"$jobs"
 (cd "$windows" && cpack -G ZIP -B "$dist/cpack-zip")
 mv "$dist"/cpack-zip/*.zip "$dist"/cpack-zip/*.zip.sha256 "$dist"/
