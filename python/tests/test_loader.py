@@ -22,18 +22,21 @@ def _run(code, env):
     )
 
 
+def _first(folder, pattern):
+    return sorted(pathlib.Path(folder).rglob(pattern))[0]
+
+
 def _split_layout(library_dir, root):
-    """The installed layout, with links to the build's libraries."""
+    """The installed layout, with links to the libraries of a build folder or
+    of an unpacked package."""
     lib = root / "lib"
     sim = lib / "dizevizi-sim"
     sim.mkdir(parents=True)
-    build = pathlib.Path(library_dir)
-    os.symlink(build / "libDIzevIzi.so", lib / "libDIzevIzi.so.1")
+    os.symlink(_first(library_dir, "libDIzevIzi.so*"), lib / "libDIzevIzi.so.1")
     os.symlink("libDIzevIzi.so.1", lib / "libDIzevIzi.so")  # the development package's link name
-    os.symlink(build / "libdizevizi_sim.so", sim / "libdizevizi_sim.so.1")
+    os.symlink(_first(library_dir, "libdizevizi_sim.so*"), sim / "libdizevizi_sim.so.1")
     for name in ("libduved.so", "libvantor.so", "libosclock.so"):
-        found = next(build.rglob(name))
-        os.symlink(found, sim / name)
+        os.symlink(_first(library_dir, name), sim / name)
     return lib
 
 
