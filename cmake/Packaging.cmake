@@ -5,12 +5,16 @@
 set(CPACK_PACKAGE_NAME dizevizi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "DIzevIzi")
-set(DIZEVIZI_PACKAGE_MAINTAINER "DIzevIzi maintainers" CACHE STRING "Maintainer named in the Debian package")
+set(DIZEVIZI_PACKAGE_MAINTAINER "DIzevIzi maintainers <dizevizi@example.org>" CACHE STRING
+  "Maintainer named in the Debian packages, with an address: \"Name <mail>\"")
 set(CPACK_PACKAGE_CONTACT "${DIZEVIZI_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Multi-port switch test procedures on an RF tester handle")
 set(CPACK_PACKAGE_DESCRIPTION
   "The DIzevIzi shared library (C interface HXEXT_*, header DIzevIzi.h) with its CMake and pkg-config files, the tester, timer and clock libraries it is built on, the simulated tester and the dizevizi bench tool.")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# Debug information stays in the build trees (the ABI check reads it there);
+# the bundles hold stripped files.
+set(CPACK_STRIP_FILES ON)
 
 if(TARGET dizevizi_sim_shared AND NOT WIN32)
   # The simulator library is released with the library and versioned alike
@@ -22,33 +26,27 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME DIzevIzi-${PROJECT_VERSION}-win32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  install(FILES ${PROJECT_SOURCE_DIR}/cmake/README-Windows.txt DESTINATION . RENAME README.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/README-Windows.txt DESTINATION . RENAME README.txt
+    COMPONENT library)
+  install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT library)
+  set(DIZEVIZI_DOC_DIR doc)
   set(DIZEVIZI_EXAMPLES_DIR examples)
 else()
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The package's own libraries depend on each other; they are not looked up
-  # among the installed packages.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR})
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-  # Programs built against this version run with any later one of the major.
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-  # Debug information stays in the build tree (the ABI check reads it there).
-  set(CPACK_STRIP_FILES ON)
-  install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/dizevizi)
-  set(DIZEVIZI_EXAMPLES_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/dizevizi/examples)
+  include(${PROJECT_SOURCE_DIR}/cmake/DebianPackages.cmake)
+  install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${DIZEVIZI_DOC_DIR} COMPONENT development)
+endif()
+# The documentation: the README and the pages per reader.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${DIZEVIZI_DOC_DIR} COMPONENT development)
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${DIZEVIZI_DOC_DIR}/docs COMPONENT development)
 endif()
 
 # The example programs as sources; their CMakeLists.txt belongs to this tree.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${DIZEVIZI_EXAMPLES_DIR}
-  PATTERN CMakeLists.txt EXCLUDE)
+  COMPONENT development PATTERN CMakeLists.txt EXCLUDE)
 if(EXISTS ${PROJECT_SOURCE_DIR}/python/examples)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/examples/ DESTINATION ${DIZEVIZI_EXAMPLES_DIR}/python
-    PATTERN __pycache__ EXCLUDE)
+    COMPONENT development PATTERN __pycache__ EXCLUDE)
 endif()
 
 include(CPack)

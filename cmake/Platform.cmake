@@ -26,3 +26,23 @@ dizevizi_platform_library(vantor VANTOR_BUILD
   ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_logger.cpp)
 target_include_directories(vantor PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/vantor>)
 target_link_libraries(vantor PUBLIC osclock)
+
+# dizevizi_need_stand_ins(target): the target records every stand-in as a
+# direct dependency, even where it calls none of it. The library itself has
+# no RUNPATH (a system library must not), so a program that runs on the
+# simulator loads the stand-ins through its own RUNPATH before the library
+# asks for them by name. Programs outside this build that link the installed
+# stand-ins get the same through the targets' interface.
+function(dizevizi_need_stand_ins target)
+  target_link_libraries(${target} PRIVATE duved vantor osclock)
+  if(NOT WIN32)
+    target_link_options(${target} PRIVATE LINKER:--no-as-needed)
+  endif()
+endfunction()
+if(NOT WIN32 AND NOT DIZEVIZI_TESTER_SDK)
+  foreach(name duved vantor osclock)
+    target_link_options(${name} INTERFACE $<INSTALL_INTERFACE:LINKER:--no-as-needed>)
+  endforeach()
+  # The installed tester stand-in brings the timer and clock the library needs.
+  target_link_libraries(duved INTERFACE "$<INSTALL_INTERFACE:DIzevIzi::vantor;DIzevIzi::osclock>")
+endif()

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 start=$(date +%s)
 
-scripts/install-deps.sh abigail-tools unzip python3-venv python3-pytest
+scripts/install-deps.sh abigail-tools unzip python3-venv python3-pytest lintian file pkg-config
 
 [ -f build/default/CMakeCache.txt ] && export DIZEVIZI_NATIVE_BUILD="${DIZEVIZI_NATIVE_BUILD:-$root/build/default}"
 [ -f build/windows/CMakeCache.txt ] && export DIZEVIZI_WINDOWS_BUILD="${DIZEVIZI_WINDOWS_BUILD:-$root/build/windows}"
@@ -21,7 +21,7 @@ scripts/release.sh
 scripts/abi-check.sh "$(ls "${DIZEVIZI_NATIVE_BUILD:-$root/build/release}"/libDIzevIzi.so)"
 tests/release/abi_break.sh "$scratch/abi-break"
 
-tests/release/check_deb.sh "$(ls "$dist"/*.deb)" "$scratch/deb"
+tests/release/check_deb.sh "$dist" "$scratch/deb"
 tests/release/check_zip.sh "$(ls "$dist"/*.zip)" "$scratch/zip"
 if [ -f python/pyproject.toml ]; then
     libdir="$(dirname "$(find "$scratch/deb/root/usr" -name 'libDIzevIzi.so.1' | head -n 1)")"

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the three release bundles into build/dist (or $DIZEVIZI_DIST_DIR):
-#   dizevizi_<version>_amd64.deb     Debian package of the native build
+#   libdizevizi1, libdizevizi-dev, dizevizi-sim, dizevizi-tools _<version>_amd64.deb
+#                                    Debian packages of the native build
 #   DIzevIzi-<version>-win32.zip     the 32-bit Windows build
 #   dizevizi-<version>-py3-none-any.whl   the Python package (when python/ exists)
 # each with a .sha256 beside it. The native and Windows builds are made in
@@ -13,7 +14,7 @@ root="$(pwd)"
 
 # The build's packages, Debian packaging, the wheel, and the Windows cross
 # build (llvm for the import library MSVC accepts).
-scripts/install-deps.sh dpkg-dev python3-pip python3-setuptools python3-wheel \
+scripts/install-deps.sh dpkg-dev file python3-pip python3-setuptools python3-wheel \
     g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686 llvm
 
 dist="${DIZEVIZI_DIST_DIR:-$root/build/dist}"
@@ -29,14 +30,18 @@ configure_once() {
     [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
-configure_once "$native" -DDIZEVIZI_BUILD_TESTS=OFF
+# The Debian packages install under /usr, where GNUInstallDirs picks the
+# multiarch library folder; a reused tree is set to that prefix too.
+configure_once "$native" -DDIZEVIZI_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+cmake -DCMAKE_INSTALL_PREFIX=/usr "$native" >/dev/null
 cmake --build "$native" -j"$jobs"
 (cd "$native" && cpack -G DEB -B "$dist/cpack-deb")
 mv "$dist"/cpack-deb/*.deb "$dist"/cpack-deb/*.deb.sha256 "$dist"/
 
 # Cross build with the Windows preset's toolchain (installed above).
 configure_once "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" \
-    -DDIZEVIZI_BUILD_TESTS=OFF -DDIZEVIZI_BUILD_APPS=OFF
+    -DDIZEVIZI_BUILD_TESTS=OFF -DDIZEVIZI_BUILD_APPS=ON
+cmake -DDIZEVIZI_BUILD_APPS=ON "$windows" >/dev/null
 cmake --build "$windows" -j"$jobs"
 (cd "$windows" && cpack -G ZIP -B "$dist/cpack-zip")
 mv "$dist"/cpack-zip/*.zip "$dist"/cpack-zip/*.zip.sha256 "$dist"/

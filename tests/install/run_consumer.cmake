@@ -61,7 +61,7 @@ endif()
 set(pc_dir ${PREFIX}/${LIBDIR}/pkgconfig)
 foreach(what cflags libs)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} PKG_CONFIG_LIBDIR=${pc_dir}
-      ${PKG_CONFIG} --${what} DIzevIzi
+      ${PKG_CONFIG} --${what} DIzevIzi dizevizi-sim
     OUTPUT_VARIABLE ${what} OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "pkg-config --${what} DIzevIzi failed: ${rc}")
@@ -73,3 +73,8 @@ run_step("build the C consumer from the pkg-config file"
   ${C_COMPILER} ${c_flags} -std=c99 -Wall -Wextra -Werror -pedantic ${cflags}
     ${CONSUMER_DIR}/consumer.c -o ${consumer}/consumer_pc ${libs} -Wl,-rpath,${PREFIX}/${LIBDIR})
 run_step("run the pkg-config consumer" ${consumer}/consumer_pc)
+# The simulator's C API from its module too.
+run_step("build the simulator consumer from the pkg-config files"
+  ${C_COMPILER} ${c_flags} -std=c99 -Wall -Wextra -Werror -pedantic ${cflags}
+    ${CONSUMER_DIR}/consumer_sim.c -o ${consumer}/consumer_sim_pc ${libs} -Wl,-rpath,${PREFIX}/${LIBDIR})
+run_step("run the simulator pkg-config consumer" ${consumer}/consumer_sim_pc)

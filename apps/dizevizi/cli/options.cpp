@@ -1,12 +1,14 @@
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "DIzevIzi.h"
+#include "cli/help_format.h"
 #include "record/run_record.h"
 #include "report/text_format.h"
 
@@ -54,6 +56,21 @@ const CLI::Validator kUnsigned(
         return std::string();
     },
     "");
+
+// The plot is SVG: a name whose extension promises another format
+// (plot.png) is refused; names without one (a device, a pipe) are not.
+const CLI::Validator kSvgFileName(
+    [](std::string& text) -> std::string {
+        if (text.empty()) return "a file name is needed";
+        const std::size_t slash = text.find_last_of("/\\");
+        const std::size_t dot = text.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+        std::string ext = text.substr(dot);
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".svg") return {};
+        return "\"" + text + "\": the plot is written as SVG; name it FILE.svg";
+    },
+    "FILE.svg");
 
 // An output file option needs a name.
 const CLI::Validator kFileName(
@@ -145,7 +162,7 @@ void AddSweepShared(CLI::App* sub, Options& o) {
     sub->add_flag("--progress", s.progress, "One progress line per sweep on stderr");
     AddOutputOptions(*sub, s.files, "Write the steps as CSV");
     sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")
-        ->check(kFileName)
+        ->check(kSvgFileName)
         ->group("Output");
     AddStationOptions(*sub, o.station);
 }
@@ -320,7 +337,7 @@ void AddCompare(CLI::App& app, Options& o) {
 // -1 to run.
 int CheckCombinations(const Options& o, std::ostream& err, const std::string& help) {
     auto usage = [&](const std::string& why) {
-        err << "dizevizi: " << why << "\n\n" << help;
+        err << "dizevizi: " << why << "\n" << help;
         return kExitUsage;
     };
     if (!o.sweep.offsets.empty() && o.sweep.offsets.size() != 4)
@@ -392,14 +409,14 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
         return -1;
     if (first[0] != '-') {
         err << "dizevizi: unknown command \"" << first << "\" (the commands are info, sweep, "
-            << "sensitivity, verify, tx, cw, compare and replay)\n\n"
-            << app.help();
+            << "sensitivity, verify, tx, cw, compare and replay)\n"
+            << HelpHint(app) << "\n";
     } else if (IsCommandOption(app, first)) {
         err << "dizevizi: \"" << first << "\" came before the command; the command comes first "
-            << "and its options after it (dizevizi COMMAND [OPTIONS])\n\n"
-            << app.help();
+            << "and its options after it (dizevizi COMMAND [OPTIONS])\n"
+            << HelpHint(app) << "\n";
     } else {
-        err << "dizevizi: unknown option \"" << first << "\"\n\n" << app.help();
+        err << "dizevizi: unknown option \"" << first << "\"\n" << HelpHint(app) << "\n";
     }
     return kExitUsage;
 }
@@ -440,6 +457,8 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
         "Runs receiver PER sweeps, TX captures and CW output through the multi-port "
         "switch of a simulated station.",
         "dizevizi");
+    // Before the commands: each one takes the formatter over when added.
+    app.formatter(std::make_shared<ReadableFormatter>());
     app.require_subcommand(1, 1);
     CLI::App* info =
         app.add_subcommand("info", "Library and switch layer versions, detected model, serial");
@@ -451,6 +470,8 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     AddTx(app, o);
     AddCw(app, o);
     AddCompare(app, o);
+    // Listed with the others; its line is parsed apart (ParseReplay).
+    app.add_subcommand("replay", "Runs a command against a recording made with --record");
     app.set_version_flag("--version", VersionText(), "The tool's and the library's versions");
     o.commandLine = JoinCommandLine(argc, argv);
     // Set after the commands: they would take it over.
@@ -472,10 +493,10 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
         out << app.help("", CLI::AppFormatMode::All);
         return kExitOk;
     } catch (const CLI::ParseError& e) {
-        err << "dizevizi: " << e.what() << "\n\n" << HelpOf(app);
+        err << "dizevizi: " << ParseErrorLine(e) << "\n" << HelpHint(app) << "\n";
         return kExitUsage;
     }
-    return CheckCombinations(o, err, HelpOf(app));
+    return CheckCombinations(o, err, HelpHint(app) + "\n");
 }
 
 }  // namespace bench_tool

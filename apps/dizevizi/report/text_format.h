@@ -8,7 +8,9 @@ namespace bench_tool {
 
 // printf-style formatting through vsnprintf into a fixed buffer; a result
 // longer than the buffer is cut.
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+__attribute__((format(gnu_printf, 1, 2)))  // the C99 printf of __USE_MINGW_ANSI_STDIO
+#elif defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 std::string

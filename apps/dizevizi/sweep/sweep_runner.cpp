@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "DIzevIzi.h"
 #include "duved.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
+#include "sweep/progress_ticker.h"
 
 namespace bench_tool {
 
@@ -135,7 +137,17 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
         // The debug switch only stores the flag and returns 0; a sweep that
         // fails turns it off again below.
         if (keep) HXEXT_DBG_KeepVsaVsgInSequenceMode(i + 1 < parts.size() ? 1 : 0);
-        int rc = RunProcedure(kind, args, run.triggerDbm, call);
+        int rc = 0;
+        {
+            // A long sweep is one call: a line every few seconds while it plays.
+            std::unique_ptr<ProgressTicker> ticker;
+            if (run.progress)
+                ticker = std::make_unique<ProgressTicker>(
+                    progress,
+                    TextFormat("sweep %zu/%zu playing %zu steps", i + 1, parts.size(), part.steps),
+                    part.playbackMs / 1000.0);
+            rc = RunProcedure(kind, args, run.triggerDbm, call);
+        }
         if (rc != 0 && keep) HXEXT_DBG_KeepVsaVsgInSequenceMode(0);
         if (rc != 0) {
             ReportFailure(err, call, rc);

@@ -56,17 +56,17 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         std::string args;
         const char* message;
     } cases[] = {
-        {"", "A subcommand is required"},
+        {"", "give one command: info, sweep,"},
         {"calibrate", "calibrate"},
         {"sweep --colour red", "--colour"},
         {"sweep --per-limit 150", "--per-limit"},
         {"sweep --ports 1,5", "--ports"},
-        {"sweep --offsets 1,2", "--offsets"},
-        {"sweep --packets 0", "--packets"},
+        {"sweep --offsets 1,2", "--offsets takes 4 values, not 2"},
+        {"sweep --packets 0", "--packets: 0 is below 1"},
         {"sweep --step x", "--step"},
         {"sweep --model et4", "--model"},
         {"sweep --plan missing.json", "missing.json"},
-        {"sweep --plan plan.json --from -70", "excludes"},
+        {"sweep --plan plan.json --from -70", "--from and --plan cannot be given together"},
         {"tx --captures 300", "--captures"},
         {powers129, "at most 128 steps"},
         {"cw --level", "--level"},
@@ -92,6 +92,8 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         {"info --dut-sensitivity nan", "--dut-sensitivity: \"nan\" is not a number"},
         {"info --seed -1", "--seed: \"-1\" is not a whole number of 0 or more"},
         {"sweep --csv ''", "--csv: a file name is needed"},
+        {"sweep --plot plot.png", "--plot: \"plot.png\": the plot is written as SVG"},
+        {"sweep sweep", "unexpected argument: sweep"},
         {"--model pb info", "\"--model\" came before the command"},
     };
     ToolDir dir;
@@ -100,11 +102,14 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         ToolRun run = dir.Run(c.args);
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
-        // The usage of the command named, under the tool's name.
-        std::string usage = "Usage: dizevizi ";
+        // One line saying what is wrong, then where the help of the command
+        // named is: never the whole help.
+        std::string hint = "Run \"dizevizi --help\" for the commands.\n";
         for (const char* command : {"info", "sweep", "tx", "cw", "compare"})
-            if (c.args.rfind(std::string(command) + " ", 0) == 0) usage += command;
-        EXPECT_NE(run.err.find(usage), std::string::npos) << c.args << ": " << run.err;
+            if (c.args.rfind(std::string(command) + " ", 0) == 0 || c.args == command)
+                hint = std::string("Run \"dizevizi ") + command + " --help\" for its options.\n";
+        EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), hint) << c.args << ": " << run.err;
+        EXPECT_EQ(run.err.find("Usage:"), std::string::npos) << c.args << ": " << run.err;
         // No limit shows as the largest double.
         EXPECT_EQ(run.err.find("179769313"), std::string::npos) << c.args << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.args;
@@ -120,14 +125,24 @@ TEST(ErrorTest, HelpOfEachCommandNamesTheTool) {
             << run.out;
         EXPECT_NE(run.out.find("\"dizevizi COMMAND --help\" lists the options"), std::string::npos)
             << run.out;
+        // Every command is listed, replay too.
+        for (const char* command :
+             {"info", "sweep", "sensitivity", "verify", "tx", "cw", "compare", "replay"})
+            EXPECT_NE(run.out.find(std::string("\n  ") + command + " "), std::string::npos)
+                << command << "\n" << run.out;
     }
-    for (const char* command : {"info", "sweep", "tx", "cw"}) {
+    for (const char* command : {"info", "sweep", "sensitivity", "verify", "tx", "cw", "compare"}) {
         ToolRun run = dir.Run(std::string(command) + " --help");
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find(std::string("Usage: dizevizi ") + command + " [OPTIONS]"),
                   std::string::npos)
             << run.out;
+        // Types in words, not the parser's ("TEXT:FILE", "INT:INT in [1 - 4]").
+        for (const char* raw : {"TEXT:", "INT:", "FLOAT", "UINT", " in [", "Excludes"})
+            EXPECT_EQ(run.out.find(raw), std::string::npos) << command << ": " << raw << "\n" << run.out;
     }
+    EXPECT_NE(dir.Run("sweep --help").out.find("--packets INTEGER >= 1 (default 200)"), std::string::npos);
+    EXPECT_NE(dir.Run("sweep --help").out.find("--ports INTEGER 1..4,..."), std::string::npos);
 }
 
 TEST(ErrorTest, PlansTheStationCannotRunAreRefusedBeforeRunning) {
