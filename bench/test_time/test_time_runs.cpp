@@ -108,8 +108,9 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
     using namespace bench_tool;
     StationRounds rounds = Rounds(run);
     std::vector<VerifyOutcome> outcomes;
-    if (RunVerify(1, limitDbm, SequentialTestOf(run.options), std::ref(rounds), outcomes) != 0)
-        return false;
+    VerifySettings settings = VerifySettingsOf(run.options);
+    settings.limitDbm = limitDbm;
+    if (RunVerify(1, settings, std::ref(rounds), outcomes) != 0) return false;
     sample.stationMs = rounds.cost().stationMs;
     sample.packets = outcomes[0].sent;
     sample.rounds = outcomes[0].rounds;

@@ -252,6 +252,11 @@ void AddVerify(CLI::App& app, Options& o) {
     sub->add_option("--max-packets", v.maxPackets,
                     "Most packets per port (default: three times a fixed-count test's)")
         ->check(CLI::Range(1, 10000000));
+    sub->add_option("--width", v.widthDb,
+                    "Waterfall width, 90 % to 1 % PER, dB, by which the PER limit is moved from "
+                    "--limit to the level the port receives")
+        ->check(NumberIn(0.05, 30.0))
+        ->capture_default_str();
     AddSweepShared(sub, o);
 }
 
