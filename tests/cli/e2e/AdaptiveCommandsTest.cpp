@@ -114,6 +114,34 @@ TEST(AdaptiveCommandsTest, VerifyDecidesAtTheLimitAtTheDutPort) {
     }
 }
 
+TEST(AdaptiveCommandsTest, SensitivityCutShortByAFailureJudgesNothing) {
+    // The recording of a two-port search replayed without its last quarter:
+    // the library call of a later round fails, and the estimates of the
+    // rounds before are no measurement to pass or fail.
+    ToolDir dir;
+    ASSERT_EQ(dir.Run("sensitivity --ports 1,2 --record full.jsonl").status, 0);
+    std::istringstream lines(dir.Read("full.jsonl"));
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) kept.push_back(line);
+    std::string cut;
+    for (size_t i = 0; i < kept.size() * 3 / 4; ++i) cut += kept[i] + "\n";
+    dir.Write("cut.jsonl", cut);
+    const ToolRun run = dir.Run("replay cut.jsonl sensitivity --ports 1,2 --limit -88 --json s.json");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.find(": pass"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(": fail"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("port 2, segment 0 (6 Mb/s): sensitivity not measured"),
+              std::string::npos)
+        << run.out;
+    const nlohmann::json doc = nlohmann::json::parse(dir.Read("s.json"));
+    EXPECT_EQ(doc["outcome"], "error");
+    ASSERT_EQ(doc["measurements"].size(), 2u);
+    for (const nlohmann::json& m : doc["measurements"]) {
+        EXPECT_EQ(m["outcome"], "not measured");
+        EXPECT_TRUE(m["value"].is_null());
+    }
+}
+
 TEST(AdaptiveCommandsTest, PbPlanSplitIntoSweepsPlaysEveryStepWithTheModeKept) {
     // 256 steps at 54 Mb/s run as three PB sweeps; the switch stays in
     // sequence mode between them, and every step must still be played.
