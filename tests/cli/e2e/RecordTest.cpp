@@ -240,5 +240,34 @@ TEST(RecordTest, RepeatGivesTheSpreadAndCompareJudgesTheDifference) {
     EXPECT_EQ(dir.Run("compare a.json not.json").status, 2);
 }
 
+TEST(RecordTest, CompareRefusesOtherQuantitiesAndNamesOtherSettings) {
+    ToolDir dir;
+    ASSERT_EQ(dir.Run("sweep --ports 1 --json a.json").status, 0);
+    ASSERT_EQ(dir.Run("sweep --ports 1 --per-limit 1 --json onepercent.json").status, 0);
+    json otherRate = ReadJson(dir, "a.json");
+    for (json& m : otherRate["measurements"]) m["rateMbps"] = 54.0;
+    dir.Write("rate.json", otherRate.dump());
+    // Other PER limits or rates are other quantities: refused.
+    const struct {
+        const char* file;
+        const char* why;
+    } refused[] = {{"onepercent.json", "a.json has the level of 10 % PER, onepercent.json of 1 % PER"},
+                   {"rate.json", "a.json is at 6 Mb/s, rate.json at 54 Mb/s"}};
+    for (const auto& r : refused) {
+        const ToolRun run = dir.Run(std::string("compare a.json ") + r.file);
+        EXPECT_EQ(run.status, 2) << r.file << "\n" << run.out;
+        EXPECT_NE(run.err.find(r.why), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("difference"), std::string::npos) << run.out;
+    }
+    // Another frequency, model and station are compared, and said.
+    ASSERT_EQ(dir.Run("sweep --model mimo --ports 1 --freq 2437 --json mimo.json").status, 0);
+    const ToolRun run = dir.Run("compare a.json mimo.json --tolerance 3");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* line : {"frequency differs: 2412 MHz -> 2437 MHz\n",
+                             "model differs: et -> mimo\n", "station serial differs: "})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_EQ(dir.Run("compare a.json a.json").out.find("differs"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace cli_e2e
