@@ -72,7 +72,9 @@ struct TxOptions {
     int port = 1;  // DUT port whose transmitter is captured
     double triggerDbm = -25.0;
     double freqMHz = 2412.0;
-    std::vector<double> limitDbm;  // --limit LOW,HIGH: band of the DUT power
+    std::vector<double> limitDbm;  // --limit LOW,HIGH: one band of the DUT power at every step
+    // --tolerance DB: each step's DUT power within its expected power +- DB.
+    std::optional<double> toleranceDb;
     OutputOptions files;
 };
 

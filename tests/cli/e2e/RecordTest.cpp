@@ -161,6 +161,7 @@ TEST(RecordTest, RecordsOfEveryCommandMatchTheSchema) {
         {"sweep --from -100 --to -104 --ports 2 --json notreached.json", 3},
         {"tx --model mimo --power 15,10 --limit 14,16 --json tx.json", 0},
         {"tx --model et --limit 16,18 --json txfail.json", 3},
+        {"tx --power 15,10 --tolerance 1 --dut-tx-power 15,10 --json txsteps.json", 0},
         {"cw --model zelb --level -45 --limit -46,-44 --json cw.json", 0},
         {"cw --model et --json cwerror.json", 1},
         {"sensitivity --segment 0,1 --limit -89.8 --json sensitivity.json", 3},
