@@ -48,8 +48,8 @@ ToolResult RunTool(const std::string& line) {
     bench_tool::Options options;
     std::ostringstream out, err;
     ToolResult r;
-    r.status = bench_tool::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options,
-                                            out, err);
+    r.status =
+        bench_tool::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, out, err);
     if (r.status < 0) r.status = bench_tool::RunCommand(options, out, err);
     r.out = out.str();
     r.err = err.str();
@@ -88,10 +88,9 @@ std::string StationWords(const Dut& dut) {
 std::vector<Verdict> ReceiverRun(const std::string& command, const Dut& dut) {
     std::mt19937_64 draw(dut.seed);
     const double limit = std::uniform_real_distribution<double>(-91.0, -89.0)(draw);
-    const ToolResult r =
-        RunTool(command + StationWords(dut) +
-                TextFormat(" --ports 1 --limit %.4f --dut-sensitivity %.4f", limit,
-                           limit + dut.distanceDb));
+    const ToolResult r = RunTool(command + StationWords(dut) +
+                                 TextFormat(" --ports 1 --limit %.4f --dut-sensitivity %.4f", limit,
+                                            limit + dut.distanceDb));
     return {OfStatus(r.status)};
 }
 
@@ -111,9 +110,9 @@ std::vector<Verdict> TxRun(const Dut& dut) {
         const double truth = dut.upperEdge ? edge + dut.distanceDb : edge - dut.distanceDb;
         told += TextFormat("%s%.4f", told.empty() ? "" : ",", truth - deviation);
     }
-    const ToolResult r = RunTool("tx" + StationWords(dut) + " --power 15,10,5" +
-                                 TextFormat(" --tolerance %g", kTxToleranceDb) +
-                                 " --dut-tx-power " + told);
+    const ToolResult r =
+        RunTool("tx" + StationWords(dut) + " --power 15,10,5" +
+                TextFormat(" --tolerance %g", kTxToleranceDb) + " --dut-tx-power " + told);
     std::vector<Verdict> verdicts;
     for (int step = 1; step <= 3; ++step)
         verdicts.push_back(OfStatus(r.status) == Verdict::Error
@@ -137,8 +136,8 @@ bool CwTruth(const Dut& dut, double levelDbm, double& truth) {
     HXEXT_MpsSetVsgCW(0, 0, levelDbm);
     auto* simulator = dynamic_cast<sim::SimulatedTester*>(&station.tester());
     if (simulator == nullptr) return false;
-    truth = station.tester().vsgSettings->vsgPort->rfGainDb +
-            simulator->firmware().box.ActualGainDb(0);
+    truth =
+        station.tester().vsgSettings->vsgPort->rfGainDb + simulator->firmware().box.ActualGainDb(0);
     return true;
 }
 
@@ -150,8 +149,9 @@ std::vector<Verdict> CwRun(const Dut& dut) {
     double truth = 0.0;
     if (!CwTruth(dut, level, truth)) return {Verdict::Error};
     const double low = dut.upperEdge ? truth - dut.distanceDb - 3.0 : truth + dut.distanceDb;
-    const ToolResult r = RunTool("cw" + StationWords(dut) +
-                                 TextFormat(" --level %.4f --limit %.4f,%.4f", level, low, low + 3.0));
+    const ToolResult r =
+        RunTool("cw" + StationWords(dut) +
+                TextFormat(" --level %.4f --limit %.4f,%.4f", level, low, low + 3.0));
     if (OfStatus(r.status) == Verdict::Error) return {Verdict::Error};
     return {OfLine(r.out, "port 1:")};
 }

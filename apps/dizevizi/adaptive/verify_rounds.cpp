@@ -109,7 +109,8 @@ int RunVerify(size_t targets, const VerifySettings& s, const RoundRunner& run,
             }
             if (o.sent == sentBefore) return kNothingCounted;
             o.decision = state.test.Decide(o.sent, o.errors);
-            o.atMaximum = o.decision != Decision::Undecided && !state.test.Crossed(o.sent, o.errors);
+            o.atMaximum =
+                o.decision != Decision::Undecided && !state.test.Crossed(o.sent, o.errors);
         }
     }
 }

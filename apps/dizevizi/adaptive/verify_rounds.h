@@ -42,12 +42,12 @@ constexpr double kMaxMoveDb = 1.0;
 
 struct VerifyOutcome {
     Decision decision = Decision::Undecided;
-    bool atMaximum = false;  // decided at the maximum count, not by a bound
+    bool atMaximum = false;        // decided at the maximum count, not by a bound
     int64_t sent = 0, errors = 0;  // counted at the received level the test judges
     int rounds = 0;
-    double playedDbm = 0.0;    // target level of the rounds the test judges
-    double receivedDbm = 0.0;  // level the port received there, as the reader reports it
-    bool levelKnown = false;   // a round has reported the received level
+    double playedDbm = 0.0;              // target level of the rounds the test judges
+    double receivedDbm = 0.0;            // level the port received there, as the reader reports it
+    bool levelKnown = false;             // a round has reported the received level
     double goodPer = 0.0, badPer = 0.0;  // the test's PERs at the received level
 };
 

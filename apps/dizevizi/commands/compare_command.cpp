@@ -91,8 +91,7 @@ std::string Unlike(const CurveKey& key, const Quantity& a, const Quantity& b,
     const std::string curve = TextFormat("port %d, segment %d", key.first, key.second);
     if (differ(a.perLimitPercent, b.perLimitPercent))
         return TextFormat("%s: %s has the level of %g %% PER, %s of %g %% PER", curve.c_str(),
-                          c.before.c_str(), a.perLimitPercent, c.after.c_str(),
-                          b.perLimitPercent);
+                          c.before.c_str(), a.perLimitPercent, c.after.c_str(), b.perLimitPercent);
     if (differ(a.rateMbps, b.rateMbps))
         return TextFormat("%s: %s is at %g Mb/s, %s at %g Mb/s", curve.c_str(), c.before.c_str(),
                           a.rateMbps, c.after.c_str(), b.rateMbps);

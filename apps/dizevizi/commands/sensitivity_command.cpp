@@ -76,9 +76,10 @@ Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const 
         m.extra["precisionReached"] = o.precise;
         // Judged all the same: the estimate stands, only less sharply.
         if (!o.precise && m.note.empty())
-            m.note = TextFormat("interval wider than %g dB either side: --max-packets or "
-                                "--max-rounds reached",
-                                options.sensitivity.precisionDb);
+            m.note = TextFormat(
+                "interval wider than %g dB either side: --max-packets or "
+                "--max-rounds reached",
+                options.sensitivity.precisionDb);
     }
     return m;
 }

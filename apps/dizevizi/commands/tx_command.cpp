@@ -54,9 +54,9 @@ Measurement DutPower(const TxOptions& t, int step, const StepPower& p, double of
 
 CsvTable TxTable(const std::vector<Measurement>& powers) {
     CsvTable t;
-    t.columns = {"step",          "port",          "expected_dbm", "captures",
-                 "length_us",     "measured_dbm",  "gain_offset_db", "dut_power_dbm",
-                 "difference_db", "low_limit",     "high_limit",     "outcome"};
+    t.columns = {"step",          "port",         "expected_dbm",   "captures",
+                 "length_us",     "measured_dbm", "gain_offset_db", "dut_power_dbm",
+                 "difference_db", "low_limit",    "high_limit",     "outcome"};
     auto optional = [](const nlohmann::json& v) {
         return v.is_number() ? CsvNumber(v.get<double>(), 3) : std::string();
     };

@@ -29,7 +29,8 @@ constexpr double kSameLevelDb = 0.005;
 
 std::string OutcomeText(const RoundTarget& target, const VerifyOutcome& o, const Options& options) {
     const VerifyOptions& v = options.verify;
-    std::string where = TextFormat("PER %.2f %% (limit %g %%)", PerPercent(o), options.sweep.perLimit);
+    std::string where =
+        TextFormat("PER %.2f %% (limit %g %%)", PerPercent(o), options.sweep.perLimit);
     if (o.levelKnown && std::fabs(o.receivedDbm - v.limitDbm) >= kSameLevelDb)
         where = TextFormat(
             "PER %.2f %% at the %.2f dBm the port received (limit %g %% at %.2f dBm is %.2f %% "
@@ -114,11 +115,11 @@ int RunVerify(const Options& options, std::ostream& out, std::ostream& err) {
     const int status = OpenRoundStation(options, "verify", probe, station, targets, run, err);
     if (status != kExitOk) return status;
     const VerifySettings settings = VerifySettingsOf(options);
-    run.plan = {{"levelDbm", v.limitDbm},         {"segments", options.roundSegments},
-                {"ports", s.single.ports},        {"perLimitPercent", s.perLimit},
-                {"riskPercent", v.riskPercent},   {"badFactor", v.badFactor},
-                {"widthDb", v.widthDb},
-                {"maxPackets", settings.TestAt(v.limitDbm).maxPackets()}};
+    run.plan = {
+        {"levelDbm", v.limitDbm},       {"segments", options.roundSegments},
+        {"ports", s.single.ports},      {"perLimitPercent", s.perLimit},
+        {"riskPercent", v.riskPercent}, {"badFactor", v.badFactor},
+        {"widthDb", v.widthDb},         {"maxPackets", settings.TestAt(v.limitDbm).maxPackets()}};
     StationRounds rounds(station, TimingOf(station, s), RoundSweepRun(s), targets, err);
     std::vector<VerifyOutcome> outcomes;
     const int rc = RunVerify(targets.size(), settings, std::ref(rounds), outcomes);

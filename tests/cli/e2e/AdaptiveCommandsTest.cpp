@@ -126,7 +126,8 @@ TEST(AdaptiveCommandsTest, SensitivityCutShortByAFailureJudgesNothing) {
     std::string cut;
     for (size_t i = 0; i < kept.size() * 3 / 4; ++i) cut += kept[i] + "\n";
     dir.Write("cut.jsonl", cut);
-    const ToolRun run = dir.Run("replay cut.jsonl sensitivity --ports 1,2 --limit -88 --json s.json");
+    const ToolRun run =
+        dir.Run("replay cut.jsonl sensitivity --ports 1,2 --limit -88 --json s.json");
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_EQ(run.out.find(": pass"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(": fail"), std::string::npos) << run.out;

@@ -252,8 +252,9 @@ TEST(RecordTest, CompareRefusesOtherQuantitiesAndNamesOtherSettings) {
     const struct {
         const char* file;
         const char* why;
-    } refused[] = {{"onepercent.json", "a.json has the level of 10 % PER, onepercent.json of 1 % PER"},
-                   {"rate.json", "a.json is at 6 Mb/s, rate.json at 54 Mb/s"}};
+    } refused[] = {
+        {"onepercent.json", "a.json has the level of 10 % PER, onepercent.json of 1 % PER"},
+        {"rate.json", "a.json is at 6 Mb/s, rate.json at 54 Mb/s"}};
     for (const auto& r : refused) {
         const ToolRun run = dir.Run(std::string("compare a.json ") + r.file);
         EXPECT_EQ(run.status, 2) << r.file << "\n" << run.out;

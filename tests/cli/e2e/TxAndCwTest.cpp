@@ -45,7 +45,8 @@ TEST(TxTest, ToleranceJudgesEachStepAgainstItsOwnExpectedPower) {
         const char* dut;
         int status;
         const char* outcomes;  // per step
-    } cases[] = {{"", 3, "pff"}, {" --dut-tx-power 15,10,5", 0, "ppp"},
+    } cases[] = {{"", 3, "pff"},
+                 {" --dut-tx-power 15,10,5", 0, "ppp"},
                  {" --dut-tx-power 15,10,3.4", 3, "ppf"}};
     for (const char* model : {"et", "pb", "mimo"})
         for (const auto& c : cases) {
@@ -62,8 +63,8 @@ TEST(TxTest, ToleranceJudgesEachStepAgainstItsOwnExpectedPower) {
                 EXPECT_EQ(m["expectedDbm"], expected[i]);
                 EXPECT_EQ(m["limits"]["low"], expected[i] - 1.0);
                 EXPECT_EQ(m["limits"]["high"], expected[i] + 1.0);
-                EXPECT_NEAR(m["differenceDb"].get<double>(),
-                            m["value"].get<double>() - expected[i], 1e-9);
+                EXPECT_NEAR(m["differenceDb"].get<double>(), m["value"].get<double>() - expected[i],
+                            1e-9);
                 EXPECT_EQ(m["outcome"], std::string(c.outcomes[i] == 'p' ? "pass" : "fail"))
                     << model << c.dut << " step " << i + 1;
             }
