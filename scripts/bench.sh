@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds the benchmarks in the Release preset "bench" and runs them: the
 # Google Benchmark programs with any arguments given (e.g.
-# --benchmark_filter=Sweep), then the two programs that print the tables of
-# test time (bench_test_time) and sweep cost (bench_sweep_cost).
+# --benchmark_filter=Sweep), then the programs that print the tables of
+# test time (bench_test_time), sweep cost (bench_sweep_cost) and wrong
+# verdicts (bench_verdicts).
 # "scripts/bench.sh build" only builds them; "scripts/bench.sh quick" builds
-# them and runs the two table programs for a few seeds (what CI does).
+# them and runs the table programs for a few seeds (what CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,7 @@ case "${1:-}" in
     quick)
         "$bin/bench_test_time" --seeds 10 --bound-seeds 20
         "$bin/bench_sweep_cost" --quick
+        "$bin/bench_verdicts" --duts 20
         exit 0
         ;;
 esac
@@ -25,3 +27,4 @@ for program in "$bin/bench_station" "$bin/bench_channel"; do
 done
 "$bin/bench_test_time"
 "$bin/bench_sweep_cost"
+"$bin/bench_verdicts"

@@ -62,6 +62,10 @@ struct DutPort {
     double waterfallDb = 2.0;          // level span from 90 % PER down to 1 % PER
     double txPowerDbm = 15.0;          // transmitter output power
     double txErrorDb = 0.0;            // fixed deviation of the transmitter from txPowerDbm
+    // Output power at step k of a TX sequence, for a DUT told to step its
+    // power; steps beyond the list (all of them when it is empty) transmit
+    // at txPowerDbm. txErrorDb is added to every step.
+    std::vector<double> txStepPowerDbm;
 };
 
 // Fault injection: each field turns on one misbehaviour of the instrument.

@@ -20,4 +20,10 @@ double DutModel::TransmitPowerDbm(int port) const {
     return p.txPowerDbm + p.txErrorDb;
 }
 
+double DutModel::TransmitPowerDbm(int port, size_t step) const {
+    const DutPort& p = bench_.dut[static_cast<size_t>(port & 3)];
+    if (step >= p.txStepPowerDbm.size()) return TransmitPowerDbm(port);
+    return p.txStepPowerDbm[step] + p.txErrorDb;
+}
+
 }  // namespace sim

@@ -2,6 +2,8 @@
 // sensitivity, and a transmitter with a set power.
 #pragma once
 
+#include <cstddef>
+
 #include "bench.h"
 
 namespace sim {
@@ -14,8 +16,10 @@ public:
     // segment `segment` at `levelDbm`: 10 % at the sensitivity, falling from
     // 90 % to 1 % over the port's waterfall width.
     double PacketErrorRate(int port, unsigned segment, double levelDbm) const;
-    // Output power of the port's transmitter, dBm.
+    // Output power of the port's transmitter, dBm: outside a sequence, and
+    // at step `step` (from 0) of a TX sequence.
     double TransmitPowerDbm(int port) const;
+    double TransmitPowerDbm(int port, size_t step) const;
 
 private:
     const Bench& bench_;

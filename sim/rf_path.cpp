@@ -124,8 +124,9 @@ std::vector<PlannedStep> TransmitPlan(const Firmware& fw) {
             PbTransmitStep r = DecodePbTransmitStep(rec);
             PlannedStep s;
             s.captureUs = static_cast<double>(r.captureCount) * r.captureLengthUs;
-            s.analyserPowerDbm =
-                AnalyserOn(fw) ? fw.dut.TransmitPowerDbm(port) - r.regulationCode : kNoSignalDbm;
+            s.analyserPowerDbm = AnalyserOn(fw)
+                                     ? fw.dut.TransmitPowerDbm(port, plan.size()) - r.regulationCode
+                                     : kNoSignalDbm;
             plan.push_back(s);
         }
         return plan;
@@ -138,7 +139,7 @@ std::vector<PlannedStep> TransmitPlan(const Firmware& fw) {
         for (unsigned ch = 0; ch < 4 && AnalyserOn(fw); ++ch) {
             int port = DutPortOfChannel(fw, ch);
             if (port < 0 || (r.portMask & (1u << ch)) == 0) continue;
-            double dutDbm = fw.dut.TransmitPowerDbm(port);
+            double dutDbm = fw.dut.TransmitPowerDbm(port, plan.size());
             double dbm =
                 dutDbm + fw.box.ActualGainDb(ch, fw.box.channel(ch).freqMHz, r.attnIndex[ch]);
             s.analyserPowerDbm = SumDbm(s.analyserPowerDbm, dbm);

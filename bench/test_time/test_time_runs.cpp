@@ -108,8 +108,9 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
     using namespace bench_tool;
     StationRounds rounds = Rounds(run);
     std::vector<VerifyOutcome> outcomes;
-    if (RunVerify(1, limitDbm, SequentialTestOf(run.options), std::ref(rounds), outcomes) != 0)
-        return false;
+    VerifySettings settings = VerifySettingsOf(run.options);
+    settings.limitDbm = limitDbm;
+    if (RunVerify(1, settings, std::ref(rounds), outcomes) != 0) return false;
     sample.stationMs = rounds.cost().stationMs;
     sample.packets = outcomes[0].sent;
     sample.rounds = outcomes[0].rounds;
@@ -144,8 +145,9 @@ struct Column {
     }
 };
 
-// The level the DUT port really receives when verify plays at `limitDbm`:
-// the target plus the switch's gain error, as the reader reports it.
+// The level the DUT port receives when verify plays at `limitDbm`: the
+// target plus the switch's gain error, as the reader reports it. Verify
+// decides at the limit all the same; the DUTs are placed from the limit.
 bool ReceivedLevel(const Settings& s, double limitDbm, double& received) {
     std::unique_ptr<Run> run = Open(s, 1, limitDbm);
     if (!run) return false;
@@ -217,7 +219,8 @@ int RunAll(const Settings& s, std::ostream& out) {
     const double badOffset = scale * (std::log(bad / (1.0 - bad)) - logitGood);
     const FixedCountTest fixedTest = FixedCount(good, bad, defaults.verify.riskPercent / 100.0);
     out << TextFormat(
-        "verify at %.1f dBm (the DUT port receives %.2f dBm): PER limit %g %%, bad DUT at %g x the "
+        "verify at %.1f dBm at the DUT port (played there, the port receives %.2f dBm; DUTs placed "
+        "from the limit): PER limit %g %%, bad DUT at %g x the "
         "limit, risk %g %%; a fixed-count test with the same risks needs %lld packets (pass with "
         "at most %lld lost)\n\n",
         s.limitDbm, received, defaults.sweep.perLimit, defaults.verify.badFactor,
@@ -227,7 +230,7 @@ int RunAll(const Settings& s, std::ostream& out) {
            "  packets / fixed  mean rounds  mean station s  p95 station s\n";
     struct Case {
         const char* name;
-        double offsetDb;  // DUT sensitivity minus the received level
+        double offsetDb;  // DUT sensitivity minus the limit
         Decision right;
         int runs;
     } cases[] = {
@@ -242,7 +245,7 @@ int RunAll(const Settings& s, std::ostream& out) {
         for (int i = 0; i < c.runs; ++i) {
             Sample v;
             std::unique_ptr<Run> run =
-                Open(s, 5000 + static_cast<uint64_t>(i), received + c.offsetDb);
+                Open(s, 5000 + static_cast<uint64_t>(i), s.limitDbm + c.offsetDb);
             if (!run || !Verify(*run, s.limitDbm, v)) {
                 Failed(out, "verify", 5000 + static_cast<uint64_t>(i), run.get(), failures);
                 continue;

@@ -131,9 +131,12 @@ int SearchSensitivity(size_t targets, const SearchSettings& s, const RoundRunner
             const std::vector<CountedLevel>& mine = counted[round.target];
             ++o.rounds;
             for (size_t i = before[round.target]; i < mine.size(); ++i) o.packets += mine[i].sent;
+            o.finished = true;
             if (Judge(mine, r == 0, s, o)) continue;
             TargetRound more = NextRound(round.target, mine, o.fit, s, o.packets);
-            if (!more.levels.empty() && r + 1 < s.maxRounds) next.push_back(more);
+            if (more.levels.empty() || r + 1 >= s.maxRounds) continue;
+            o.finished = false;
+            next.push_back(more);
         }
         rounds = next;
     }

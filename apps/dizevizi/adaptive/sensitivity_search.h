@@ -46,6 +46,7 @@ struct TargetOutcome {
     bool precise = false;  // the interval is as narrow as asked
     int64_t packets = 0;
     int rounds = 0;
+    bool finished = false;  // the search ended for this target (not cut short by a failure)
 };
 
 // The first round's levels: from `fromDbm` towards `toDbm` in search steps,

@@ -98,6 +98,11 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->delimiter(',')
         ->check(NumberIn(-150.0, 30.0))
         ->group("Station");
+    sub.add_option("--dut-tx-power", s.dutTxPower,
+                   "DUT transmit power, dBm; a comma list gives one per step of a TX sequence")
+        ->delimiter(',')
+        ->check(NumberIn(-60.0, 40.0))
+        ->group("Station");
     sub.add_flag("--realtime", s.realtime, "Run on the real clock instead of simulated time")
         ->group("Station");
     sub.add_option("--record", s.recordFile,
@@ -269,6 +274,11 @@ void AddVerify(CLI::App& app, Options& o) {
     sub->add_option("--max-packets", v.maxPackets,
                     "Most packets per port (default: three times a fixed-count test's)")
         ->check(CLI::Range(1, 10000000));
+    sub->add_option("--width", v.widthDb,
+                    "Waterfall width, 90 % to 1 % PER, dB, by which the PER limit is moved from "
+                    "--limit to the level the port receives")
+        ->check(NumberIn(0.05, 30.0))
+        ->capture_default_str();
     AddSweepShared(sub, o);
 }
 
@@ -300,7 +310,12 @@ void AddTx(CLI::App& app, Options& o) {
         ->check(Number(Bound::Any))
         ->capture_default_str();
     AddFreq(*sub, t.freqMHz, "Analyser frequency, MHz");
-    AddBand(*sub, t.limitDbm, "Band the DUT power of every step must lie in, dBm");
+    AddBand(*sub, t.limitDbm, "One band the DUT power of every step must lie in, dBm");
+    sub->add_option_function<double>(
+           "--tolerance", [&t](const double& v) { t.toleranceDb = v; },
+           "Largest difference of each step's DUT power from its --power, dB")
+        ->check(Number(Bound::NonNegative))
+        ->type_name("DB");
     AddOutputOptions(*sub, t.files, "Write the steps as CSV");
     AddStationOptions(*sub, o.station);
 }
@@ -344,12 +359,18 @@ int CheckCombinations(const Options& o, std::ostream& err, const std::string& he
         return usage("--offsets takes four values, one per DUT port");
     if (o.command == "tx" && o.tx.powerDbm.size() > 128)
         return usage("--power takes at most 128 steps");
+    if (o.tx.toleranceDb && !o.tx.limitDbm.empty())
+        return usage(
+            "--tolerance judges each step against its own --power, --limit every step against "
+            "one band: give one of them");
     for (const std::vector<double>* band : {&o.tx.limitDbm, &o.cw.limitDbm})
         if (band->size() == 2 && (*band)[0] > (*band)[1])
             return usage(
                 TextFormat("--limit %g,%g: the low end comes first", (*band)[0], (*band)[1]));
     if (o.station.dutSensitivity.size() > 4)
         return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
+    if (o.station.dutTxPower.size() > 128)
+        return usage("--dut-tx-power takes one value, or one per TX step (at most 128)");
     return -1;
 }
 

@@ -58,6 +58,9 @@ struct VerifyOptions {
     double riskPercent = 0.2;  // of each wrong decision
     double badFactor = 1.5;    // a DUT with this many times the limit's PER is bad
     int maxPackets = 0;        // 0: three times the fixed-count test's
+    // Waterfall width (90 % to 1 % PER) the PERs are moved along from the
+    // limit to the level the port receives.
+    double widthDb = 2.0;
 };
 
 struct TxOptions {
@@ -69,7 +72,9 @@ struct TxOptions {
     int port = 1;  // DUT port whose transmitter is captured
     double triggerDbm = -25.0;
     double freqMHz = 2412.0;
-    std::vector<double> limitDbm;  // --limit LOW,HIGH: band of the DUT power
+    std::vector<double> limitDbm;  // --limit LOW,HIGH: one band of the DUT power at every step
+    // --tolerance DB: each step's DUT power within its expected power +- DB.
+    std::optional<double> toleranceDb;
     OutputOptions files;
 };
 

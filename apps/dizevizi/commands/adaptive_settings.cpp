@@ -18,10 +18,16 @@ SearchSettings SearchSettingsOf(const Options& options) {
     return settings;
 }
 
-SequentialTest SequentialTestOf(const Options& options) {
-    const double good = options.sweep.perLimit / 100.0;
+VerifySettings VerifySettingsOf(const Options& options) {
     const VerifyOptions& v = options.verify;
-    return SequentialTest(good, v.badFactor * good, v.riskPercent / 100.0, v.maxPackets);
+    VerifySettings settings;
+    settings.limitDbm = v.limitDbm;
+    settings.goodPer = options.sweep.perLimit / 100.0;
+    settings.badPer = v.badFactor * settings.goodPer;
+    settings.risk = v.riskPercent / 100.0;
+    settings.maxPackets = v.maxPackets;
+    settings.scaleDb = WaterfallScaleDb(v.widthDb);
+    return settings;
 }
 
 }  // namespace bench_tool

@@ -3,15 +3,16 @@
 #pragma once
 
 #include "adaptive/sensitivity_search.h"
-#include "adaptive/sequential_test.h"
+#include "adaptive/verify_rounds.h"
 #include "cli/options.h"
 
 namespace bench_tool {
 
 SearchSettings SearchSettingsOf(const Options& options);
 
-// The sequential test of `verify`: good PER the limit, bad PER the limit
-// times the bad-DUT factor (below 1, checked by the command).
-SequentialTest SequentialTestOf(const Options& options);
+// The test of `verify`: at the limit level, good PER the PER limit, bad PER
+// the limit times the bad-DUT factor (below 1, checked by the command),
+// moved along a waterfall of the width --width gives.
+VerifySettings VerifySettingsOf(const Options& options);
 
 }  // namespace bench_tool

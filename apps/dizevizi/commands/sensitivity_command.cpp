@@ -21,6 +21,9 @@ std::string OutcomeText(const RoundTarget& target, const TargetOutcome& o,
     const std::string used =
         TextFormat("%lld packets in %d round%s", static_cast<long long>(o.packets), o.rounds,
                    o.rounds == 1 ? "" : "s");
+    if (!o.finished)
+        return head + TextFormat("not measured, the run failed before the search ended (%s)\n",
+                                 used.c_str());
     if (o.kind != Sensitivity::Kind::Found)
         return head + TextFormat("%s, %s\n", SensitivityKindText(o.kind), used.c_str());
     if (!o.fit.ok) return head + TextFormat("no waterfall fits the counts, %s\n", used.c_str());
@@ -48,8 +51,22 @@ PortCurve FittedCurve(const std::vector<PortCurve>& curves, const RoundTarget& t
     return fitted;
 }
 
+// A search the run's failure cut short: the estimate so far is no
+// measurement, so it is neither judged nor given as a value.
+Measurement NotMeasured(Measurement m, const TargetOutcome& o) {
+    m.outcome = Outcome::NotMeasured;
+    m.note = "the run failed before the search ended";
+    if (m.value) m.note += TextFormat("; estimate so far %.2f dBm", *m.value);
+    m.value.reset();
+    m.extra["status"] = SensitivityKindText(Sensitivity::Kind::NoData);
+    m.extra["packets"] = o.packets;
+    m.extra["rounds"] = o.rounds;
+    return m;
+}
+
 Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const Options& options) {
     Measurement m = SensitivityMeasurement(curve, options.sweep.perLimit, options.sweep.limitDbm);
+    if (!o.finished) return NotMeasured(m, o);
     m.extra["packets"] = o.packets;
     m.extra["rounds"] = o.rounds;
     if (o.fit.ok && o.kind == Sensitivity::Kind::Found) {
@@ -59,9 +76,10 @@ Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const 
         m.extra["precisionReached"] = o.precise;
         // Judged all the same: the estimate stands, only less sharply.
         if (!o.precise && m.note.empty())
-            m.note = TextFormat("interval wider than %g dB either side: --max-packets or "
-                                "--max-rounds reached",
-                                options.sensitivity.precisionDb);
+            m.note = TextFormat(
+                "interval wider than %g dB either side: --max-packets or "
+                "--max-rounds reached",
+                options.sensitivity.precisionDb);
     }
     return m;
 }

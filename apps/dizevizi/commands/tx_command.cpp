@@ -25,22 +25,28 @@ int Fail(std::ostream& err, const char* call, int rc) {
     return kExitFailure;
 }
 
-// The DUT power of one step as a judged measurement.
+// The DUT power of one step as a judged measurement: within its expected
+// power plus or minus the tolerance, or within the one band of --limit.
 Measurement DutPower(const TxOptions& t, int step, const StepPower& p, double offsetDb) {
+    const double expected = t.powerDbm[static_cast<size_t>(step - 1)];
     Measurement m;
     m.name = "dut_power";
     m.port = t.port;
     m.step = step;
     m.unit = "dBm";
     m.limits = Band(t.limitDbm);
-    m.extra = {{"expectedDbm", t.powerDbm[static_cast<size_t>(step - 1)]},
+    if (t.toleranceDb) m.limits = Band({expected - *t.toleranceDb, expected + *t.toleranceDb});
+    m.extra = {{"expectedDbm", expected},
                {"captures", t.captures},
                {"lengthUs", t.lengthUs},
                {"gainOffsetDb", offsetDb}};
+    if (t.toleranceDb) m.extra["toleranceDb"] = *t.toleranceDb;
     m.extra["measuredDbm"] = nullptr;
+    m.extra["differenceDb"] = nullptr;
     if (p.kind == StepPower::Kind::Measured) {
         m.value = p.dbm - offsetDb;
         m.extra["measuredDbm"] = p.dbm;
+        m.extra["differenceDb"] = *m.value - expected;
     }
     return Judged(m, p.kind == StepPower::Kind::NoSignal ? "the capture holds no signal"
                                                          : "the capture holds no data");
@@ -48,9 +54,9 @@ Measurement DutPower(const TxOptions& t, int step, const StepPower& p, double of
 
 CsvTable TxTable(const std::vector<Measurement>& powers) {
     CsvTable t;
-    t.columns = {"step",      "port",         "expected_dbm",   "captures",
-                 "length_us", "measured_dbm", "gain_offset_db", "dut_power_dbm",
-                 "low_limit", "high_limit",   "outcome"};
+    t.columns = {"step",          "port",         "expected_dbm",   "captures",
+                 "length_us",     "measured_dbm", "gain_offset_db", "dut_power_dbm",
+                 "difference_db", "low_limit",    "high_limit",     "outcome"};
     auto optional = [](const nlohmann::json& v) {
         return v.is_number() ? CsvNumber(v.get<double>(), 3) : std::string();
     };
@@ -61,7 +67,7 @@ CsvTable TxTable(const std::vector<Measurement>& powers) {
              std::to_string(m.extra["captures"].get<int>()),
              std::to_string(m.extra["lengthUs"].get<int>()), optional(m.extra["measuredDbm"]),
              CsvNumber(m.extra["gainOffsetDb"].get<double>(), 3),
-             m.value ? CsvNumber(*m.value, 3) : std::string(),
+             m.value ? CsvNumber(*m.value, 3) : std::string(), optional(m.extra["differenceDb"]),
              m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
              m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(), OutcomeText(m.outcome)});
     return t;
@@ -83,6 +89,7 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
                 {"lengthUs", t.lengthUs},       {"gainCode", t.gainCode},
                 {"stepControl", t.stepControl}, {"port", t.port},
                 {"triggerDbm", t.triggerDbm},   {"limitDbm", t.limitDbm}};
+    if (t.toleranceDb) run.plan["toleranceDb"] = *t.toleranceDb;
 
     const int n = static_cast<int>(t.powerDbm.size());
     std::vector<int> length(t.powerDbm.size(), t.lengthUs), gain(t.powerDbm.size(), t.gainCode),
@@ -135,11 +142,19 @@ int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     }
     FinishRun(run);
     out << "\n";
-    for (const Measurement& m : measurements)
-        if (!m.limits.Empty() && m.value)
+    for (const Measurement& m : measurements) {
+        if (m.limits.Empty() || !m.value) continue;
+        if (t.toleranceDb)
+            out << TextFormat(
+                "step %d: DUT power %.2f dBm, expected %.1f dBm +- %g dB (difference %+.2f dB): "
+                "%s\n",
+                m.step, Shown(*m.value), m.extra["expectedDbm"].get<double>(), *t.toleranceDb,
+                Shown(m.extra["differenceDb"].get<double>()), OutcomeText(m.outcome));
+        else
             out << TextFormat("step %d: DUT power %.2f dBm, limit %.1f to %.1f dBm: %s\n", m.step,
                               Shown(*m.value), *m.limits.low, *m.limits.high,
                               OutcomeText(m.outcome));
+    }
     const Outcome outcome = RunOutcome(measurements);
     if (missing > 0) {
         err << TextFormat("dizevizi tx: %d of %d steps have no measured power\n", missing, n);

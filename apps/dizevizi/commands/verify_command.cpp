@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <iostream>
 
@@ -23,39 +24,71 @@ std::string HowDecided(const VerifyOutcome& o, double riskPercent) {
     return TextFormat("decided at the %g %% risk bound", riskPercent);
 }
 
+// Levels closer than this are one level in the text.
+constexpr double kSameLevelDb = 0.005;
+
 std::string OutcomeText(const RoundTarget& target, const VerifyOutcome& o, const Options& options) {
-    return TextFormat(
-        "port %d, segment %d: %s at %.1f dBm, PER %.2f %% (limit %g %%), %lld packets in %d "
-        "round%s, %s\n",
-        target.port, target.segment, DecisionText(o.decision), options.verify.limitDbm,
-        PerPercent(o), options.sweep.perLimit, static_cast<long long>(o.sent), o.rounds,
-        o.rounds == 1 ? "" : "s", HowDecided(o, options.verify.riskPercent).c_str());
+    const VerifyOptions& v = options.verify;
+    std::string where =
+        TextFormat("PER %.2f %% (limit %g %%)", PerPercent(o), options.sweep.perLimit);
+    if (o.levelKnown && std::fabs(o.receivedDbm - v.limitDbm) >= kSameLevelDb)
+        where = TextFormat(
+            "PER %.2f %% at the %.2f dBm the port received (limit %g %% at %.2f dBm is %.2f %% "
+            "there)",
+            PerPercent(o), o.receivedDbm, options.sweep.perLimit, v.limitDbm, 100.0 * o.goodPer);
+    return TextFormat("port %d, segment %d: %s at %.2f dBm, %s, %lld packets in %d round%s, %s\n",
+                      target.port, target.segment, DecisionText(o.decision), v.limitDbm,
+                      where.c_str(), static_cast<long long>(o.sent), o.rounds,
+                      o.rounds == 1 ? "" : "s", HowDecided(o, v.riskPercent).c_str());
 }
 
-// The decision as a measurement: the PER seen at the limit level, judged by
-// the sequential test (not by the PER alone: a PER a little above the limit
-// may still pass within the test's risks).
+// The decision as a measurement: the PER seen at the level the port
+// received, judged by the sequential test (not by the PER alone: a PER a
+// little above the limit may still pass within the test's risks). A test
+// the run did not finish is not measured.
 Measurement MeasurementOf(const RoundTarget& target, const VerifyOutcome& o, const Options& options,
                           const std::vector<double>& rates) {
+    const VerifyOptions& v = options.verify;
     Measurement m;
     m.name = "per_at_limit";
     m.port = target.port;
     m.segment = target.segment;
     m.unit = "%";
-    m.limits.high = options.sweep.perLimit;
+    m.limits.high = o.levelKnown ? 100.0 * o.goodPer : options.sweep.perLimit;
     if (o.sent > 0) m.value = PerPercent(o);
-    m.outcome = o.decision == Decision::Pass ? Outcome::Pass : Outcome::Fail;
-    m.note = HowDecided(o, options.verify.riskPercent);
+    switch (o.decision) {
+        case Decision::Pass:
+            m.outcome = Outcome::Pass;
+            break;
+        case Decision::Fail:
+            m.outcome = Outcome::Fail;
+            break;
+        case Decision::Undecided:
+            m.outcome = Outcome::NotMeasured;
+            break;
+    }
+    m.note = HowDecided(o, v.riskPercent);
+    if (!m.value) m.note = "no packet counted at the level the test judges: " + m.note;
     const size_t segment = static_cast<size_t>(target.segment);
     m.extra = {{"decision", DecisionText(o.decision)},
-               {"levelDbm", options.verify.limitDbm},
+               {"levelDbm", v.limitDbm},
                {"packets", o.sent},
                {"errors", o.errors},
                {"rounds", o.rounds},
-               {"riskPercent", options.verify.riskPercent},
-               {"badFactor", options.verify.badFactor},
+               {"riskPercent", v.riskPercent},
+               {"badFactor", v.badFactor},
+               {"widthDb", v.widthDb},
                {"rateMbps", segment < rates.size() ? rates[segment] : 0.0},
                {"perLimitPercent", options.sweep.perLimit}};
+    // Both levels: the one played and the one the port received, where the
+    // PER limit and the bad PER are those of DUTs that have them at the
+    // limit level.
+    if (o.levelKnown) {
+        m.extra["playedDbm"] = o.playedDbm;
+        m.extra["receivedDbm"] = o.receivedDbm;
+        m.extra["perLimitAtReceivedPercent"] = 100.0 * o.goodPer;
+        m.extra["badPerAtReceivedPercent"] = 100.0 * o.badPer;
+    }
     return m;
 }
 
@@ -81,16 +114,22 @@ int RunVerify(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<RoundTarget> targets;
     const int status = OpenRoundStation(options, "verify", probe, station, targets, run, err);
     if (status != kExitOk) return status;
-    const SequentialTest test = SequentialTestOf(options);
-    run.plan = {{"levelDbm", v.limitDbm},         {"segments", options.roundSegments},
-                {"ports", s.single.ports},        {"perLimitPercent", s.perLimit},
-                {"riskPercent", v.riskPercent},   {"badFactor", v.badFactor},
-                {"maxPackets", test.maxPackets()}};
+    const VerifySettings settings = VerifySettingsOf(options);
+    run.plan = {
+        {"levelDbm", v.limitDbm},       {"segments", options.roundSegments},
+        {"ports", s.single.ports},      {"perLimitPercent", s.perLimit},
+        {"riskPercent", v.riskPercent}, {"badFactor", v.badFactor},
+        {"widthDb", v.widthDb},         {"maxPackets", settings.TestAt(v.limitDbm).maxPackets()}};
     StationRounds rounds(station, TimingOf(station, s), RoundSweepRun(s), targets, err);
     std::vector<VerifyOutcome> outcomes;
-    const int rc = RunVerify(targets.size(), v.limitDbm, test, std::ref(rounds), outcomes);
+    const int rc = RunVerify(targets.size(), settings, std::ref(rounds), outcomes);
     FinishRun(run);
     if (rc == kNothingCounted) err << "dizevizi verify: a round counted no packets\n";
+    if (rc == kLimitNotReached)
+        err << TextFormat(
+            "dizevizi verify: a port received a level more than %g dB from the limit %g dBm "
+            "even with the level played corrected by what the reader reported\n",
+            kMaxMoveDb, v.limitDbm);
     if (rounds.results().empty()) return rc == kExitUsage ? kExitUsage : kExitFailure;
 
     RoundRecordContent content;

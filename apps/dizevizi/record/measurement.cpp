@@ -3,7 +3,15 @@
 namespace bench_tool {
 
 const char* OutcomeText(Outcome outcome) {
-    return outcome == Outcome::Pass ? "pass" : "fail";
+    switch (outcome) {
+        case Outcome::Pass:
+            return "pass";
+        case Outcome::Fail:
+            break;
+        case Outcome::NotMeasured:
+            return "not measured";
+    }
+    return "fail";
 }
 
 bool Limits::Holds(double value) const {
@@ -32,7 +40,7 @@ Measurement Judged(Measurement m, const std::string& missingNote) {
 Outcome RunOutcome(const std::vector<Measurement>& measurements) {
     if (measurements.empty()) return Outcome::Fail;
     for (const Measurement& m : measurements)
-        if (m.outcome == Outcome::Fail) return Outcome::Fail;
+        if (m.outcome != Outcome::Pass) return Outcome::Fail;
     return Outcome::Pass;
 }
 

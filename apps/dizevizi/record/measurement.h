@@ -9,9 +9,11 @@
 
 namespace bench_tool {
 
-enum class Outcome { Pass, Fail };
+// NotMeasured: a run that failed before the measurement was completed; it
+// is neither a pass nor a fail.
+enum class Outcome { Pass, Fail, NotMeasured };
 
-// "pass" or "fail".
+// "pass", "fail" or "not measured".
 const char* OutcomeText(Outcome outcome);
 
 // A band a value must lie in; an absent end does not bound it.
@@ -42,7 +44,8 @@ struct Measurement {
 // outside, fail with `missingNote` when there is no value.
 Measurement Judged(Measurement m, const std::string& missingNote);
 
-// Pass when every measurement passes (and there is at least one).
+// Pass when every measurement passes (and there is at least one); one not
+// measured makes no pass.
 Outcome RunOutcome(const std::vector<Measurement>& measurements);
 
 nlohmann::json MeasurementJson(const Measurement& m);

@@ -87,7 +87,8 @@ void RecordStation(RunRecord& run, const Station& station, const StationOptions&
                    {"seed", options.seed},
                    {"latencyMs", options.latencyMs},
                    {"clock", options.realtime ? "real" : "virtual"},
-                   {"dutSensitivityDbm", options.dutSensitivity}};
+                   {"dutSensitivityDbm", options.dutSensitivity},
+                   {"dutTxPowerDbm", options.dutTxPower}};
 }
 
 void RecordSegment(RunRecord& run, const Station& station, int segment) {

@@ -51,6 +51,8 @@ void WriteTable(std::ostream& out, const std::vector<StepResult>& results,
 std::string SensitivityLine(const Measurement& m, const ReportContext& ctx) {
     std::string line = CurveName(m.port, m.segment, ctx);
     if (ctx.repeats > 1) line += TextFormat(", repeat %d", m.repeat);
+    if (m.outcome == Outcome::NotMeasured)
+        return line + ": sensitivity not measured (" + m.note + ")";
     if (m.value)
         line += TextFormat(": sensitivity %.1f dBm at %g %% PER", *m.value, ctx.limitPercent);
     else

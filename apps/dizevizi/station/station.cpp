@@ -98,6 +98,11 @@ int Station::Create(const StationOptions& options, int segment, std::ostream& er
             wanted[wanted.size() == 1 ? 0 : p] -
             bench.SensitivityDbm(static_cast<int>(p), static_cast<unsigned>(segment));
     }
+    for (sim::DutPort& port : bench.dut) {
+        if (options.dutTxPower.empty()) break;
+        port.txPowerDbm = options.dutTxPower.front();
+        if (options.dutTxPower.size() > 1) port.txStepPowerDbm = options.dutTxPower;
+    }
     latencyMs_ = options.latencyMs;
     bench_ = bench;
     err_ = &err;

@@ -30,6 +30,10 @@ struct StationOptions {
     // Sensitivity of the DUT ports at the segment used, dBm: one value sets
     // every port, a list sets ports 1, 2, ... one by one; empty: the preset's.
     std::vector<double> dutSensitivity;
+    // Transmit power of the DUT ports, dBm: one value at every step, a list
+    // one per step of a TX sequence (the first also outside a sequence);
+    // empty: the preset's.
+    std::vector<double> dutTxPower;
     bool realtime = false;
     // --record: the conversation with the tester is written to this file.
     std::string recordFile;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tool_runner.h"
@@ -83,6 +84,63 @@ TEST(AdaptiveCommandsTest, VerifyPassesAGoodDutAndFailsABadOne) {
             EXPECT_NE(run.out.find(c.word), std::string::npos) << run.out;
             EXPECT_NE(run.out.find("decided at the 0.2 % risk bound"), std::string::npos);
         }
+}
+
+TEST(AdaptiveCommandsTest, VerifyDecidesAtTheLimitAtTheDutPort) {
+    // Played at -89.63 dBm, ET port 1 receives -89.39 dBm (the switch's gain
+    // error); a DUT 0.25 dB worse than the limit is a bad DUT all the same.
+    // The PB, with no gain error, receives the limit itself.
+    const struct {
+        const char* model;
+        const char* dut;
+        int status;
+        double receivedDbm;
+    } cases[] = {{"et", "-89.38", 3, -89.39},
+                 {"et", "-89.88", 0, -89.39},
+                 {"mimo", "-89.38", 3, -89.32},
+                 {"pb", "-89.38", 3, -89.63}};
+    for (const auto& c : cases) {
+        ToolDir dir;
+        const ToolRun run =
+            dir.Run(std::string("verify --model ") + c.model +
+                    " --seed 1 --latency-ms 5 --limit -89.63 --ports 1 --json v.json "
+                    "--dut-sensitivity " +
+                    c.dut);
+        EXPECT_EQ(run.status, c.status) << c.model << " " << c.dut << "\n" << run.out << run.err;
+        const nlohmann::json m = nlohmann::json::parse(dir.Read("v.json"))["measurements"][0];
+        EXPECT_EQ(m["levelDbm"], -89.63);
+        EXPECT_EQ(m["playedDbm"], -89.63);
+        EXPECT_NEAR(m["receivedDbm"].get<double>(), c.receivedDbm, 0.006) << c.model;
+    }
+}
+
+TEST(AdaptiveCommandsTest, SensitivityCutShortByAFailureJudgesNothing) {
+    // The recording of a two-port search replayed without its last quarter:
+    // the library call of a later round fails, and the estimates of the
+    // rounds before are no measurement to pass or fail.
+    ToolDir dir;
+    ASSERT_EQ(dir.Run("sensitivity --ports 1,2 --record full.jsonl").status, 0);
+    std::istringstream lines(dir.Read("full.jsonl"));
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) kept.push_back(line);
+    std::string cut;
+    for (size_t i = 0; i < kept.size() * 3 / 4; ++i) cut += kept[i] + "\n";
+    dir.Write("cut.jsonl", cut);
+    const ToolRun run =
+        dir.Run("replay cut.jsonl sensitivity --ports 1,2 --limit -88 --json s.json");
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.out.find(": pass"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(": fail"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("port 2, segment 0 (6 Mb/s): sensitivity not measured"),
+              std::string::npos)
+        << run.out;
+    const nlohmann::json doc = nlohmann::json::parse(dir.Read("s.json"));
+    EXPECT_EQ(doc["outcome"], "error");
+    ASSERT_EQ(doc["measurements"].size(), 2u);
+    for (const nlohmann::json& m : doc["measurements"]) {
+        EXPECT_EQ(m["outcome"], "not measured");
+        EXPECT_TRUE(m["value"].is_null());
+    }
 }
 
 TEST(AdaptiveCommandsTest, PbPlanSplitIntoSweepsPlaysEveryStepWithTheModeKept) {

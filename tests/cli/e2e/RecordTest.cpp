@@ -161,6 +161,7 @@ TEST(RecordTest, RecordsOfEveryCommandMatchTheSchema) {
         {"sweep --from -100 --to -104 --ports 2 --json notreached.json", 3},
         {"tx --model mimo --power 15,10 --limit 14,16 --json tx.json", 0},
         {"tx --model et --limit 16,18 --json txfail.json", 3},
+        {"tx --power 15,10 --tolerance 1 --dut-tx-power 15,10 --json txsteps.json", 0},
         {"cw --model zelb --level -45 --limit -46,-44 --json cw.json", 0},
         {"cw --model et --json cwerror.json", 1},
         {"sensitivity --segment 0,1 --limit -89.8 --json sensitivity.json", 3},
@@ -238,6 +239,36 @@ TEST(RecordTest, RepeatGivesTheSpreadAndCompareJudgesTheDifference) {
     // Not a record: bad arguments.
     dir.Write("not.json", "{\"steps\": []}");
     EXPECT_EQ(dir.Run("compare a.json not.json").status, 2);
+}
+
+TEST(RecordTest, CompareRefusesOtherQuantitiesAndNamesOtherSettings) {
+    ToolDir dir;
+    ASSERT_EQ(dir.Run("sweep --ports 1 --json a.json").status, 0);
+    ASSERT_EQ(dir.Run("sweep --ports 1 --per-limit 1 --json onepercent.json").status, 0);
+    json otherRate = ReadJson(dir, "a.json");
+    for (json& m : otherRate["measurements"]) m["rateMbps"] = 54.0;
+    dir.Write("rate.json", otherRate.dump());
+    // Other PER limits or rates are other quantities: refused.
+    const struct {
+        const char* file;
+        const char* why;
+    } refused[] = {
+        {"onepercent.json", "a.json has the level of 10 % PER, onepercent.json of 1 % PER"},
+        {"rate.json", "a.json is at 6 Mb/s, rate.json at 54 Mb/s"}};
+    for (const auto& r : refused) {
+        const ToolRun run = dir.Run(std::string("compare a.json ") + r.file);
+        EXPECT_EQ(run.status, 2) << r.file << "\n" << run.out;
+        EXPECT_NE(run.err.find(r.why), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("difference"), std::string::npos) << run.out;
+    }
+    // Another frequency, model and station are compared, and said.
+    ASSERT_EQ(dir.Run("sweep --model mimo --ports 1 --freq 2437 --json mimo.json").status, 0);
+    const ToolRun run = dir.Run("compare a.json mimo.json --tolerance 3");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* line : {"frequency differs: 2412 MHz -> 2437 MHz\n",
+                             "model differs: et -> mimo\n", "station serial differs: "})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_EQ(dir.Run("compare a.json a.json").out.find("differs"), std::string::npos);
 }
 
 }  // namespace

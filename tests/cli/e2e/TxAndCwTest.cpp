@@ -1,6 +1,7 @@
 // The tx and cw commands as processes on every simulated model.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tool_runner.h"
@@ -34,6 +35,44 @@ TEST(TxTest, MeasuredPowerLessGainOffsetIsTheDutsOnEveryModel) {
             for (double p : powers) EXPECT_NEAR(p, 15.0, 0.5) << model << " port " << port;
         }
     }
+}
+
+TEST(TxTest, ToleranceJudgesEachStepAgainstItsOwnExpectedPower) {
+    // A level sweep of 15, 10 and 5 dBm: a DUT that ignores its steps (the
+    // simulator's default, 15 dBm throughout) fails the lower two, one that
+    // follows them passes, one 1.6 dB short at the last step fails there.
+    const struct {
+        const char* dut;
+        int status;
+        const char* outcomes;  // per step
+    } cases[] = {{"", 3, "pff"},
+                 {" --dut-tx-power 15,10,5", 0, "ppp"},
+                 {" --dut-tx-power 15,10,3.4", 3, "ppf"}};
+    for (const char* model : {"et", "pb", "mimo"})
+        for (const auto& c : cases) {
+            ToolDir dir;
+            const ToolRun run = dir.Run(std::string("tx --model ") + model +
+                                        " --power 15,10,5 --tolerance 1 --json tx.json" + c.dut);
+            ASSERT_EQ(run.status, c.status) << model << c.dut << "\n" << run.out << run.err;
+            const nlohmann::json doc = nlohmann::json::parse(dir.Read("tx.json"));
+            ASSERT_EQ(doc["measurements"].size(), 3u);
+            const double expected[] = {15.0, 10.0, 5.0};
+            for (size_t i = 0; i < 3; ++i) {
+                const nlohmann::json& m = doc["measurements"][i];
+                EXPECT_EQ(m["step"], i + 1);
+                EXPECT_EQ(m["expectedDbm"], expected[i]);
+                EXPECT_EQ(m["limits"]["low"], expected[i] - 1.0);
+                EXPECT_EQ(m["limits"]["high"], expected[i] + 1.0);
+                EXPECT_NEAR(m["differenceDb"].get<double>(), m["value"].get<double>() - expected[i],
+                            1e-9);
+                EXPECT_EQ(m["outcome"], std::string(c.outcomes[i] == 'p' ? "pass" : "fail"))
+                    << model << c.dut << " step " << i + 1;
+            }
+            EXPECT_NE(run.out.find("step 3: DUT power"), std::string::npos) << run.out;
+        }
+    // One band for every step and a tolerance per step do not go together.
+    ToolDir dir;
+    EXPECT_EQ(dir.Run("tx --power 15,10 --tolerance 1 --limit 14,16").status, 2);
 }
 
 TEST(CwTest, LevelsPerPortOrTheRefusalOfTwoPortSwitches) {

@@ -14,11 +14,13 @@ namespace bench_tool {
 namespace {
 
 // A DUT with a logistic waterfall, played with binomial draws of a fixed
-// seed; counts the rounds it was asked for.
+// seed, behind a switch that adds `offsetDb` to every level played (and
+// reports it); counts the rounds it was asked for.
 struct FakeDut {
     double sensitivity = -90.0;
     double scale = 0.29;
     uint64_t seed = 1;
+    double offsetDb = 0.0;
     int rounds = 0;
     std::mt19937_64 random{seed};
 
@@ -26,7 +28,8 @@ struct FakeDut {
                    std::vector<std::vector<CountedLevel>>& counted) {
         ++rounds;
         for (const TargetRound& r : played)
-            for (double level : r.levels) {
+            for (double target : r.levels) {
+                const double level = target + offsetDb;
                 const double z = std::log(0.1 / 0.9) - (level - sensitivity) / scale;
                 std::binomial_distribution<int64_t> lost(r.packets, 1.0 / (1.0 + std::exp(-z)));
                 counted[r.target].push_back({level, r.packets, lost(random)});
@@ -69,7 +72,6 @@ TEST(AdaptiveRoundsTest, SearchStopsAfterTheFirstRoundWhenTheCurveNeverCrosses) 
 }
 
 TEST(AdaptiveRoundsTest, VerifyPassesAGoodDutAndFailsABadOneEarly) {
-    const SequentialTest test(0.10, 0.15, 0.002);
     const int64_t fixed = FixedCount(0.10, 0.15, 0.002).packets;
     const struct {
         double sensitivity;
@@ -79,11 +81,49 @@ TEST(AdaptiveRoundsTest, VerifyPassesAGoodDutAndFailsABadOneEarly) {
         for (uint64_t seed : {1u, 2u, 3u}) {
             FakeDut dut{c.sensitivity, 0.29, seed};
             std::vector<VerifyOutcome> outcomes;
-            ASSERT_EQ(RunVerify(1, -90.0, test, std::ref(dut), outcomes), 0);
+            ASSERT_EQ(RunVerify(1, VerifySettings{}, std::ref(dut), outcomes), 0);
             EXPECT_EQ(outcomes[0].decision, c.decision) << seed;
             EXPECT_FALSE(outcomes[0].atMaximum);
             EXPECT_LE(3 * outcomes[0].sent, fixed) << seed;
         }
+}
+
+TEST(AdaptiveRoundsTest, VerifyDecidesAtTheLimitWhateverLevelThePortReceives) {
+    // The switch's offset puts the port above or below the limit; the
+    // decision must be the one for the DUT's sensitivity against the limit
+    // (-90 dBm). An offset beyond what the PERs may be moved by is taken off
+    // the level played.
+    const struct {
+        double offsetDb, sensitivity;
+        Decision decision;
+        double playedDbm;
+    } cases[] = {
+        {+0.25, -89.75, Decision::Fail, -90.0}, {+0.25, -90.25, Decision::Pass, -90.0},
+        {-0.30, -90.25, Decision::Pass, -90.0}, {-0.30, -89.75, Decision::Fail, -90.0},
+        {+2.00, -89.75, Decision::Fail, -92.0}, {-2.50, -90.25, Decision::Pass, -87.5},
+    };
+    for (const auto& c : cases)
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            FakeDut dut{c.sensitivity, WaterfallScaleDb(2.0), seed, c.offsetDb};
+            std::vector<VerifyOutcome> outcomes;
+            ASSERT_EQ(RunVerify(1, VerifySettings{}, std::ref(dut), outcomes), 0);
+            const VerifyOutcome& o = outcomes[0];
+            EXPECT_EQ(o.decision, c.decision) << c.offsetDb << " " << c.sensitivity << " " << seed;
+            ASSERT_TRUE(o.levelKnown);
+            EXPECT_NEAR(o.playedDbm, c.playedDbm, 1e-9);
+            EXPECT_NEAR(o.receivedDbm, -90.0 + (c.playedDbm + 90.0) + c.offsetDb, 1e-9);
+        }
+    // A port that stays far from the limit after the correction.
+    struct Drifting {
+        int operator()(const std::vector<TargetRound>& played,
+                       std::vector<std::vector<CountedLevel>>& counted) {
+            for (const TargetRound& r : played) counted[r.target].push_back({-80.0, r.packets, 0});
+            return 0;
+        }
+    };
+    std::vector<VerifyOutcome> outcomes;
+    EXPECT_EQ(RunVerify(1, VerifySettings{}, Drifting{}, outcomes), kLimitNotReached);
+    EXPECT_EQ(outcomes[0].decision, Decision::Undecided);
 }
 
 TEST(AdaptiveRoundsTest, SequentialBoundsAndMaximum) {
@@ -109,8 +149,7 @@ TEST(AdaptiveRoundsTest, VerifyReportsARoundThatCountedNothing) {
         return 0;
     };
     std::vector<VerifyOutcome> outcomes;
-    EXPECT_EQ(RunVerify(1, -90.0, SequentialTest(0.1, 0.15, 0.002), silent, outcomes),
-              kNothingCounted);
+    EXPECT_EQ(RunVerify(1, VerifySettings{}, silent, outcomes), kNothingCounted);
     EXPECT_EQ(outcomes[0].decision, Decision::Undecided);
 }
 
