@@ -91,17 +91,18 @@ TEST(RxSweepTest, PortOffsetsMoveTheReportedLevelsByExactlyTheOffset) {
         EXPECT_NEAR(moved[k].levelDbm - plain[k].levelDbm, offset, 1e-9);
     EXPECT_NEAR(TenPercentCrossing(moved), ideal.SensitivityDbm(0, kSegment6Mbps), 0.5);
 
-    // The ET sequence plays the target levels and only the report carries
-    // the offset: the whole measured curve moves.
+    // The ET sequence plays each port's target plus its offset, as the
+    // reader reports it: the DUT's sensitivity is found where it is, not
+    // moved by the offset.
     sim::Bench et = sim::Bench::et();
+    et.boxErrorScale = 0.0;
     plain = CurveWithOffset(et, 0.0, false);
     moved = CurveWithOffset(et, offset, false);
     ASSERT_EQ(plain.size(), moved.size());
-    for (size_t k = 0; k < plain.size(); ++k) {
-        EXPECT_NEAR(moved[k].levelDbm - plain[k].levelDbm, offset, 1e-9);
-        EXPECT_EQ(moved[k].perPercent, plain[k].perPercent);
-    }
-    EXPECT_NEAR(TenPercentCrossing(moved) - TenPercentCrossing(plain), offset, 1e-9);
+    for (size_t k = 0; k < plain.size(); ++k)
+        EXPECT_NEAR(moved[k].levelDbm - plain[k].levelDbm, offset, 0.01);
+    EXPECT_NEAR(TenPercentCrossing(moved), et.SensitivityDbm(0, kSegment6Mbps), 0.5);
+    EXPECT_NEAR(TenPercentCrossing(plain), et.SensitivityDbm(0, kSegment6Mbps), 0.5);
 }
 
 TEST(RxSweepTest, InstrumentFaultsGiveThePromisedCodes) {

@@ -58,7 +58,9 @@ void SetStepLevels(const SweepRun& run, int i, int k, double vsgLevel, double* l
     if (control != LevelControl::kByDriver) s.perVsgAttenuation[i][k] = attenuation;
     for (int p = 0; p < kPerPorts; ++p) {
         if (control == LevelControl::kByDriver) {
-            levels[p] = target;
+            // The driver sets the box so that each port gets its level: the
+            // port's offset is part of it, as the reader reports it.
+            levels[p] = target + s.dutPortPowerLevelOffset[p];
         } else if (!run.portEnabled[p]) {
             levels[p] = kPortOffMark;
         } else {
