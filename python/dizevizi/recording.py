@@ -73,11 +73,15 @@ class Recording(_Conversation):
 
 class Replay(_Conversation):
     """A tester handle that answers from the recording at `path`. A cut,
-    corrupt or foreign file raises DIzevIziError 309 naming its line."""
+    corrupt or foreign file raises DIzevIziError 309 naming its line.
+    Closing a replay that left recorded operations unasked raises
+    DIzevIziError 310, unless `partial` allows that."""
 
-    def __init__(self, path, library_path=None):
+    def __init__(self, path, library_path=None, partial=False):
         super().__init__(library_path)
         self._call("DZSIM_ReplayStart", os.fsencode(path), ctypes.byref(self._conversation))
+        if partial:
+            self._call("DZSIM_ReplayPartial", self._conversation, 1)
 
     def report(self):
         """The divergence report ("" while the replay follows the recording)."""
