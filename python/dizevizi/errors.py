@@ -100,3 +100,8 @@ class DIzevIziError(Exception):
         if detail:
             text += ": " + detail
         super().__init__(text)
+
+    def __reduce__(self):
+        # Pickled by what it was made from (multiprocessing sends a worker's
+        # exception back this way); Exception's own would call it with the text.
+        return (type(self), (self.function, self.code, self.detail))

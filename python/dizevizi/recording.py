@@ -15,7 +15,7 @@ import ctypes
 import os
 
 from . import _loader
-from .simulator import call_checked
+from .simulator import call_checked, checked_handle
 
 # What replayed operations answer once the library asked for something the
 # recording does not have next.
@@ -63,10 +63,7 @@ class Recording(_Conversation):
 
     def __init__(self, tester_handle, path, library_path=None):
         super().__init__(library_path)
-        if isinstance(tester_handle, ctypes.c_void_p):
-            tester_handle = tester_handle.value
-        if isinstance(tester_handle, bool) or not isinstance(tester_handle, int) or not tester_handle:
-            raise TypeError("the tester handle is the non-zero address of a duvedHndl")
+        tester_handle = checked_handle(tester_handle)
         self._call("DZSIM_RecordStart", tester_handle, os.fsencode(path),
                    ctypes.byref(self._conversation))
 
