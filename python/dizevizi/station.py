@@ -100,10 +100,12 @@ class Station:
             raise
 
     @classmethod
-    def replayed(cls, path, library_path=None):
+    def replayed(cls, path, library_path=None, partial=False):
         """A station whose tester answers from the recording at `path`; its
-        `conversation` (a Replay) says whether and where it diverged."""
-        replay = Replay(path, library_path)
+        `conversation` (a Replay) says whether and where it diverged.
+        Closing it raises DIzevIziError 310 when the calls asked for fewer
+        operations than were recorded, unless `partial`."""
+        replay = Replay(path, library_path, partial)
         try:
             return cls(replay.handle(), library_path, conversation=replay)
         except Exception:
