@@ -227,8 +227,9 @@ public:
     bool LineTooLong(std::string& error) const {
         char message[160];
         std::snprintf(message, sizeof message,
-                      "line %d: longer than the limit of %zu bytes a line (%zu MiB)",
-                      lineNumber_ + 1, limits_.lineBytes, limits_.lineBytes >> 20);
+                      "line %d: longer than the limit of %llu bytes a line (%llu MiB)",
+                      lineNumber_ + 1, static_cast<unsigned long long>(limits_.lineBytes),
+                      static_cast<unsigned long long>(limits_.lineBytes >> 20));
         error = message;
         return false;
     }

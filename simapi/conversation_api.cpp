@@ -106,8 +106,9 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ConversationEnd(DZSIM_Conversation* con
         const recording::ReplayTester* replay = ended->replay.get();
         if (replay != nullptr && !replay->diverged() && !ended->partial && replay->remaining() > 0)
             return Fail(DZSIM_ERR_REPLAY_SHORT,
-                        "the replay asked for %zu of the %zu operations of the recording",
-                        replay->answered(), replay->answered() + replay->remaining());
+                        "the replay asked for %llu of the %llu operations of the recording",
+                        static_cast<unsigned long long>(replay->answered()),
+                        static_cast<unsigned long long>(replay->answered() + replay->remaining()));
         return DZSIM_OK;
     });
 }
