@@ -232,8 +232,9 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int 
 typedef struct DZSIM_Conversation DZSIM_Conversation;
 
 /* Starts recording the conversation of tester (which stays the caller's
- * and must outlive the recording) into the file at path, created or
- * emptied. 0; 301 a null argument; 308 the file cannot be written; 399. */
+ * and must outlive the recording, unless it is a station's: destroying the
+ * station leaves the recording answering as a handle with no instrument)
+ * into the file at path, created or emptied. 0; 301 a null argument; 308 the file cannot be written; 399. */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_RecordStart(duvedHndl* tester, const char* path,
                                                      DZSIM_Conversation** recording);
 
