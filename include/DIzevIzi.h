@@ -215,6 +215,16 @@ extern "C" {
  * 0; 2 if tester is null (the previous handle stays). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester);
 
+/* Lets go of a tester handle before its owner frees it: call it while the
+ * handle still exists. The library then keeps no pointer to tester: when it
+ * is the handle of HXEXT_Init, the library is no longer initialised (4 and
+ * 2 as before HXEXT_Init, an initiated TX capture is forgotten); when the
+ * switch driver was connected through it, the driver is freed without a
+ * word to the hardware (detect again on the next handle). The PER results
+ * stay readable. 0 the library held tester and let go of it; 2 tester is
+ * null or the library did not hold it (nothing changes). */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Release(duvedHndl* tester);
+
 /* Writes the two version lines (67 characters, each ending in a line
  * break) into buffer, never more than bufferSize bytes including the
  * terminating zero. 0; 1 if buffer is null or too small (then the text is

@@ -23,7 +23,10 @@
  *
  * Return codes (apart from those of DIzevIzi, so that one table names all):
  *    0  success
- *  301  DZSIM_ERR_NULL      a required pointer argument is null
+ *  301  DZSIM_ERR_NULL      a required pointer argument is null, or a station
+ *                           or conversation that is not live: destroyed or
+ *                           ended already, or not made by this library
+ *                           (nothing is touched)
  *  302  DZSIM_ERR_PRESET    no preset of that name
  *  303  DZSIM_ERR_FIELD     no field of that name
  *  304  DZSIM_ERR_VALUE     the value is not valid for the field (not a
@@ -36,7 +39,13 @@
  *                           and terminated)
  *  308  DZSIM_ERR_FILE      a recording file cannot be created or written
  *  309  DZSIM_ERR_RECORDING the recording is refused: it cannot be read, is
- *                           cut or corrupt, or of another schema version
+ *                           cut or corrupt, of another schema version, or
+ *                           larger than the reader's bounds (a line of
+ *                           64 MiB, a file of 256 MiB; the text names the
+ *                           bound)
+ *  310  DZSIM_ERR_REPLAY_SHORT a replay ended before the library asked for
+ *                           every operation of its recording (a divergence,
+ *                           unless DZSIM_ReplayPartial allowed it)
  *  399  DZSIM_ERR_INTERNAL  an internal failure (such as no memory) was
  *                           caught at the library boundary
  *
@@ -122,6 +131,7 @@
 #define DZSIM_ERR_BUFFER 307
 #define DZSIM_ERR_FILE 308
 #define DZSIM_ERR_RECORDING 309
+#define DZSIM_ERR_REPLAY_SHORT 310
 #define DZSIM_ERR_INTERNAL 399
 
 /* What every operation of a replay answers from its first divergence on (the
@@ -140,8 +150,11 @@ typedef struct DZSIM_Station DZSIM_Station;
  * 0; 301 preset or station null; 302 unknown preset; 399. */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_Create(const char* preset, DZSIM_Station** station);
 
-/* Destroys the station and its tester handle. Hand DIzevIzi another handle
- * (HXEXT_Init) before calling it again. 0; 301 station null. */
+/* Destroys the station and its tester handle. DIzevIzi lets go of the
+ * handle first (HXEXT_Release), so its next calls give 4 or 2 until it is
+ * handed another handle (HXEXT_Init, then HXEXT_MpsInitialize); a recording
+ * of the handle goes on as a handle with no instrument. 0; 301 station null
+ * or not live (destroyed already). */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_Destroy(DZSIM_Station* station);
 
 /* Sets a field from its text. Nothing changes on failure.
@@ -186,7 +199,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetSensitivity(DZSIM_Station* station, 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockNow(DZSIM_Station* station, uint64_t* ms);
 
 /* Moves the virtual clock forward by ms. 0; 301 station null; 306 the
- * clock is real. */
+ * clock is real; 304 the clock would pass 2^62 ms (it never goes back, and
+ * is left as it was). */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockAdvance(DZSIM_Station* station, uint64_t ms);
 
 /* Copies the tester handle's last capture of analyser vsa (0..3): at most
@@ -218,14 +232,15 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int 
 typedef struct DZSIM_Conversation DZSIM_Conversation;
 
 /* Starts recording the conversation of tester (which stays the caller's
- * and must outlive the recording) into the file at path, created or
- * emptied. 0; 301 a null argument; 308 the file cannot be written; 399. */
+ * and must outlive the recording, unless it is a station's: destroying the
+ * station leaves the recording answering as a handle with no instrument)
+ * into the file at path, created or emptied. 0; 301 a null argument; 308 the file cannot be written; 399. */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_RecordStart(duvedHndl* tester, const char* path,
                                                      DZSIM_Conversation** recording);
 
 /* Reads the recording at path for replay. 0; 301 a null argument; 309 the
  * file cannot be read or is refused (DZSIM_LastError names the line and
- * why); 399. */
+ * why, or the bound it passes); 399. */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayStart(const char* path,
                                                      DZSIM_Conversation** replay);
 
@@ -242,9 +257,19 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayDivergence(DZSIM_Conversation* co
                                                           char* buffer, int bufferSize,
                                                           int* diverged);
 
-/* Ends a recording (closing its file) or a replay and frees it; hand
- * DIzevIzi another handle before using the library again. 0; 301 null;
- * 308 a line of the recording could not be written (it is incomplete). */
+/* Allows a replay to end before the library asked for every recorded
+ * operation (partial nonzero), or makes that a failure again (0, the
+ * default). 0; 301 conversation null or not live; 304 a recording. */
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayPartial(DZSIM_Conversation* conversation,
+                                                       int partial);
+
+/* Ends a recording (closing its file) or a replay and frees it, in every
+ * case below. DIzevIzi lets go of the conversation's handle first
+ * (HXEXT_Release); hand it another before using the library again.
+ * 0; 301 null or not live (ended already); 308 a line of the recording
+ * could not be written (it is incomplete); 310 a replay that did not
+ * diverge but left recorded operations unasked (DZSIM_LastError says how
+ * many), unless DZSIM_ReplayPartial allowed it. */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ConversationEnd(DZSIM_Conversation* conversation);
 
 /* Why the last call of this library failed; empty after a call that

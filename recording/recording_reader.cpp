@@ -1,8 +1,10 @@
 #include "recording_reader.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace recording {
 
@@ -200,81 +202,185 @@ bool ReadHeader(const std::string& text, RecordedSettings& start, std::string& e
     return true;
 }
 
-}  // namespace
+// Takes a recording one line at a time (each without its newline), checks
+// it against the limits and decodes it.
+class RecordingBuilder {
+public:
+    explicit RecordingBuilder(const ReadLimits& limits) : limits_(limits) {}
 
-bool ParseRecording(const std::string& text, Recording& recording, std::string& error) {
-    recording = Recording();
-    error.clear();
-    if (text.empty()) {
-        error = "the recording is empty";
-        return false;
-    }
-    // Every line, the last one too, ends with a newline: a line without one
-    // was cut while it was written.
-    if (text.back() != '\n') {
-        size_t lines = 1;
-        for (char c : text) lines += c == '\n';
-        char message[120];
-        std::snprintf(message, sizeof message, "line %zu: cut (no end of line)", lines);
-        error = message;
-        return false;
-    }
-    Recording read;
-    size_t start = 0;
-    int lineNumber = 0;
-    try {
-        while (start < text.size()) {
-            const size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
-            start = end + 1;
-            ++lineNumber;
-            if (lineNumber == 1) {
-                if (!ReadHeader(line, read.start, error)) return false;
-                continue;
-            }
-            LineCheck check(lineNumber);
-            json parsed = json::parse(line, nullptr, false);
-            if (parsed.is_discarded()) {
-                check.Fail("not JSON (the line is cut or corrupt)");
-                error = check.message();
-                return false;
-            }
-            RecordedOperation op;
-            op.line = lineNumber;
-            if (!ReadOperation(parsed, lineNumber - 1, op, check)) {
-                error = check.message();
-                return false;
-            }
-            read.operations.push_back(std::move(op));
+    // False with the message once a line is refused.
+    bool Line(const char* text, size_t length, std::string& error) {
+        ++lineNumber_;
+        if (!Counted(length + 1, error)) return false;
+        try {
+            return Decode(text, length, error);
+        } catch (const std::exception&) {
+            // Out of memory, or a value nlohmann refuses to convert.
+            char message[120];
+            std::snprintf(message, sizeof message, "line %d: cannot be read", lineNumber_);
+            error = message;
+            return false;
         }
-    } catch (const std::exception&) {
-        // Out of memory on a huge line, or a value nlohmann refuses to convert.
-        char message[120];
-        std::snprintf(message, sizeof message, "line %d: cannot be read", lineNumber);
+    }
+
+    // A line longer than the limit, refused before it is held whole.
+    bool LineTooLong(std::string& error) const {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "line %d: longer than the limit of %llu bytes a line (%llu MiB)",
+                      lineNumber_ + 1, static_cast<unsigned long long>(limits_.lineBytes),
+                      static_cast<unsigned long long>(limits_.lineBytes >> 20));
         error = message;
         return false;
     }
-    recording = std::move(read);
-    return true;
+
+    // Counts bytes read; false once the file passes its limit.
+    bool Counted(uint64_t bytes, std::string& error) {
+        total_ += bytes;
+        if (total_ <= limits_.fileBytes) return true;
+        return FileTooLarge(error);
+    }
+
+    bool FileTooLarge(std::string& error) const {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "larger than the limit of %llu bytes a recording (%llu MiB)",
+                      static_cast<unsigned long long>(limits_.fileBytes),
+                      static_cast<unsigned long long>(limits_.fileBytes >> 20));
+        error = message;
+        return false;
+    }
+
+    // The end of the text; `cut` holds the bytes after the last newline.
+    bool Finish(size_t cut, Recording& recording, std::string& error) {
+        if (lineNumber_ == 0 && cut == 0) {
+            error = "the recording is empty";
+            return false;
+        }
+        // Every line, the last one too, ends with a newline: a line without
+        // one was cut while it was written.
+        if (cut != 0) {
+            char message[120];
+            std::snprintf(message, sizeof message, "line %d: cut (no end of line)",
+                          lineNumber_ + 1);
+            error = message;
+            return false;
+        }
+        recording = std::move(read_);
+        return true;
+    }
+
+    size_t lineLimit() const { return limits_.lineBytes; }
+
+private:
+    bool Decode(const char* text, size_t length, std::string& error) {
+        if (lineNumber_ == 1) return ReadHeader(std::string(text, length), read_.start, error);
+        LineCheck check(lineNumber_);
+        json parsed = json::parse(text, text + length, nullptr, false);
+        if (parsed.is_discarded()) {
+            check.Fail("not JSON (the line is cut or corrupt)");
+            error = check.message();
+            return false;
+        }
+        RecordedOperation op;
+        op.line = lineNumber_;
+        if (!ReadOperation(parsed, lineNumber_ - 1, op, check)) {
+            error = check.message();
+            return false;
+        }
+        read_.operations.push_back(std::move(op));
+        return true;
+    }
+
+    ReadLimits limits_;
+    Recording read_;
+    int lineNumber_ = 0;
+    uint64_t total_ = 0;
+};
+
+// Reads `file` in blocks, handing each complete line to the builder.
+bool ReadLines(std::FILE* file, RecordingBuilder& builder, Recording& recording,
+               std::string& error) {
+    std::vector<char> block(size_t{1} << 16);
+    std::string line;
+    for (;;) {
+        const size_t got = std::fread(block.data(), 1, block.size(), file);
+        if (got == 0) break;
+        size_t start = 0;
+        while (start < got) {
+            const char* end =
+                static_cast<const char*>(std::memchr(block.data() + start, '\n', got - start));
+            const size_t piece =
+                (end != nullptr ? static_cast<size_t>(end - block.data()) : got) - start;
+            if (line.size() + piece > builder.lineLimit()) return builder.LineTooLong(error);
+            if (end == nullptr) {
+                line.append(block.data() + start, piece);
+                break;
+            }
+            bool ok;
+            if (line.empty()) {
+                ok = builder.Line(block.data() + start, piece, error);
+            } else {
+                line.append(block.data() + start, piece);
+                ok = builder.Line(line.data(), line.size(), error);
+                line.clear();
+            }
+            if (!ok) return false;
+            start += piece + 1;
+        }
+    }
+    if (std::ferror(file)) {
+        error = "cannot be read";
+        return false;
+    }
+    if (!line.empty() && !builder.Counted(line.size(), error)) return false;
+    return builder.Finish(line.size(), recording, error);
 }
 
-bool ReadRecordingFile(const std::string& path, Recording& recording, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+}  // namespace
+
+bool ParseRecording(const std::string& text, Recording& recording, std::string& error,
+                    const ReadLimits& limits) {
+    recording = Recording();
+    error.clear();
+    RecordingBuilder builder(limits);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const size_t length = (end == std::string::npos ? text.size() : end) - start;
+        if (length > limits.lineBytes) return builder.LineTooLong(error);
+        if (end == std::string::npos) {
+            if (!builder.Counted(length, error)) return false;
+            return builder.Finish(length, recording, error);
+        }
+        if (!builder.Line(text.data() + start, length, error)) return false;
+        start = end + 1;
+    }
+    return builder.Finish(0, recording, error);
+}
+
+bool ReadRecordingFile(const std::string& path, Recording& recording, std::string& error,
+                       const ReadLimits& limits) {
+    recording = Recording();
+    error.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = path + ": cannot be opened";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = path + ": cannot be read";
-        return false;
+    RecordingBuilder builder(limits);
+    // A file that says its size is refused before any of it is read.
+    std::error_code why;
+    const std::filesystem::path name(path);
+    bool ok = true;
+    if (std::filesystem::is_regular_file(name, why)) {
+        const uintmax_t size = std::filesystem::file_size(name, why);
+        if (!why && size > limits.fileBytes) ok = builder.FileTooLarge(error);
     }
-    if (!ParseRecording(text.str(), recording, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    if (ok) ok = ReadLines(file, builder, recording, error);
+    std::fclose(file);
+    if (!ok) error = path + ": " + error;
+    return ok;
 }
 
 }  // namespace recording

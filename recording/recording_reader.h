@@ -3,6 +3,8 @@
 // message naming its line, and replay never meets a malformed entry.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,25 @@ constexpr size_t kMaxRecordedValues = 8u << 20;
 // Longest an operation may have taken (a day), ms.
 constexpr uint64_t kMaxOperationMs = 86400000;
 
-// Parses the text of a recording. On failure returns false with a message
-// such as "line 7: not JSON (the line is cut or corrupt)".
-bool ParseRecording(const std::string& text, Recording& recording, std::string& error);
+// What a recording may take: one line (a capture of 2 M samples per
+// analyser fits) and the whole file. A reader holds one line at a time and
+// the operations decoded so far, so these bound its memory too, within what
+// a 32-bit process has.
+struct ReadLimits {
+    size_t lineBytes = size_t{64} << 20;       // 64 MiB
+    uint64_t fileBytes = uint64_t{256} << 20;  // 256 MiB
+};
 
-// Reads and parses a recording file; the message names the file.
-bool ReadRecordingFile(const std::string& path, Recording& recording, std::string& error);
+// Parses the text of a recording. On failure returns false with a message
+// such as "line 7: not JSON (the line is cut or corrupt)", or one naming the
+// limit the text passes.
+bool ParseRecording(const std::string& text, Recording& recording, std::string& error,
+                    const ReadLimits& limits = {});
+
+// Reads and parses a recording file line by line, never holding more than
+// one line of its text; a file (a device such as /dev/zero too) that passes
+// a limit is refused as soon as it does. The message names the file.
+bool ReadRecordingFile(const std::string& path, Recording& recording, std::string& error,
+                       const ReadLimits& limits = {});
 
 }  // namespace recording

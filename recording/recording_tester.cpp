@@ -11,24 +11,38 @@ namespace {
 constexpr bool kCaptures = true;
 }  // namespace
 
-RecordingTester::RecordingTester(duvedHndl& inner) : inner_(inner) {
+// Each operation goes to the wrapped handle; once it is unplugged, to the
+// base handle's own answer (no instrument), which is recorded as well.
+
+RecordingTester::RecordingTester(duvedHndl& inner) : inner_(&inner) {
     Pull();
 }
 
+void RecordingTester::Unplug() {
+    inner_ = nullptr;
+    // What pointed into the wrapped handle goes with it.
+    captureData = nullptr;
+    vsaTableData = nullptr;
+    vsaTableRows = vsaTableCols = 0;
+    vsgTableData = nullptr;
+    vsgTableRows = vsgTableCols = 0;
+}
+
 void RecordingTester::Pull() {
-    CopyVsa(inner_.vsaSettings, vsaSettings);
-    CopyVsg(inner_.vsgSettings, vsgSettings);
+    if (inner_ == nullptr) return;
+    CopyVsa(inner_->vsaSettings, vsaSettings);
+    CopyVsg(inner_->vsgSettings, vsgSettings);
     if (vsaSettings != nullptr) seenVsa_ = VsaJson(*vsaSettings);
     if (vsgSettings != nullptr) seenVsg_ = VsgJson(*vsgSettings);
-    std::memcpy(lastErrorText, inner_.lastErrorText, sizeof lastErrorText);
+    std::memcpy(lastErrorText, inner_->lastErrorText, sizeof lastErrorText);
     lastErrorText[sizeof lastErrorText - 1] = '\0';
-    captureData = inner_.captureData;
-    vsaTableData = inner_.vsaTableData;
-    vsaTableRows = inner_.vsaTableRows;
-    vsaTableCols = inner_.vsaTableCols;
-    vsgTableData = inner_.vsgTableData;
-    vsgTableRows = inner_.vsgTableRows;
-    vsgTableCols = inner_.vsgTableCols;
+    captureData = inner_->captureData;
+    vsaTableData = inner_->vsaTableData;
+    vsaTableRows = inner_->vsaTableRows;
+    vsaTableCols = inner_->vsaTableCols;
+    vsgTableData = inner_->vsgTableData;
+    vsgTableRows = inner_->vsgTableRows;
+    vsgTableCols = inner_->vsgTableCols;
 }
 
 RecordingTester::~RecordingTester() {
@@ -66,26 +80,27 @@ void RecordingTester::Close() {
 }
 
 void RecordingTester::Settle() {
-    if (vsaSettings != nullptr && inner_.vsaSettings != nullptr) {
+    if (inner_ == nullptr) return;
+    if (vsaSettings != nullptr && inner_->vsaSettings != nullptr) {
         const json ours = VsaJson(*vsaSettings);
-        const json merged = MergeSettings(seenVsa_, ours, VsaJson(*inner_.vsaSettings));
+        const json merged = MergeSettings(seenVsa_, ours, VsaJson(*inner_->vsaSettings));
         if (merged != ours) {
             ReadVsa(merged, *vsaSettings);
             outside_["vsa"] = merged;
         }
         seenVsa_ = merged;
     }
-    if (vsgSettings != nullptr && inner_.vsgSettings != nullptr) {
+    if (vsgSettings != nullptr && inner_->vsgSettings != nullptr) {
         const json ours = VsgJson(*vsgSettings);
-        const json merged = MergeSettings(seenVsg_, ours, VsgJson(*inner_.vsgSettings));
+        const json merged = MergeSettings(seenVsg_, ours, VsgJson(*inner_->vsgSettings));
         if (merged != ours) {
             ReadVsg(merged, *vsgSettings);
             outside_["vsg"] = merged;
         }
         seenVsg_ = merged;
     }
-    CopyVsa(vsaSettings, inner_.vsaSettings);
-    CopyVsg(vsgSettings, inner_.vsgSettings);
+    CopyVsa(vsaSettings, inner_->vsaSettings);
+    CopyVsg(vsgSettings, inner_->vsgSettings);
 }
 
 RecordingTester::Before RecordingTester::Begin(const char* buffer, int size) {
@@ -93,7 +108,8 @@ RecordingTester::Before RecordingTester::Begin(const char* buffer, int size) {
     Before b;
     if (vsaSettings != nullptr) b.vsa = VsaJson(*vsaSettings);
     if (vsgSettings != nullptr) b.vsg = VsgJson(*vsgSettings);
-    b.error.assign(inner_.lastErrorText, strnlen(inner_.lastErrorText, sizeof lastErrorText));
+    const char* error = inner_ != nullptr ? inner_->lastErrorText : lastErrorText;
+    b.error.assign(error, strnlen(error, sizeof lastErrorText));
     if (buffer != nullptr && size > 0) b.buffer.assign(buffer, static_cast<size_t>(size));
     b.startMs = OsMonotonicMs();
     return b;
@@ -192,48 +208,64 @@ int RecordingTester::Run(const char* op, json args, const std::function<int()>& 
 }
 
 int RecordingTester::GetVersion(char* text, int size) {
-    return Run("GetVersion", {{"size", size}}, [&] { return inner_.GetVersion(text, size); },
+    return Run("GetVersion", {{"size", size}},
+               [&] {
+                   return (inner_ != nullptr ? inner_->GetVersion(text, size)
+                                             : duvedHndl::GetVersion(text, size));
+               },
                {text, size, false});
 }
 
 int RecordingTester::SetRx() {
     Settle();  // the settings applied, wherever they were written
-    return Run("SetRx", AppliedSettings(*this, true, false), [&] { return inner_.SetRx(); });
+    return Run("SetRx", AppliedSettings(*this, true, false),
+               [&] { return (inner_ != nullptr ? inner_->SetRx() : duvedHndl::SetRx()); });
 }
 
 int RecordingTester::SetTx() {
     Settle();  // the settings applied, wherever they were written
-    return Run("SetTx", AppliedSettings(*this, false, true), [&] { return inner_.SetTx(); });
+    return Run("SetTx", AppliedSettings(*this, false, true),
+               [&] { return (inner_ != nullptr ? inner_->SetTx() : duvedHndl::SetTx()); });
 }
 
 int RecordingTester::SetTxRx() {
     Settle();  // the settings applied, wherever they were written
-    return Run("SetTxRx", AppliedSettings(*this, true, true), [&] { return inner_.SetTxRx(); });
+    return Run("SetTxRx", AppliedSettings(*this, true, true),
+               [&] { return (inner_ != nullptr ? inner_->SetTxRx() : duvedHndl::SetTxRx()); });
 }
 
 int RecordingTester::SetWave(const char* waveFileName, bool autoPlay) {
-    return Run("SetWave", {{"file", TextJson(waveFileName)}, {"autoPlay", autoPlay}},
-               [&] { return inner_.SetWave(waveFileName, autoPlay); });
+    return Run("SetWave", {{"file", TextJson(waveFileName)}, {"autoPlay", autoPlay}}, [&] {
+        return (inner_ != nullptr ? inner_->SetWave(waveFileName, autoPlay)
+                                  : duvedHndl::SetWave(waveFileName, autoPlay));
+    });
 }
 
 int RecordingTester::Capture() {
-    return Run("Capture", json::object(), [&] { return inner_.Capture(); },
+    return Run("Capture", json::object(),
+               [&] { return (inner_ != nullptr ? inner_->Capture() : duvedHndl::Capture()); },
                {nullptr, 0, kCaptures});
 }
 
 int RecordingTester::Capture(HXV_CAPTURE_TYPE_ENUM type) {
-    return Run("Capture", {{"type", static_cast<int>(type)}}, [&] { return inner_.Capture(type); },
-               {nullptr, 0, kCaptures});
+    return Run(
+        "Capture", {{"type", static_cast<int>(type)}},
+        [&] { return (inner_ != nullptr ? inner_->Capture(type) : duvedHndl::Capture(type)); },
+        {nullptr, 0, kCaptures});
 }
 
 int RecordingTester::ContCapture(HXV_DC_CONT_ENUM mode, int wait) {
     return Run("ContCapture", {{"mode", static_cast<int>(mode)}, {"wait", wait}},
-               [&] { return inner_.ContCapture(mode, wait); }, {nullptr, 0, kCaptures});
+               [&] {
+                   return (inner_ != nullptr ? inner_->ContCapture(mode, wait)
+                                             : duvedHndl::ContCapture(mode, wait));
+               },
+               {nullptr, 0, kCaptures});
 }
 
 bool RecordingTester::TxDone(int* status) {
     Before b = Begin();
-    const bool done = inner_.TxDone(status);
+    const bool done = (inner_ != nullptr ? inner_->TxDone(status) : duvedHndl::TxDone(status));
     json r = End(b, done ? 1 : 0);
     if (status != nullptr) r["status"] = *status;
     Write("TxDone", json::object(), std::move(r));
@@ -243,32 +275,47 @@ bool RecordingTester::TxDone(int* status) {
 int RecordingTester::MiscReqParm(const char* command, char* reply, int replySize, void* reserved,
                                  int mode) {
     return Run("MiscReqParm", {{"cmd", TextJson(command)}, {"size", replySize}, {"mode", mode}},
-               [&] { return inner_.MiscReqParm(command, reply, replySize, reserved, mode); },
+               [&] {
+                   return (inner_ != nullptr
+                               ? inner_->MiscReqParm(command, reply, replySize, reserved, mode)
+                               : duvedHndl::MiscReqParm(command, reply, replySize, reserved, mode));
+               },
                {reply, replySize, false});
 }
 
 int RecordingTester::MiscSendCmd(const char* data, int length) {
-    return Run("MiscSendCmd", {{"data", TextJson(data)}, {"length", length}},
-               [&] { return inner_.MiscSendCmd(data, length); });
+    return Run("MiscSendCmd", {{"data", TextJson(data)}, {"length", length}}, [&] {
+        return (inner_ != nullptr ? inner_->MiscSendCmd(data, length)
+                                  : duvedHndl::MiscSendCmd(data, length));
+    });
 }
 
 int RecordingTester::MiscMwCmd(const char* name, int step, double value) {
-    return Run("MiscMwCmd", {{"name", TextJson(name)}, {"step", step}, {"value", value}},
-               [&] { return inner_.MiscMwCmd(name, step, value); });
+    return Run("MiscMwCmd", {{"name", TextJson(name)}, {"step", step}, {"value", value}}, [&] {
+        return (inner_ != nullptr ? inner_->MiscMwCmd(name, step, value)
+                                  : duvedHndl::MiscMwCmd(name, step, value));
+    });
 }
 
 int RecordingTester::ZelbEnable() {
-    return Run("ZelbEnable", json::object(), [&] { return inner_.ZelbEnable(); });
+    return Run("ZelbEnable", json::object(), [&] {
+        return (inner_ != nullptr ? inner_->ZelbEnable() : duvedHndl::ZelbEnable());
+    });
 }
 
 int RecordingTester::ZelbSetupSwitchCapture(ZELB_TX_TEST* test) {
     return Run("ZelbSetupSwitchCapture", {{"test", ZelbTestJson(test)}},
-               [&] { return inner_.ZelbSetupSwitchCapture(test); }, {nullptr, 0, kCaptures});
+               [&] {
+                   return (inner_ != nullptr ? inner_->ZelbSetupSwitchCapture(test)
+                                             : duvedHndl::ZelbSetupSwitchCapture(test));
+               },
+               {nullptr, 0, kCaptures});
 }
 
 int RecordingTester::ZelbSetAttn(double attenuationDb, double freqHz, double actualDb[4]) {
     Before b = Begin();
-    const int rc = inner_.ZelbSetAttn(attenuationDb, freqHz, actualDb);
+    const int rc = (inner_ != nullptr ? inner_->ZelbSetAttn(attenuationDb, freqHz, actualDb)
+                                      : duvedHndl::ZelbSetAttn(attenuationDb, freqHz, actualDb));
     json r = End(b, rc);
     if (actualDb != nullptr) r["actual"] = {actualDb[0], actualDb[1], actualDb[2], actualDb[3]};
     Write("ZelbSetAttn", ZelbAttnArgs(attenuationDb, freqHz, actualDb), std::move(r));
@@ -277,14 +324,19 @@ int RecordingTester::ZelbSetAttn(double attenuationDb, double freqHz, double act
 
 bool RecordingTester::ZelbGetSerialNumber(char* text, int size) {
     return Run("ZelbGetSerialNumber", {{"size", size}},
-               [&] { return inner_.ZelbGetSerialNumber(text, size) ? 1 : 0; },
+               [&] {
+                   return (inner_ != nullptr ? inner_->ZelbGetSerialNumber(text, size)
+                                             : duvedHndl::ZelbGetSerialNumber(text, size))
+                              ? 1
+                              : 0;
+               },
                {text, size, false}) != 0;
 }
 
 void RecordingTester::ZelbPrintDebug(bool enable) {
     // It reports nothing: recorded as 0.
     Run("ZelbPrintDebug", {{"enable", enable}}, [&] {
-        inner_.ZelbPrintDebug(enable);
+        (inner_ != nullptr ? inner_->ZelbPrintDebug(enable) : duvedHndl::ZelbPrintDebug(enable));
         return 0;
     });
 }

@@ -43,6 +43,11 @@ public:
     bool ok() const { return writeError_.empty(); }
     const std::string& writeError() const { return writeError_; }
     int operations() const { return count_; }
+    bool Wraps(const duvedHndl* tester) const { return inner_ != nullptr && inner_ == tester; }
+    // The wrapped handle is about to be freed: from now on every operation
+    // fails as on a handle with no instrument (and is still recorded), and
+    // nothing points into the wrapped handle any more.
+    void Unplug();
 
     int GetVersion(char* text, int size) override;
     int SetRx() override;
@@ -106,7 +111,7 @@ private:
     void AddCapture(json& result);
     void Write(const char* op, json args, json result);
 
-    duvedHndl& inner_;
+    duvedHndl* inner_;  // null once unplugged
     std::FILE* file_ = nullptr;
     std::string writeError_;
     int count_ = 0;

@@ -5,22 +5,14 @@
 #include <string>
 
 #include "DIzevIziSim.h"
+#include "conversation.h"
 #include "last_error.h"
-#include "recording_tester.h"
-#include "replay_tester.h"
+#include "live_handles.h"
 
 using simapi::Fail;
 using simapi::Guarded;
 
 static_assert(recording::kReplayDiverged == DZSIM_REPLAY_DIVERGED, "one divergence code");
-
-struct DZSIM_Conversation {
-    std::unique_ptr<recording::RecordingTester> recorder;
-    std::unique_ptr<recording::ReplayTester> replay;
-    duvedHndl* tester() {
-        return recorder != nullptr ? static_cast<duvedHndl*>(recorder.get()) : replay.get();
-    }
-};
 
 extern "C" {
 
@@ -37,6 +29,7 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_RecordStart(duvedHndl* tester, const ch
         std::string error;
         if (!conversation->recorder->Open(path, error))
             return Fail(DZSIM_ERR_FILE, "%s", error.c_str());
+        simapi::AddLive(conversation.get());
         *recording = conversation.release();
         return DZSIM_OK;
     });
@@ -53,6 +46,7 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayStart(const char* path,
         conversation->replay = recording::ReplayTester::FromFile(path, error);
         if (conversation->replay == nullptr)
             return Fail(DZSIM_ERR_RECORDING, "the recording is refused: %s", error.c_str());
+        simapi::AddLive(conversation.get());
         *replay = conversation.release();
         return DZSIM_OK;
     });
@@ -61,9 +55,9 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayStart(const char* path,
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ConversationTester(DZSIM_Conversation* conversation,
                                                             duvedHndl** tester) {
     return Guarded([&] {
-        if (conversation == nullptr || tester == nullptr)
-            return Fail(DZSIM_ERR_NULL,
-                        "DZSIM_ConversationTester: conversation and tester must be given");
+        if (int rc = simapi::CheckLive("DZSIM_ConversationTester", conversation)) return rc;
+        if (tester == nullptr)
+            return Fail(DZSIM_ERR_NULL, "DZSIM_ConversationTester: tester is null");
         *tester = conversation->tester();
         return DZSIM_OK;
     });
@@ -73,10 +67,11 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayDivergence(DZSIM_Conversation* co
                                                           char* buffer, int bufferSize,
                                                           int* diverged) {
     return Guarded([&] {
-        if (conversation == nullptr || buffer == nullptr || bufferSize < 1 || diverged == nullptr)
+        if (int rc = simapi::CheckLive("DZSIM_ReplayDivergence", conversation)) return rc;
+        if (buffer == nullptr || bufferSize < 1 || diverged == nullptr)
             return Fail(DZSIM_ERR_NULL,
-                        "DZSIM_ReplayDivergence: conversation, diverged and a buffer of at least "
-                        "1 byte must be given");
+                        "DZSIM_ReplayDivergence: diverged and a buffer of at least 1 byte must be "
+                        "given");
         const recording::ReplayTester* replay = conversation->replay.get();
         const std::string report = replay != nullptr ? replay->divergenceReport() : "";
         *diverged = report.empty() ? 0 : 1;
@@ -88,14 +83,32 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayDivergence(DZSIM_Conversation* co
     });
 }
 
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayPartial(DZSIM_Conversation* conversation,
+                                                       int partial) {
+    return Guarded([&] {
+        if (int rc = simapi::CheckLive("DZSIM_ReplayPartial", conversation)) return rc;
+        if (conversation->replay == nullptr)
+            return Fail(DZSIM_ERR_VALUE, "DZSIM_ReplayPartial: the conversation is a recording");
+        conversation->partial = partial != 0;
+        return DZSIM_OK;
+    });
+}
+
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ConversationEnd(DZSIM_Conversation* conversation) {
     return Guarded([&] {
-        if (conversation == nullptr)
-            return Fail(DZSIM_ERR_NULL, "DZSIM_ConversationEnd: conversation is null");
+        if (int rc = simapi::CheckLive("DZSIM_ConversationEnd", conversation)) return rc;
         std::unique_ptr<DZSIM_Conversation> ended(conversation);
+        simapi::RemoveLive(conversation);
+        simapi::LetGo(ended->tester());
         if (ended->recorder != nullptr && !ended->recorder->ok())
             return Fail(DZSIM_ERR_FILE, "the recording is incomplete: %s",
                         ended->recorder->writeError().c_str());
+        const recording::ReplayTester* replay = ended->replay.get();
+        if (replay != nullptr && !replay->diverged() && !ended->partial && replay->remaining() > 0)
+            return Fail(DZSIM_ERR_REPLAY_SHORT,
+                        "the replay asked for %llu of the %llu operations of the recording",
+                        static_cast<unsigned long long>(replay->answered()),
+                        static_cast<unsigned long long>(replay->answered() + replay->remaining()));
         return DZSIM_OK;
     });
 }

@@ -3,10 +3,12 @@
 // code with the reason in the last-error text.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "DIzevIziSim.h"
 #include "last_error.h"
+#include "live_handles.h"
 #include "os_clock.h"
 #include "station.h"
 
@@ -14,6 +16,10 @@ using simapi::Fail;
 using simapi::Guarded;
 
 namespace {
+
+// Last millisecond the virtual clock may reach (2^62): far beyond any run,
+// and no deadline a caller adds to the clock wraps a signed 64-bit count.
+constexpr uint64_t kClockEndMs = uint64_t{1} << 62;
 
 // Copies text into a caller's buffer, cut and terminated when it is short.
 int CopyOut(const std::string& text, char* buffer, int bufferSize) {
@@ -51,17 +57,21 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_Create(const char* preset, DZSIM_Statio
         if (preset == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_Create: preset is null");
         sim::Bench bench;
         if (!sim::Bench::Preset(preset, bench))
-            return Fail(DZSIM_ERR_PRESET,
-                        "no preset named \"%.100s\" (none, pb, et, mimo, zelb)", preset);
-        *station = new DZSIM_Station(bench);
+            return Fail(DZSIM_ERR_PRESET, "no preset named \"%.100s\" (none, pb, et, mimo, zelb)",
+                        preset);
+        auto made = std::make_unique<DZSIM_Station>(bench);
+        simapi::AddLive(made.get());
+        *station = made.release();
         return DZSIM_OK;
     });
 }
 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_Destroy(DZSIM_Station* station) {
     return Guarded([&] {
-        if (station == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_Destroy: station is null");
-        delete station;
+        if (int rc = simapi::CheckLive("DZSIM_Destroy", station)) return rc;
+        std::unique_ptr<DZSIM_Station> destroyed(station);
+        simapi::RemoveLive(station);
+        if (destroyed->started()) simapi::LetGo(&destroyed->Tester());
         return DZSIM_OK;
     });
 }
@@ -69,8 +79,9 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_Destroy(DZSIM_Station* station) {
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetField(DZSIM_Station* station, const char* name,
                                                   const char* value) {
     return Guarded([&] {
-        if (station == nullptr || name == nullptr || value == nullptr)
-            return Fail(DZSIM_ERR_NULL, "DZSIM_SetField: station, name and value must be given");
+        if (int rc = simapi::CheckLive("DZSIM_SetField", station)) return rc;
+        if (name == nullptr || value == nullptr)
+            return Fail(DZSIM_ERR_NULL, "DZSIM_SetField: name and value must be given");
         return SetFromText(station, name, value, false);
     });
 }
@@ -78,8 +89,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetField(DZSIM_Station* station, const 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetNumber(DZSIM_Station* station, const char* name,
                                                    double value) {
     return Guarded([&] {
-        if (station == nullptr || name == nullptr)
-            return Fail(DZSIM_ERR_NULL, "DZSIM_SetNumber: station and name must be given");
+        if (int rc = simapi::CheckLive("DZSIM_SetNumber", station)) return rc;
+        if (name == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_SetNumber: name is null");
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", value);
         return SetFromText(station, name, text, true);
@@ -89,10 +100,10 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetNumber(DZSIM_Station* station, const
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetField(DZSIM_Station* station, const char* name,
                                                   char* buffer, int bufferSize) {
     return Guarded([&] {
-        if (station == nullptr || name == nullptr || buffer == nullptr || bufferSize < 1)
+        if (int rc = simapi::CheckLive("DZSIM_GetField", station)) return rc;
+        if (name == nullptr || buffer == nullptr || bufferSize < 1)
             return Fail(DZSIM_ERR_NULL,
-                        "DZSIM_GetField: station, name and a buffer of at least 1 byte must be "
-                        "given");
+                        "DZSIM_GetField: name and a buffer of at least 1 byte must be given");
         const simapi::Field* field = simapi::FindField(name);
         if (field == nullptr) {
             buffer[0] = '\0';
@@ -118,7 +129,7 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_FieldName(int index, char* buffer, int 
 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClearFaults(DZSIM_Station* station) {
     return Guarded([&] {
-        if (station == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_ClearFaults: station is null");
+        if (int rc = simapi::CheckLive("DZSIM_ClearFaults", station)) return rc;
         simapi::FieldTarget target = station->Target();
         target.bench.faults = sim::Faults{};
         target.faultTexts.clear();
@@ -128,8 +139,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClearFaults(DZSIM_Station* station) {
 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetTester(DZSIM_Station* station, duvedHndl** tester) {
     return Guarded([&] {
-        if (station == nullptr || tester == nullptr)
-            return Fail(DZSIM_ERR_NULL, "DZSIM_GetTester: station and tester must be given");
+        if (int rc = simapi::CheckLive("DZSIM_GetTester", station)) return rc;
+        if (tester == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_GetTester: tester is null");
         *tester = &station->Tester();
         return DZSIM_OK;
     });
@@ -138,8 +149,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetTester(DZSIM_Station* station, duved
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetSensitivity(DZSIM_Station* station, int port,
                                                         int segment, double* dbm) {
     return Guarded([&] {
-        if (station == nullptr || dbm == nullptr)
-            return Fail(DZSIM_ERR_NULL, "DZSIM_GetSensitivity: station and dbm must be given");
+        if (int rc = simapi::CheckLive("DZSIM_GetSensitivity", station)) return rc;
+        if (dbm == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_GetSensitivity: dbm is null");
         const sim::Bench& bench = station->Target().bench;
         if (port < 1 || port > 4) return Fail(DZSIM_ERR_VALUE, "DUT port %d is not 1 to 4", port);
         if (segment < 0 || static_cast<size_t>(segment) >= bench.segments.size())
@@ -152,8 +163,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetSensitivity(DZSIM_Station* station, 
 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockNow(DZSIM_Station* station, uint64_t* ms) {
     return Guarded([&] {
-        if (station == nullptr || ms == nullptr)
-            return Fail(DZSIM_ERR_NULL, "DZSIM_ClockNow: station and ms must be given");
+        if (int rc = simapi::CheckLive("DZSIM_ClockNow", station)) return rc;
+        if (ms == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_ClockNow: ms is null");
         *ms = OsMonotonicMs();
         return DZSIM_OK;
     });
@@ -161,9 +172,17 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockNow(DZSIM_Station* station, uint64
 
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockAdvance(DZSIM_Station* station, uint64_t ms) {
     return Guarded([&] {
-        if (station == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_ClockAdvance: station is null");
+        if (int rc = simapi::CheckLive("DZSIM_ClockAdvance", station)) return rc;
         if (!OsVirtualClockActive())
             return Fail(DZSIM_ERR_REAL_TIME, "the clock is real; only a virtual clock advances");
+        // The clock never goes back: it stops short of what a signed 64-bit
+        // count holds, with room for the waits callers add to it.
+        const uint64_t now = OsMonotonicMs();
+        if (now > kClockEndMs || ms > kClockEndMs - now)
+            return Fail(DZSIM_ERR_VALUE,
+                        "advancing the clock at %llu ms by %llu ms would pass its end, %llu ms",
+                        static_cast<unsigned long long>(now), static_cast<unsigned long long>(ms),
+                        static_cast<unsigned long long>(kClockEndMs));
         OsAdvanceVirtualClock(ms);
         return DZSIM_OK;
     });
@@ -172,16 +191,14 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockAdvance(DZSIM_Station* station, ui
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int vsa, double* real,
                                                     double* imag, int maxCount, int* length) {
     return Guarded([&] {
-        if (station == nullptr || length == nullptr ||
-            (maxCount > 0 && (real == nullptr || imag == nullptr)))
+        if (int rc = simapi::CheckLive("DZSIM_GetCapture", station)) return rc;
+        if (length == nullptr || (maxCount > 0 && (real == nullptr || imag == nullptr)))
             return Fail(DZSIM_ERR_NULL,
-                        "DZSIM_GetCapture: station, length and (for samples) real and imag must "
-                        "be given");
+                        "DZSIM_GetCapture: length and (for samples) real and imag must be given");
         if (vsa < 0 || vsa > 3) return Fail(DZSIM_ERR_VALUE, "analyser %d is not 0 to 3", vsa);
         if (maxCount < 0) return Fail(DZSIM_ERR_VALUE, "maxCount %d is negative", maxCount);
         *length = 0;
-        const DuvedCaptureData* data =
-            station->started() ? station->Tester().captureData : nullptr;
+        const DuvedCaptureData* data = station->started() ? station->Tester().captureData : nullptr;
         if (data == nullptr || data->real[vsa] == nullptr || data->imag[vsa] == nullptr)
             return DZSIM_OK;
         *length = data->length[vsa];

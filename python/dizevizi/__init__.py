@@ -14,10 +14,10 @@ from .errors import CODES, DIzevIziError, describe
 from .plan import StepRecord, SweepEntry, sensitivity
 from .recording import REPLAY_DIVERGED, Recording, Replay
 from .simulator import PRESETS, SimulatedTester, field_names
-from .station import Detection, Station, SweepResult, TxStep
+from .station import MAX_TX_STEPS, Detection, Station, SweepResult, TxStep
 
 __all__ = [
-    "CODES", "Detection", "DIzevIziError", "ENV_VARIABLE", "PRESETS", "REPLAY_DIVERGED",
+    "CODES", "Detection", "MAX_TX_STEPS", "DIzevIziError", "ENV_VARIABLE", "PRESETS", "REPLAY_DIVERGED",
     "Recording", "Replay", "SimulatedTester", "Station", "StepRecord", "SweepEntry",
     "SweepResult", "TxStep", "__version__", "describe", "field_names", "functions", "load",
     "sensitivity",

@@ -11,6 +11,7 @@ _levels_p = POINTER(c_double * 4)  # double (*)[4]: one row of four port levels 
 # DIzevIzi.h
 CORE = {
     "HXEXT_Init": (c_int, [c_void_p]),
+    "HXEXT_Release": (c_int, [c_void_p]),
     "HXEXT_GetVersion": (c_int, [c_char_p, c_int]),
     "HXEXT_GetDUvedHndlLastErrMsg": (c_char_p, []),
     "HXEXT_DBG_EnableVsaSequenceInVsgSequence": (c_int, [c_int]),
@@ -70,6 +71,7 @@ SIM = {
     "DZSIM_ReplayStart": (c_int, [c_char_p, POINTER(c_void_p)]),
     "DZSIM_ConversationTester": (c_int, [c_void_p, POINTER(c_void_p)]),
     "DZSIM_ReplayDivergence": (c_int, [c_void_p, c_char_p, c_int, _int_p]),
+    "DZSIM_ReplayPartial": (c_int, [c_void_p, c_int]),
     "DZSIM_ConversationEnd": (c_int, [c_void_p]),
     "DZSIM_LastError": (c_char_p, []),
 }

@@ -66,7 +66,9 @@ CODES = {
     308: ("DZSIM_ERR_FILE", "a recording file cannot be created or written"),
     309: ("DZSIM_ERR_RECORDING",
           "the recording is refused: it cannot be read, is cut or corrupt, or of another "
-          "schema version"),
+          "schema version, or larger than the reader's bounds"),
+    310: ("DZSIM_ERR_REPLAY_SHORT",
+          "the replay ended before the library asked for every operation of its recording"),
     399: ("DZSIM_ERR_INTERNAL", "an internal failure was caught at the simulator's boundary"),
     -9100: ("DZSIM_REPLAY_DIVERGED",
             "the replay diverged: the library asked for an operation the recording does not "
@@ -98,3 +100,8 @@ class DIzevIziError(Exception):
         if detail:
             text += ": " + detail
         super().__init__(text)
+
+    def __reduce__(self):
+        # Pickled by what it was made from (multiprocessing sends a worker's
+        # exception back this way); Exception's own would call it with the text.
+        return (type(self), (self.function, self.code, self.detail))

@@ -15,7 +15,7 @@ import ctypes
 import os
 
 from . import _loader
-from .simulator import call_checked
+from .simulator import call_checked, checked_handle
 
 # What replayed operations answer once the library asked for something the
 # recording does not have next.
@@ -63,21 +63,22 @@ class Recording(_Conversation):
 
     def __init__(self, tester_handle, path, library_path=None):
         super().__init__(library_path)
-        if isinstance(tester_handle, ctypes.c_void_p):
-            tester_handle = tester_handle.value
-        if isinstance(tester_handle, bool) or not isinstance(tester_handle, int) or not tester_handle:
-            raise TypeError("the tester handle is the non-zero address of a duvedHndl")
+        tester_handle = checked_handle(tester_handle)
         self._call("DZSIM_RecordStart", tester_handle, os.fsencode(path),
                    ctypes.byref(self._conversation))
 
 
 class Replay(_Conversation):
     """A tester handle that answers from the recording at `path`. A cut,
-    corrupt or foreign file raises DIzevIziError 309 naming its line."""
+    corrupt or foreign file raises DIzevIziError 309 naming its line.
+    Closing a replay that left recorded operations unasked raises
+    DIzevIziError 310, unless `partial` allows that."""
 
-    def __init__(self, path, library_path=None):
+    def __init__(self, path, library_path=None, partial=False):
         super().__init__(library_path)
         self._call("DZSIM_ReplayStart", os.fsencode(path), ctypes.byref(self._conversation))
+        if partial:
+            self._call("DZSIM_ReplayPartial", self._conversation, 1)
 
     def report(self):
         """The divergence report ("" while the replay follows the recording)."""

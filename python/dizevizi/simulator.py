@@ -21,6 +21,21 @@ def call_checked(lib, name, *args):
     return rc
 
 
+def checked_handle(value):
+    """The address of a tester handle as an int; TypeError for what cannot be
+    one (not an int, in the first 64 KiB, not aligned for a pointer, or past
+    the address space). Only the tester library knows a real handle, so an
+    address that passes may still be wrong."""
+    if isinstance(value, ctypes.c_void_p):
+        value = value.value
+    pointer = ctypes.sizeof(ctypes.c_void_p)
+    if (isinstance(value, bool) or not isinstance(value, int) or value < 0x10000
+            or value >= 2 ** (8 * pointer) or value % ctypes.alignment(ctypes.c_void_p)):
+        raise TypeError("the tester handle is the address of a duvedHndl (aligned, above 64 KiB), "
+                        "not %r" % (value,))
+    return value
+
+
 class SimulatedTester:
     """A simulated station: switch hardware of a preset, DUTs and faults set
     by field name (`field_names()` lists them), and the tester handle that
@@ -63,9 +78,16 @@ class SimulatedTester:
             raise TypeError("a field value is a number, a bool or a text, not %r" % (value,))
 
     def get(self, name):
-        """The value of field `name` as text."""
-        buffer = ctypes.create_string_buffer(1024)
-        self._call("DZSIM_GetField", self._live(), _text(name), buffer, len(buffer))
+        """The value of field `name` as text, however long."""
+        size = 1024
+        while True:
+            buffer = ctypes.create_string_buffer(size)
+            rc = self._lib.DZSIM_GetField(self._live(), _text(name), buffer, size)
+            if rc != 307:  # DZSIM_ERR_BUFFER: a longer value
+                break
+            size *= 4
+        if rc != 0:
+            self._call("DZSIM_GetField", self._live(), _text(name), buffer, size)
         return buffer.value.decode("utf-8", "replace")
 
     def clear_faults(self):

@@ -10,12 +10,13 @@ from . import _loader
 from .errors import DIzevIziError
 from .plan import MAX_ENTRIES, StepRecord, check_plan, sensitivity, target_levels
 from .recording import Recording, Replay
-from .simulator import SimulatedTester
+from .simulator import SimulatedTester, checked_handle
 
 MODEL_NAMES = {0: "none", 1: "PB switch", 2: "ET switch", 3: "Zelb adapter",
                4: "four-port MIMO hardware"}
 PORT_IDS = (2, 3, 6, 7)  # switch port identifiers of DUT ports 1..4
 MAX_STEPS = 200  # per entry, the readers' array size
+MAX_TX_STEPS = 128  # steps HXEXT_MpsTxSequenceBuild builds; it cuts the rest
 TESTER_PORTS = {1: 2, 2: 3}  # DUT port 1 faces the tester's left port, 2 the right
 
 
@@ -61,10 +62,7 @@ class Station:
     tester library. One station at a time: the library has one state."""
 
     def __init__(self, tester_handle, library_path=None, simulator=None, conversation=None):
-        if isinstance(tester_handle, ctypes.c_void_p):
-            tester_handle = tester_handle.value
-        if isinstance(tester_handle, bool) or not isinstance(tester_handle, int) or not tester_handle:
-            raise TypeError("the tester handle is the non-zero address of a duvedHndl")
+        tester_handle = checked_handle(tester_handle)
         self._lib = _loader.load(library_path).core
         self.simulator = simulator
         # The Recording or Replay the handle belongs to; the station ends it.
@@ -102,10 +100,12 @@ class Station:
             raise
 
     @classmethod
-    def replayed(cls, path, library_path=None):
+    def replayed(cls, path, library_path=None, partial=False):
         """A station whose tester answers from the recording at `path`; its
-        `conversation` (a Replay) says whether and where it diverged."""
-        replay = Replay(path, library_path)
+        `conversation` (a Replay) says whether and where it diverged.
+        Closing it raises DIzevIziError 310 when the calls asked for fewer
+        operations than were recorded, unless `partial`."""
+        replay = Replay(path, library_path, partial)
         try:
             return cls(replay.handle(), library_path, conversation=replay)
         except Exception:
@@ -252,6 +252,10 @@ class Station:
         levels = [float(v) for v in levels_dbm]
         if not levels or not all(math.isfinite(v) for v in levels):
             raise ValueError("levels_dbm is a non-empty list of finite levels")
+        if len(levels) > MAX_TX_STEPS:
+            # The library would build the first 128 and report no offset for the rest.
+            raise ValueError("a TX capture takes at most %d levels, not %d"
+                             % (MAX_TX_STEPS, len(levels)))
         if port not in TESTER_PORTS:
             raise ValueError("the TX capture takes DUT port 1 or 2, not %r" % (port,))
         for value, what in ((capture_us, "capture_us"), (captures, "captures")):

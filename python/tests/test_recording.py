@@ -37,6 +37,20 @@ def test_other_calls_diverge_with_the_report(library_dir, tmp_path):
         assert "\n  expected: " in report and "\n  asked:    " in report
 
 
+def test_a_replay_that_stops_early_fails_unless_partial(library_dir, tmp_path):
+    path = tmp_path / "station.jsonl"
+    with dizevizi.Station.recorded(path, "et", {"latency_ms": 0}, library_dir) as station:
+        station.detect()
+        station.rx_sweep(PLAN)
+    with pytest.raises(dizevizi.DIzevIziError) as failure:
+        with dizevizi.Station.replayed(path, library_dir) as station:
+            station.detect()
+    assert (failure.value.code, failure.value.name) == (310, "DZSIM_ERR_REPLAY_SHORT")
+    assert "operations of the recording" in failure.value.detail
+    with dizevizi.Station.replayed(path, library_dir, partial=True) as station:
+        station.detect()
+
+
 def test_the_recording_context_manager_around_any_handle(library_dir, tmp_path):
     sim = dizevizi.SimulatedTester("pb", library_path=library_dir)
     try:

@@ -74,3 +74,9 @@ def test_clock_is_shared_and_advances(sim):
     assert sim.clock_ms() - before == 1500
     with pytest.raises(ValueError):
         sim.advance_clock(-1)
+
+
+def test_a_field_longer_than_any_first_guess_reads_back(sim):
+    prefix = "L1_" + "X" * 5000
+    sim.set("fault.fail_command_prefix", prefix)
+    assert sim.get("fault.fail_command_prefix") == prefix

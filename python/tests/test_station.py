@@ -7,6 +7,7 @@ import math
 import pytest
 
 import dizevizi
+from conftest import SOURCE_DIR
 
 PRESETS = {"none": 0, "pb": 1, "et": 2, "zelb": 3, "mimo": 4}
 FULL_SWEEP = [{"from": -84, "to": -96, "step": 0.5, "packets": 200, "ports": [1, 2]}]
@@ -93,6 +94,7 @@ def test_bad_plans_raise_before_anything_is_called(et, monkeypatch, plan, error)
     lambda s: s.tx_capture([float("nan")]),
     lambda s: s.tx_capture([15.0], port=3),
     lambda s: s.tx_capture([15.0], captures=0),
+    lambda s: s.tx_capture([15.0] * 129),  # the library builds 128 steps at most
     lambda s: s.set_cw(float("inf")),
     lambda s: s.set_attenuation(1, float("nan"), -10.0),
     lambda s: s.set_attenuation(4, 2412.0, -10.0),
@@ -113,6 +115,15 @@ def test_tx_capture_measures_the_dut_power(et):
         assert step.dut_dbm == pytest.approx(15.1, abs=0.3)
 
 
+def test_tx_capture_of_the_most_steps_the_library_builds(et):
+    header = (SOURCE_DIR / "include" / "DIzevIzi.h").read_text()
+    assert "Describes the steps (up to %d;" % dizevizi.MAX_TX_STEPS in header
+    steps = et.tx_capture([15.0] * dizevizi.MAX_TX_STEPS, captures=1)
+    assert len(steps) == 128
+    # Every step was built and captured: its gain offset is the switch's.
+    assert all(step.gain_offset_db != 0.0 and step.measured_dbm is not None for step in steps)
+
+
 def test_cw_and_attenuation_on_the_mimo_and_et(library_dir, et):
     # The library hands back the gain error minus the gain read back.
     assert et.set_attenuation(1, 2412.0, -10.0) == pytest.approx(10.0, abs=1.0)
@@ -128,8 +139,11 @@ def test_cw_and_attenuation_on_the_mimo_and_et(library_dir, et):
 
 def test_a_given_tester_handle(library_dir):
     sim = dizevizi.SimulatedTester("zelb", library_path=library_dir)
-    with pytest.raises(TypeError):
-        dizevizi.Station(0, library_dir)
+    # No object lives in the first page, at an odd address or past the
+    # address space: such a number is no tester handle.
+    for bad in (0, 1, 0xFFFF, sim.handle() + 1, 2 ** (8 * ctypes.sizeof(ctypes.c_void_p)), -8):
+        with pytest.raises(TypeError):
+            dizevizi.Station(bad, library_dir)
     station = dizevizi.Station(ctypes.c_void_p(sim.handle()), library_dir)
     assert station.detect().serial == "ZELB0007"
     station.close()

@@ -62,6 +62,10 @@ CRuvOr::CRuvOr(unsigned driverClass, const char* vsgPortText) : CRuvOr() {
 
 CRuvOr::~CRuvOr() = default;
 
+bool CRuvOr::Uses(const duvedHndl* tester) const {
+    return channel_ != nullptr && tester != nullptr && channel_->tester == tester;
+}
+
 int CRuvOr::ErrorSet(int code, const char* text) {
     errorCode = code;
     errorLength = StoreText(errorText, 255, text);

@@ -148,6 +148,8 @@ public:
     // The channel of `port` in the driver's port map (the model table's);
     // RUVOR_PORT_INVALID_INDEX for a port the hardware lacks.
     virtual int PortIndexGet(int port);
+    // Whether the driver's command channel works on `tester`.
+    bool Uses(const duvedHndl* tester) const;
 
 protected:
     // A driver with hardware names its driver class (whose port map, from the

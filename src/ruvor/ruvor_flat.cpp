@@ -43,6 +43,15 @@ int RuvOr_Destroy(int handle) {
     return result;
 }
 
+bool RuvOr_ReleaseTester(const duvedHndl* tester) {
+    if (activeDriver == nullptr || !activeDriver->Uses(tester)) return false;
+    // No Disconnect: a driver's destructor touches no hardware, and the
+    // handle's owner decides what the instrument is told.
+    delete activeDriver;
+    activeDriver = nullptr;
+    return true;
+}
+
 int RuvOr_ErrorGet(int handle, int* code, char* text, int textSize) {
     return Forward(handle, &CRuvOr::ErrorGet, code, text, textSize);
 }

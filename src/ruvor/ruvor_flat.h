@@ -12,6 +12,9 @@ namespace RuvOr {
 // one; a driver held before is disconnected and released first.
 int RuvOr_Create(int* handle, unsigned model);
 int RuvOr_Destroy(int handle);
+// Releases the active driver, without a word to the hardware, when it works
+// on `tester` (the caller is about to free that handle). True if it did.
+bool RuvOr_ReleaseTester(const duvedHndl* tester);
 // Releases the active driver and turns the logger switches off (library
 // reset for tests).
 void RuvOr_ResetForTests();

@@ -3,10 +3,13 @@
 // recorder itself changes nothing the library sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "DIzevIzi.h"
+#include "os_clock.h"
 #include "TempWorkDir.h"
 #include "recording_tester.h"
 #include "replay_tester.h"
@@ -229,6 +232,91 @@ TEST(RecordReplayTest, AnEditedRefusalReproducesTheLiveFailureCode) {
                   std::vector<int>(live.codes.begin(), live.codes.begin() + 3))
             << p.name << "\n"
             << replay->divergenceReport();
+    }
+}
+
+// The operations of a wave load, single captures of both kinds and the Zelb
+// debug switch, which the station run above does not make: each code and
+// every sample read back.
+StationOutcome LoadCaptureAndDebug(duvedHndl& tester, sim::Model model) {
+    StationOutcome o;
+    o.codes.push_back(HXEXT_Init(&tester));
+    o.codes.push_back(HXEXT_MpsInitialize(&o.modelType, nullptr, 0));
+    tester.vsgSettings->vsgPort->port = 2;
+    tester.vsgSettings->vsgPort->enabled = 1;
+    char wave[] = "multi_segment.wave", commands[] = "commands.txt";
+    o.codes.push_back(HXEXT_LoadMultiSegmentWaveFile(wave, commands));
+    if (model == sim::Model::ET) {
+        const double level = 15.0;
+        const int us = 200, zero = 0, count = 2;
+        o.codes.push_back(HXEXT_MpsTxSequenceBuild(&level, &us, &zero, &zero, &count, 1, 2, -25.0));
+    }
+    for (int captureType : {0, 1}) {
+        o.codes.push_back(HXEXT_VsaSingleCapture(10.0, 0.0005, 0, 0.0, captureType));
+        const DuvedCaptureData* c = tester.captureData;
+        if (c != nullptr && c->real[0] != nullptr && c->length[0] > 0) {
+            const size_t n = static_cast<size_t>(c->length[0]);
+            for (size_t i = 0; i < n; ++i) {
+                uint64_t bits[2];
+                std::memcpy(&bits[0], &c->real[0][i], sizeof bits[0]);
+                std::memcpy(&bits[1], &c->imag[0][i], sizeof bits[1]);
+                o.values.insert(o.values.end(), bits, bits + 2);
+            }
+        }
+    }
+    o.codes.push_back(HXEXT_ZelbPrintDebug(true));
+    o.codes.push_back(HXEXT_ZelbPrintDebug(false));
+    o.endMs = OsMonotonicMs();
+    return o;
+}
+
+TEST(RecordReplayTest, WaveLoadCapturesAndDebugSwitchRecordAndReplay) {
+    TempWorkDir dir;
+    dir.WriteFile("commands.txt", "L2_TX_MODE_MARKER=3\r\n\r\nSYS_RUN_SETUP\r\n");
+    const char* const requests[] = {
+        "MiscSendCmd {\"data\":\"L2_TX_MODE_MARKER=3\",\"length\":1}",
+        "MiscSendCmd {\"data\":\"SYS_RUN_SETUP\",\"length\":1}",
+        "SetWave {\"autoPlay\":true,\"file\":\"multi_segment.wave\"}",
+        "Capture {}",
+        "Capture {\"type\":1}",
+        "ZelbPrintDebug {\"enable\":true}",
+        "ZelbPrintDebug {\"enable\":false}",
+    };
+    for (const Preset& p : {kPresets[1], kPresets[2]}) {
+        FreshLibrary();
+        StationOutcome bare;
+        {
+            sim::SimulatedTester sim(p.bench);
+            bare = LoadCaptureAndDebug(sim, p.bench.model);
+        }
+        for (size_t i = 0; i < bare.codes.size(); ++i) EXPECT_EQ(bare.codes[i], 0) << p.name << i;
+        EXPECT_GT(bare.values.size(), 1000u) << p.name;
+
+        FreshLibrary();
+        StationOutcome recorded;
+        {
+            sim::SimulatedTester sim(p.bench);
+            RecordingTester tester(sim);
+            std::string error;
+            ASSERT_TRUE(tester.Open("other.jsonl", error)) << error;
+            recorded = LoadCaptureAndDebug(tester, p.bench.model);
+            EXPECT_TRUE(tester.ok()) << tester.writeError();
+        }
+        ExpectSameOutcome(bare, recorded, p.name);
+        std::vector<std::string> asked;
+        for (const std::string& line : Lines("other.jsonl"))
+            if (line.rfind("{\"n\"", 0) == 0) asked.push_back(Request(line));
+        for (const char* request : requests)
+            EXPECT_NE(std::find(asked.begin(), asked.end(), request), asked.end())
+                << p.name << ": " << request;
+
+        FreshLibrary();
+        std::string error;
+        std::unique_ptr<ReplayTester> replay = ReplayTester::FromFile("other.jsonl", error);
+        ASSERT_TRUE(replay) << error;
+        ExpectSameOutcome(recorded, LoadCaptureAndDebug(*replay, p.bench.model), p.name);
+        EXPECT_FALSE(replay->diverged()) << replay->divergenceReport();
+        EXPECT_EQ(replay->remaining(), 0u) << p.name;
     }
 }
 

@@ -146,5 +146,60 @@ TEST(RecordingReaderTest, RefusesCutCorruptAndForeignRecordings) {
     EXPECT_EQ(error, "missing.jsonl: cannot be opened");
 }
 
+// The reader holds one line at a time: a file read in blocks gives what its
+// text gives, and a line or a file one byte over its limit is refused by
+// the text and by the file alike, naming the limit; at the limit it is read.
+TEST(RecordingReaderTest, BoundsALineAndTheWholeRecording) {
+    const std::string good = EtRecording();
+    size_t longest = 0, longestLine = 0, number = 0;
+    for (const std::string& line : Split(good)) {
+        ++number;
+        if (line.size() > longest) longest = line.size(), longestLine = number;
+    }
+    ASSERT_GT(good.size(), size_t{1} << 16) << "lines cross the blocks the reader reads";
+
+    TempWorkDir dir;
+    dir.WriteFile("et.jsonl", good);
+    recording::Recording fromText, fromFile;
+    std::string error;
+    ASSERT_TRUE(recording::ParseRecording(good, fromText, error)) << error;
+    ASSERT_TRUE(recording::ReadRecordingFile("et.jsonl", fromFile, error)) << error;
+    ASSERT_EQ(fromFile.operations.size(), fromText.operations.size());
+    for (size_t i = 0; i < fromText.operations.size(); ++i) {
+        EXPECT_EQ(fromFile.operations[i].args, fromText.operations[i].args) << i;
+        EXPECT_EQ(fromFile.operations[i].capture.real[0], fromText.operations[i].capture.real[0])
+            << i;
+    }
+
+    struct Case {
+        const char* name;
+        recording::ReadLimits limits;
+        std::string message;  // empty: read
+    };
+    const size_t big = good.size() * 2;
+    const Case cases[] = {
+        {"a line over", {longest - 1, big},
+         "line " + std::to_string(longestLine) + ": longer than the limit of " +
+             std::to_string(longest - 1) + " bytes a line"},
+        {"the longest line at the limit", {longest, big}, ""},
+        {"the file over", {big, good.size() - 1},
+         "larger than the limit of " + std::to_string(good.size() - 1) + " bytes a recording"},
+        {"the file at the limit", {big, good.size()}, ""},
+    };
+    for (const Case& c : cases) {
+        recording::Recording rec;
+        const bool parsed = recording::ParseRecording(good, rec, error, c.limits);
+        EXPECT_EQ(parsed, c.message.empty()) << c.name << ": " << error;
+        if (!parsed) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+        }
+        const bool read = recording::ReadRecordingFile("et.jsonl", rec, error, c.limits);
+        EXPECT_EQ(read, c.message.empty()) << c.name << ": " << error;
+        if (!read) {
+            EXPECT_EQ(error.rfind("et.jsonl: " + c.message, 0), 0u) << c.name << ": " << error;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace recording_test

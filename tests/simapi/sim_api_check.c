@@ -9,23 +9,8 @@
 
 #include "DIzevIzi.h"
 #include "DIzevIziSim.h"
+#include "c_checks.h"
 
-static int failures = 0;
-
-static void check(int ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "FAILED: %s (last error: \"%s\")\n", what, DZSIM_LastError());
-        ++failures;
-    }
-}
-
-static void check_code(int got, int want, const char* what) {
-    if (got != want) {
-        fprintf(stderr, "FAILED: %s: code %d, expected %d (last error: \"%s\")\n", what, got,
-                want, DZSIM_LastError());
-        ++failures;
-    }
-}
 
 /* A station of the preset whose tester DIzevIzi works on; null on failure. */
 static DZSIM_Station* open_station(const char* preset) {
@@ -266,6 +251,28 @@ static void record_and_replay(void) {
                "a report longer than the buffer");
     check_code(DZSIM_ConversationEnd(replay), DZSIM_OK, "end of the replay");
 
+    /* A replay that stops after the detection leaves the sweep unasked: a
+     * failure, unless a partial replay was asked for. */
+    {
+        static const struct {
+            int partial;
+            int code;
+        } ends[] = {{0, DZSIM_ERR_REPLAY_SHORT}, {1, DZSIM_OK}};
+        size_t i;
+        for (i = 0; i < sizeof ends / sizeof ends[0]; ++i) {
+            check_code(DZSIM_ReplayStart(path, &replay), DZSIM_OK, "replay");
+            check_code(DZSIM_ReplayPartial(replay, ends[i].partial), DZSIM_OK, "partial or not");
+            check_code(DZSIM_ConversationTester(replay, &handle), DZSIM_OK, "replay handle");
+            check_code(HXEXT_Init(handle), 0, "HXEXT_Init on the replay");
+            check_code(HXEXT_MpsInitialize(&model, NULL, 0), 0, "detection, replayed");
+            check_code(DZSIM_ConversationEnd(replay), ends[i].code, "end of a short replay");
+            if (ends[i].code != DZSIM_OK)
+                check(strstr(DZSIM_LastError(), "operations of the recording") != NULL,
+                      "the refusal counts the operations");
+        }
+    }
+    check_code(DZSIM_ReplayPartial(recording, 1), DZSIM_ERR_NULL, "an ended recording");
+
     cut = fopen(path, "w");
     if (cut != NULL) {
         fputs("{\"format\":\"dizevizi-recording\",\"schema\":1}\n{\"n\":1,\"op", cut);
@@ -305,6 +312,5 @@ int main(void) {
     sweep_fault_and_clock();
     record_and_replay();
     real_time_clock();
-    printf("%s\n", failures == 0 ? "simulator C API: all checks passed" : "checks failed");
-    return failures == 0 ? 0 : 1;
+    return checks_passed("simulator C API");
 }

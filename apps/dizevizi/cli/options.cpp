@@ -402,12 +402,15 @@ bool IsCommand(const std::string& word) {
 }
 
 constexpr const char kReplayUsage[] =
-    "Usage: dizevizi replay FILE COMMAND [OPTIONS]\n\n"
+    "Usage: dizevizi replay [--partial] FILE COMMAND [OPTIONS]\n\n"
     "Runs COMMAND (info, sweep, sensitivity, verify, tx or cw) with its OPTIONS\n"
     "against the recording FILE that \"--record FILE\" wrote, in place of a\n"
     "station: give the options the recording was made with. When the library asks\n"
     "for an operation the recording does not have next, the command fails and the\n"
-    "divergence report names the operation recorded there and the one asked for.\n";
+    "divergence report names the operation recorded there and the one asked for.\n"
+    "A command that asks for fewer operations than were recorded fails too, unless\n"
+    "--partial is given. A recording may hold lines of up to 64 MiB and 256 MiB in\n"
+    "all; a larger one is refused.\n";
 
 // The help of the subcommand the user named ("Usage: dizevizi sweep ..."),
 // or of the tool.
@@ -446,26 +449,29 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
 // recording in place of the station.
 int ParseReplay(int argc, const char* const* argv, Options& o, std::ostream& out,
                 std::ostream& err) {
-    const std::string file = argc > 2 ? argv[2] : "";
+    const bool partial = argc > 2 && std::string(argv[2]) == "--partial";
+    const int at = partial ? 3 : 2;  // FILE, then COMMAND
+    const std::string file = argc > at ? argv[at] : "";
     if (file == "-h" || file == "--help") {
         out << kReplayUsage;
         return kExitOk;
     }
-    if (argc < 4 || file.empty() || file[0] == '-') {
+    if (argc < at + 2 || file.empty() || file[0] == '-') {
         err << "dizevizi: replay needs a recording FILE and a COMMAND\n\n" << kReplayUsage;
         return kExitUsage;
     }
-    if (!IsStationCommand(argv[3])) {
-        err << "dizevizi: replay runs info, sweep, sensitivity, verify, tx or cw, not \"" << argv[3]
-            << "\"\n\n"
+    if (!IsStationCommand(argv[at + 1])) {
+        err << "dizevizi: replay runs info, sweep, sensitivity, verify, tx or cw, not \""
+            << argv[at + 1] << "\"\n\n"
             << kReplayUsage;
         return kExitUsage;
     }
     std::vector<const char*> command = {argv[0]};
-    for (int i = 3; i < argc; ++i) command.push_back(argv[i]);
+    for (int i = at + 1; i < argc; ++i) command.push_back(argv[i]);
     const int status =
         ParseCommandLine(static_cast<int>(command.size()), command.data(), o, out, err);
     o.station.replayFile = file;
+    o.station.partialReplay = partial;
     o.commandLine = JoinCommandLine(argc, argv);
     return status;
 }

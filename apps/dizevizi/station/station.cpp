@@ -47,7 +47,10 @@ Station::~Station() {
         conversationFailed = true;
     } else if (replay_ != nullptr && replay_->remaining() > 0) {
         *err_ << "dizevizi: the command asked for " << replay_->answered() << " of the "
-              << replay_->answered() + replay_->remaining() << " operations of the recording\n";
+              << replay_->answered() + replay_->remaining() << " operations of the recording"
+              << (partialReplay_ ? " (a partial replay)\n"
+                                 : "; the replay diverged (--partial allows that)\n");
+        if (!partialReplay_) conversationFailed = true;
     }
     if (recorder_ != nullptr && !recorder_->ok()) {
         *err_ << "dizevizi: " << recordFile_ << ": " << recorder_->writeError() << "\n";
@@ -65,6 +68,7 @@ bool Station::OpenConversation(const StationOptions& options, const TesterMaker&
             return false;
         }
         tester_ = replay_.get();
+        partialReplay_ = options.partialReplay;
     } else {
         simulator_ = make ? make(bench_) : std::make_unique<sim::SimulatedTester>(bench_);
         tester_ = simulator_.get();

@@ -41,13 +41,17 @@ struct StationOptions {
     // instead of the simulator (the other options still describe the station
     // it was made on).
     std::string replayFile;
+    // dizevizi replay --partial: the command may use fewer operations than
+    // were recorded (else that is a divergence).
+    bool partialReplay = false;
 };
 
 // The model names --model takes.
 const std::vector<std::string>& StationModelNames();
 
 // True once a station ended with its conversation spoiled: a replay that
-// diverged from its recording, or a recording that could not be written.
+// diverged from its recording or (unless partial) left part of it unasked,
+// or a recording that could not be written.
 // The station said why on err when it ended.
 bool StationConversationFailed();
 
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<recording::RecordingTester> recorder_;
     duvedHndl* tester_ = nullptr;  // the handle the library works on
     std::string recordFile_;
+    bool partialReplay_ = false;
     std::ostream* err_ = nullptr;
     int modelType_ = 0;
     std::string serial_;

@@ -3,6 +3,9 @@
 // something else, or of a spoiled file, fails with the reason on stderr.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "tool_runner.h"
 
 namespace cli_e2e {
@@ -45,12 +48,27 @@ TEST(ReplayTest, ADifferentCommandFailsWithTheDivergenceReport) {
         << run.err;
 }
 
+// The recording of "info" with its last operation once more: info asks for
+// one operation fewer than it holds.
+std::string WithOneOperationMore(const std::string& text) {
+    const size_t last = text.rfind('\n', text.size() - 2) + 1;
+    std::string line = text.substr(last);
+    const size_t comma = line.find(',');
+    const int n = std::stoi(line.substr(5, comma - 5));  // {"n":N,
+    line = "{\"n\":" + std::to_string(n + 1) + line.substr(comma);
+    return text + line;
+}
+
 TEST(ReplayTest, SpoiledRecordingsAndCommandLinesAreRefused) {
     ToolDir dir;
     ASSERT_EQ(dir.Run("info --model et --record run.jsonl").status, 0);
     std::string text = dir.Read("run.jsonl");
     dir.Write("cut.jsonl", text.substr(0, text.size() - 5));
     dir.Write("v2.jsonl", "{\"format\":\"dizevizi-recording\",\"schema\":2}\n");
+    dir.Write("longer.jsonl", WithOneOperationMore(text));
+    // A gigabyte that takes no disk: refused by its size, before it is read.
+    dir.Write("huge.jsonl", "");
+    std::filesystem::resize_file(dir.path() / "huge.jsonl", uintmax_t{1} << 30);
 
     struct Case {
         const char* args;
@@ -62,6 +80,14 @@ TEST(ReplayTest, SpoiledRecordingsAndCommandLinesAreRefused) {
         {"replay v2.jsonl info --model et", 1,
          "line 1: schema version 2, this program reads version 1"},
         {"replay missing.jsonl info", 1, "missing.jsonl: cannot be opened"},
+        {"replay longer.jsonl info --model et", 1,
+         "the command asked for 9 of the 10 operations of the recording; the replay diverged"},
+        {"replay --partial longer.jsonl info --model et", 0, "(a partial replay)"},
+        {"replay huge.jsonl info", 1,
+         "huge.jsonl: larger than the limit of 268435456 bytes a recording (256 MiB)"},
+        // A device without end or line break: refused at the line limit.
+        {"replay /dev/zero info", 1,
+         "/dev/zero: line 1: longer than the limit of 67108864 bytes a line (64 MiB)"},
         {"replay run.jsonl compare a b", 2,
          "replay runs info, sweep, sensitivity, verify, tx or cw"},
         {"replay run.jsonl", 2, "replay needs a recording FILE and a COMMAND"},
