@@ -7,6 +7,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "DIzevIzi")
 set(DIZEVIZI_PACKAGE_MAINTAINER "DIzevIzi maintainers <dizevizi@example.org>" CACHE STRING
   "Maintainer named in the Debian packages, with an address: \"Name <mail>\"")
+if(NOT DIZEVIZI_PACKAGE_MAINTAINER MATCHES "<[^>]+@[^>]+>$")
+  # A tree configured before the setting had an address.
+  set(DIZEVIZI_PACKAGE_MAINTAINER "DIzevIzi maintainers <dizevizi@example.org>" CACHE STRING
+    "Maintainer named in the Debian packages, with an address: \"Name <mail>\"" FORCE)
+endif()
 set(CPACK_PACKAGE_CONTACT "${DIZEVIZI_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Multi-port switch test procedures on an RF tester handle")
 set(CPACK_PACKAGE_DESCRIPTION
