@@ -29,7 +29,7 @@ std::string ReadSensitivities(const std::string& path, Sensitivities& result) {
         return path + " holds no measurements";
     std::map<CurveKey, std::pair<double, int>> sums;
     for (const nlohmann::json& m : doc["measurements"]) {
-        if (!m.is_object() || m.value("name", "") != "sensitivity") continue;
+        if (!m.is_object() || m.value("kind", "") != "sensitivity") continue;
         const CurveKey key{m.value("port", 0), m.value("segment", -1)};
         auto& sum = sums[key];
         if (m.contains("value") && m["value"].is_number()) {

@@ -59,9 +59,10 @@ Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const 
         m.extra["precisionReached"] = o.precise;
         // Judged all the same: the estimate stands, only less sharply.
         if (!o.precise && m.note.empty())
-            m.note = TextFormat("interval wider than %g dB either side: --max-packets or "
-                                "--max-rounds reached",
-                                options.sensitivity.precisionDb);
+            m.note = TextFormat(
+                "interval wider than %g dB either side: --max-packets or "
+                "--max-rounds reached",
+                options.sensitivity.precisionDb);
     }
     return m;
 }
@@ -70,7 +71,7 @@ Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const 
 
 int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err) {
     const SweepOptions& s = options.sweep;
-    RunRecord run = StartRun("sensitivity", options.commandLine);
+    RunRecord& run = StartRun("sensitivity", options.commandLine);
     if (CheckOutputs(OutputPaths(s.files, {s.plotFile}), "sensitivity", err) != kExitOk)
         return kExitUsage;
     const SearchSettings settings = SearchSettingsOf(options);

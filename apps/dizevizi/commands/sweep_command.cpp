@@ -59,11 +59,17 @@ std::string PlotSubtitle(const Station& station, const std::vector<SweepEntry>& 
     return text;
 }
 
-nlohmann::json PlanJson(const std::vector<SweepRequest>& requests, const SweepOptions& s) {
+// The plan as a plan file that --plan reads back: the ports each entry
+// played named, also where the request left them to the station.
+nlohmann::json PlanJson(const std::vector<SweepRequest>& requests, const SweepOptions& s,
+                        int portCount) {
     nlohmann::json entries = nlohmann::json::array();
     for (const SweepRequest& r : requests) {
+        std::vector<int> ports = r.ports;
+        if (ports.empty())
+            for (int p = 1; p <= portCount; ++p) ports.push_back(p);
         nlohmann::json e = {{"from", r.start},      {"to", r.stop},         {"step", r.step},
-                            {"packets", r.packets}, {"segment", r.segment}, {"ports", r.ports}};
+                            {"packets", r.packets}, {"segment", r.segment}, {"ports", ports}};
         if (r.limitDbm) e["limit"] = *r.limitDbm;
         entries.push_back(e);
     }
@@ -96,7 +102,7 @@ int PrepareEntries(const SweepOptions& s, const Station& station,
 
 int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     const SweepOptions& s = options.sweep;
-    RunRecord run = StartRun("sweep", options.commandLine);
+    RunRecord& run = StartRun("sweep", options.commandLine);
     std::vector<SweepRequest> requests{s.single};
     if (!s.planFile.empty()) {
         std::string why = LoadPlanFile(s.planFile, requests);
@@ -120,7 +126,7 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
 
     RecordStation(run, station, options.station);
     run.frequencyMHz = s.freqMHz;
-    run.plan = PlanJson(requests, s);
+    run.plan = PlanJson(requests, s, station.portCount());
     for (const SweepEntry& e : entries) RecordSegment(run, station, e.segment);
     const std::vector<double> rates = SegmentRates(station);
 

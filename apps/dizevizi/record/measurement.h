@@ -1,5 +1,6 @@
-// A judged measurement of a run, as station software keeps it: a name, a
-// value with its unit, the limits it is compared with and the outcome.
+// A judged measurement of a run, as station software keeps it: its kind and
+// dimensions (port, segment, step, repeat), a value with its unit, the
+// limits it is compared with and the outcome.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -9,9 +10,11 @@
 
 namespace bench_tool {
 
-enum class Outcome { Pass, Fail };
+// NotMeasured: the run ended (a failed call, a stop) before the
+// measurement was taken; it is neither passed nor failed.
+enum class Outcome { Pass, Fail, NotMeasured };
 
-// "pass" or "fail".
+// "pass", "fail" or "not measured".
 const char* OutcomeText(Outcome outcome);
 
 // A band a value must lie in; an absent end does not bound it.
@@ -25,7 +28,7 @@ struct Limits {
 Limits Band(const std::vector<double>& lowHigh);
 
 struct Measurement {
-    std::string name;             // "sensitivity", "dut_power", "cw_level", ...
+    std::string name;             // the kind: "sensitivity", "dut_power", "cw_level", ...
     int port = 0;                 // DUT port 1..4, 0: none
     int segment = -1;             // waveform segment, -1: none
     int repeat = 1;               // which of the --repeat runs, from 1
@@ -42,9 +45,21 @@ struct Measurement {
 // outside, fail with `missingNote` when there is no value.
 Measurement Judged(Measurement m, const std::string& missingNote);
 
-// Pass when every measurement passes (and there is at least one).
+// The measurement marked as not taken, with why (its value dropped).
+Measurement NotMeasured(Measurement m, const std::string& why);
+
+// Pass when every measurement passes (and there is at least one); a
+// measurement not taken is no pass.
 Outcome RunOutcome(const std::vector<Measurement>& measurements);
 
+// The name that tells the measurement apart from every other of its run:
+// the kind followed by its dimensions, "sensitivity.port1.segment0",
+// "dut_power.port1.step2", "cw_level.port3"; ".repeat2" on from the second
+// repeat.
+std::string MeasurementName(const Measurement& m);
+
+// {"name", "kind", "port", ..., "value", "unit", "limits", "outcome", ...}
+// and the fields of its kind.
 nlohmann::json MeasurementJson(const Measurement& m);
 
 }  // namespace bench_tool
