@@ -29,7 +29,9 @@ void MessageLines::Take(char c) {
         if (line_.size() < 1000) line_ += c;
         return;
     }
-    if (line_.rfind("dizevizi", 0) == 0) RecordToolMessage(line_);
+    // The tester's own text has a field of its own in the record.
+    if (line_.rfind("dizevizi", 0) == 0 && line_.rfind("dizevizi: tester: ", 0) != 0)
+        RecordToolMessage(line_);
     line_.clear();
 }
 
