@@ -75,10 +75,13 @@ int WriteUnfinishedRecord(const OutputOptions& files, int status, std::ostream& 
     const bool ended = status == kExitFailure || StopRequested();
     if (run == nullptr || !outputsChecked || recordWritten || !ended) return status;
     if (!run->finished) FinishRun(*run);
-    nlohmann::json record = RecordDocument(*run, {});
+    std::vector<Measurement> missing;
+    for (const Measurement& m : run->planned)
+        missing.push_back(NotMeasured(m, "the run ended before this was measured"));
+    nlohmann::json record = RecordDocument(*run, missing);
     record["outcome"] = "error";
-    const int written = WriteRecordOutputs(RecordOutputs(files, *run, record, MeasurementTable({})),
-                                           run->command.c_str(), err);
+    const int written = WriteRecordOutputs(
+        RecordOutputs(files, *run, record, MeasurementTable(missing)), run->command.c_str(), err);
     if (StopRequested()) return kExitStopped;
     return written != kExitOk ? written : status;
 }

@@ -43,7 +43,8 @@ int ExitStatus(bool callFailed, int writeStatus, Outcome outcome);
 
 // For a run that ended (failed or stopped) after its outputs were checked
 // and before it wrote them: writes its record, outcome "error" (or
-// "aborted"), no measurements, the failure it noted. Returns the exit
+// "aborted"), the measurements it planned as not measured, the failure it
+// noted. Returns the exit
 // status: `status`, kExitStopped for a stop, kExitFailure when writing
 // failed.
 int WriteUnfinishedRecord(const OutputOptions& files, int status, std::ostream& err);

@@ -98,6 +98,24 @@ int PrepareEntries(const SweepOptions& s, const Station& station,
     return why.empty() ? kExitOk : Usage(err, why);
 }
 
+// The curves the plan sets out to measure, each (port, segment) once and
+// without a point yet.
+std::vector<PortCurve> PlannedCurves(const std::vector<SweepEntry>& entries,
+                                     const std::vector<double>& rates) {
+    std::set<std::pair<int, int>> keys;
+    for (const SweepEntry& e : entries) keys.insert({e.port, e.segment});
+    std::vector<PortCurve> curves;
+    for (const auto& [port, segment] : keys) {
+        PortCurve c;
+        c.port = port;
+        c.segment = segment;
+        if (static_cast<size_t>(segment) < rates.size())
+            c.rateMbps = rates[static_cast<size_t>(segment)];
+        curves.push_back(c);
+    }
+    return curves;
+}
+
 }  // namespace
 
 int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
@@ -129,6 +147,9 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     run.plan = PlanJson(requests, s, station.portCount());
     for (const SweepEntry& e : entries) RecordSegment(run, station, e.segment);
     const std::vector<double> rates = SegmentRates(station);
+    for (const PortCurve& c : PlannedCurves(entries, rates))
+        run.planned.push_back(SensitivityMeasurement(
+            c, s.perLimit, CurveLimit(entries, c.port, c.segment, s.limitDbm)));
 
     SweepRun sweepRun;
     sweepRun.triggerDbm = s.triggerDbm;

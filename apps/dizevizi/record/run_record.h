@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "record/measurement.h"
+
 namespace bench_tool {
 
 class Station;
@@ -64,6 +66,9 @@ struct RunRecord {
     double packetAirtimeS = 0.0;  // airtime plus gap of every packet played
     std::optional<RunError> error;
     std::string abortedBy;  // "SIGINT", "SIGTERM": the run was stopped
+    // What the run set out to measure: the record of a run that ended
+    // before it wrote its own lists them as not measured.
+    std::vector<Measurement> planned;
 };
 
 // The tool's own version.

@@ -61,6 +61,20 @@ TEST(RecordEndsTest, AFailedRunWritesItsRecordNamingTheFailedCall) {
     EXPECT_TRUE(Validates(dir, files)) << dir.Read("validate.txt");
     EXPECT_EQ(dir.Read("sweep.csv").rfind("run_id,name,", 0), 0u);
     EXPECT_NE(dir.Read("sweep.html").find("error"), std::string::npos);
+    // A sweep whose first library sweep is refused: the curves it planned
+    // are listed as not measured.
+    const ToolRun refused =
+        dir.Run("sweep --model mimo --from 0 --to -2 --step 1 --ports 1,3 --json refused.json");
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    const json record = ReadJson(dir, "refused.json");
+    EXPECT_EQ(record["error"]["name"], "HXEXT_ERROR_LEVEL_TOO_HIGH");
+    ASSERT_EQ(record["measurements"].size(), 2u);
+    for (const json& m : record["measurements"]) {
+        EXPECT_EQ(m["outcome"], "not measured") << m;
+        EXPECT_TRUE(m["value"].is_null()) << m;
+    }
+    EXPECT_EQ(record["measurements"][1]["name"], "sensitivity.port3.segment0");
+    EXPECT_TRUE(Validates(dir, "refused.json")) << dir.Read("validate.txt");
     // Arguments that are wrong write nothing.
     EXPECT_EQ(dir.Run("sweep --model none --offsets 1,2 --json bad.json").status, 2);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.json"));
