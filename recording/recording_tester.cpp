@@ -49,7 +49,8 @@ RecordingTester::~RecordingTester() {
     Close();
 }
 
-bool RecordingTester::Open(const std::string& path, std::string& error) {
+bool RecordingTester::Open(const std::string& path, std::string& error,
+                           const std::vector<std::string>& command) {
     Close();
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
@@ -61,6 +62,7 @@ bool RecordingTester::Open(const std::string& path, std::string& error) {
     std::snprintf(head, sizeof head, "{\"format\":\"%s\",\"schema\":%d", kFormatName,
                   kSchemaVersion);
     std::string header = head;
+    if (!command.empty()) header += ",\"command\":" + json(command).dump();
     if (vsaSettings != nullptr) header += ",\"vsa\":" + VsaJson(*vsaSettings).dump();
     if (vsgSettings != nullptr) header += ",\"vsg\":" + VsgJson(*vsgSettings).dump();
     header += "}\n";

@@ -34,9 +34,11 @@ public:
     ~RecordingTester() override;
 
     // Creates the recording file and writes its header, with the settings
-    // the handle holds now. False with a message when the file cannot be
+    // the handle holds now and, when given, the words of the command that
+    // makes the recording. False with a message when the file cannot be
     // written.
-    bool Open(const std::string& path, std::string& error);
+    bool Open(const std::string& path, std::string& error,
+              const std::vector<std::string>& command = {});
     // Closes the file; later operations are still forwarded, not recorded.
     void Close();
     // False once a line could not be written (the message says why).

@@ -1,20 +1,30 @@
 // dizevizi: the bench tool. Parses the command line and runs one subcommand;
 // nothing thrown leaves it.
+#include <csignal>
 #include <exception>
 #include <iostream>
 
 #include "cli/options.h"
+#include "cli/results_console.h"
+#include "cli/stop_signals.h"
 #include "commands/commands.h"
 
 int main(int argc, char** argv) {
+    // A reader that went away (dizevizi ... | head -1) fails the writes to
+    // standard output instead of ending the process: the run still
+    // completes and writes its files.
+    std::signal(SIGPIPE, SIG_IGN);
+    bench_tool::InstallStopSignals();
     try {
+        bench_tool::ResultsConsole console;
+        std::ostream& out = console.out();
         bench_tool::Options options;
-        int status = bench_tool::ParseCommandLine(argc, argv, options, std::cout, std::cerr);
-        if (status < 0) status = bench_tool::RunCommand(options, std::cout, std::cerr);
+        int status = bench_tool::ParseCommandLine(argc, argv, options, out, std::cerr);
+        if (status < 0) status = bench_tool::RunCommand(options, out, std::cerr);
         // A table that did not reach its reader (a full disk, a closed pipe)
         // is a failure too.
-        std::cout.flush();
-        if (std::cout) return status;
+        out.flush();
+        if (out || status == bench_tool::kExitStopped) return status;
         std::cerr << "dizevizi: writing the standard output failed\n";
     } catch (const std::exception& e) {
         std::cerr << "dizevizi: " << e.what() << "\n";

@@ -5,7 +5,7 @@ the simulated tester, and a small station layer.
     with dizevizi.Station.simulated("et") as station:
         station.detect()
         result = station.rx_sweep([dizevizi.SweepEntry(-84, -96, 0.5, 200, 0, (1, 2))])
-        print(result.sensitivity)
+        print(result.sensitivity)   # {(port, segment): dBm}
 """
 from ._loader import ENV_VARIABLE, load
 from ._prototypes import functions
@@ -15,9 +15,11 @@ from .plan import StepRecord, SweepEntry, sensitivity
 from .recording import REPLAY_DIVERGED, Recording, Replay
 from .simulator import PRESETS, SimulatedTester, field_names
 from .station import MAX_TX_STEPS, Detection, Station, SweepResult, TxStep
+from .sweep_record import CurveVerdict
 
 __all__ = [
-    "CODES", "Detection", "MAX_TX_STEPS", "DIzevIziError", "ENV_VARIABLE", "PRESETS", "REPLAY_DIVERGED",
+    "CODES", "CurveVerdict", "Detection", "MAX_TX_STEPS", "DIzevIziError", "ENV_VARIABLE", "PRESETS",
+    "REPLAY_DIVERGED",
     "Recording", "Replay", "SimulatedTester", "Station", "StepRecord", "SweepEntry",
     "SweepResult", "TxStep", "__version__", "describe", "field_names", "functions", "load",
     "sensitivity",

@@ -3,12 +3,14 @@ sweeps from a plan, TX capture sequences, CW output and port attenuation,
 each a few DIzevIzi calls whose codes become DIzevIziError."""
 import ctypes
 import math
-from dataclasses import dataclass
-from typing import Dict, List, Optional
+from dataclasses import dataclass, field
+from typing import Dict, List, Optional, Tuple
 
 from . import _loader
+from ._version import __version__
 from .errors import DIzevIziError
-from .plan import MAX_ENTRIES, StepRecord, check_plan, sensitivity, target_levels
+from .plan import MAX_ENTRIES, StepRecord, SweepEntry, check_plan, target_levels
+from .sweep_record import CurveVerdict, judge_curve, now, record_text, sweep_record
 from .recording import Recording, Replay
 from .simulator import SimulatedTester, checked_handle
 
@@ -30,9 +32,31 @@ class Detection:
 @dataclass
 class SweepResult:
     steps: List[StepRecord]
-    # Level of per_limit PER per port, None where the curve does not cross it.
-    sensitivity: Dict[int, Optional[float]]
+    # Level of per_limit PER per (port, segment), None where none was found.
+    sensitivity: Dict[Tuple[int, int], Optional[float]]
     per_limit: float
+    # The verdict of each curve, as the bench tool gives it (status "found",
+    # "not reached", "below range"; outcome against its limit).
+    verdicts: Dict[Tuple[int, int], CurveVerdict] = field(default_factory=dict)
+    entries: List[SweepEntry] = field(default_factory=list)
+    limit_dbm: Optional[float] = None
+    trigger_dbm: float = -25.0
+    run: dict = field(default_factory=dict, repr=False, compare=False)
+
+    @property
+    def outcome(self):
+        """"pass" when every curve passes its limit, else "fail"."""
+        ok = self.verdicts and all(v.outcome == "pass" for v in self.verdicts.values())
+        return "pass" if ok else "fail"
+
+    def to_record(self, path=None, dut_ids=(), station_id="", operator="", meta=None):
+        """The JSON record the bench tool writes for a sweep (as a dict),
+        written to `path` when given."""
+        record = sweep_record(self, self.run, tuple(dut_ids), station_id, operator, meta)
+        if path is not None:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(record_text(record))
+        return record
 
 
 @dataclass(frozen=True)
@@ -78,10 +102,12 @@ class Station:
         (names as SimulatedTester takes them)."""
         sim = SimulatedTester(preset, fields, library_path)
         try:
-            return cls(sim.handle(), library_path, simulator=sim)
+            station = cls(sim.handle(), library_path, simulator=sim)
         except Exception:
             sim.close()
             raise
+        station.preset = preset
+        return station
 
     @classmethod
     def recorded(cls, path, preset="et", fields=None, library_path=None):
@@ -163,18 +189,25 @@ class Station:
             self.simulator.set("tester.vsg_port", 2)
             self.simulator.set("tester.vsg_enabled", 1)
 
-    def rx_sweep(self, plan, per_limit=10.0, trigger_dbm=-25.0):
+    def rx_sweep(self, plan, per_limit=10.0, trigger_dbm=-25.0, limit_dbm=None):
         """Runs a receiver PER sweep of the plan (a list of SweepEntry or of
-        dicts with "from", "to", "step", "packets", "segment", "ports") with
-        the detected model's procedure: the PB and ET sweeps one port at a
-        time, the generic sweep all at once. Every port of an entry gets an
-        entry of its own."""
+        dicts with "from", "to", "step", "packets", "segment", "ports",
+        "limit", as the bench tool's plan file) with the detected model's
+        procedure: the PB and ET sweeps one port at a time, the generic sweep
+        all at once. Every port of an entry gets an entry of its own; an
+        entry without ports plays every port of the station. Each (port,
+        segment) curve is judged against its entry's limit, else
+        `limit_dbm`."""
         model = self._model()
         routed = model in (1, 2)  # the PB and ET route a whole sweep to one port
+        start = now()
+        clock_start = self.simulator.clock_ms() if self.simulator is not None else None
         entries = check_plan(plan, 2 if routed else 4)
         limit = float(per_limit)
         if not 0.0 < limit < 100.0:
             raise ValueError("per_limit must be above 0 and below 100 %")
+        if limit_dbm is not None and not math.isfinite(float(limit_dbm)):
+            raise ValueError("limit_dbm must be a finite number")
         if not math.isfinite(float(trigger_dbm)):
             raise ValueError("trigger_dbm must be a finite number")
         parts = {}
@@ -197,9 +230,48 @@ class Station:
                     % (r.entry + 1, r.step + 1, r.port, r.sent, planned))
         curves = {}
         for r in steps:
-            curves.setdefault(r.port, []).append((r.level_dbm, r.per_percent))
-        return SweepResult(steps, {p: sensitivity(c, limit) for p, c in sorted(curves.items())},
-                           limit)
+            curves.setdefault((r.port, r.segment), []).append((r.level_dbm, r.per_percent))
+        limits = {}
+        for e in entries:
+            for port in e.ports:
+                if e.limit_dbm is not None:
+                    limits[(port, e.segment)] = float(e.limit_dbm)
+        verdicts = {key: judge_curve(key[0], key[1], points, limit,
+                                     limits.get(key, None if limit_dbm is None
+                                                else float(limit_dbm)))
+                    for key, points in sorted(curves.items())}
+        result = SweepResult(steps, {k: v.value_dbm for k, v in verdicts.items()}, limit,
+                             verdicts, entries, None if limit_dbm is None else float(limit_dbm),
+                             float(trigger_dbm))
+        result.run = self._run_facts(entries, start, clock_start)
+        return result
+
+    def _run_facts(self, entries, start, clock_start):
+        """What a record says of the run besides its results."""
+        library = self.version().split("\n")
+        sim = self.simulator
+        segments = sorted({e.segment for e in entries})
+        facts = {
+            "commandLine": "python: Station.rx_sweep", "toolVersion": "python " + __version__,
+            "libraryVersion": library[0], "switchLayerVersion": library[1] if len(library) > 1
+            else "", "testerVersion": "", "frequencyMHz": 0.0, "start": start, "end": now(),
+            "stationTimeS": 0.0, "segments": [{"segment": s} for s in segments], "packetUs": {},
+            "station": {"model": getattr(self, "preset", ""), "modelType":
+                        self.detection.model_type, "modelName": self.detection.model,
+                        "serial": self.detection.serial, "simulated": sim is not None,
+                        "seed": 0, "latencyMs": 0, "clock": "real"}}
+        if sim is not None:
+            facts["stationTimeS"] = (sim.clock_ms() - clock_start) / 1000.0
+            facts["frequencyMHz"] = float(sim.get("tester.freq_mhz"))
+            facts["station"].update(
+                seed=int(sim.get("seed")), latencyMs=int(float(sim.get("latency_ms"))),
+                clock="real" if sim.get("real_time") in ("1", "true") else "virtual")
+            for s in facts["segments"]:
+                n = s["segment"]
+                s["airtimeUs"] = float(sim.get("segment%d.airtime_us" % n))
+                s["gapUs"] = float(sim.get("segment%d.gap_us" % n))
+                facts["packetUs"][n] = s["airtimeUs"] + s["gapUs"]
+        return facts
 
     def _sweep_part(self, model, part, trigger_dbm):
         n = len(part)

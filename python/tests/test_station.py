@@ -31,10 +31,10 @@ def test_sweep_finds_the_simulated_sensitivity(library_dir, preset, ports):
         station.detect()
         plan = [dizevizi.SweepEntry(-84, -96, 0.5, 200, 0, ports)]
         result = station.rx_sweep(plan)
-        assert sorted(result.sensitivity) == list(ports)
+        assert sorted(result.sensitivity) == [(port, 0) for port in ports]
         for port in ports:
             expected = station.simulator.sensitivity(port, 0)
-            assert abs(result.sensitivity[port] - expected) <= 0.5, port
+            assert abs(result.sensitivity[(port, 0)] - expected) <= 0.5, port
         assert len(result.steps) == 25 * len(ports)
         assert all(r.sent == 200 for r in result.steps)
 

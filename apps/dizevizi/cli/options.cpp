@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "DIzevIzi.h"
 #include "cli/help_format.h"
@@ -118,6 +120,27 @@ CLI::Option* AddFreq(CLI::App& sub, double& freqMHz, const char* what) {
         ->capture_default_str();
 }
 
+// Who and what the run tests, for its record.
+void AddIdentityOptions(CLI::App& sub, RunIdentity& id, std::vector<std::string>& meta) {
+    sub.add_option("--dut-id", id.dutIds,
+                   "Id (serial) of the DUT at each port: a comma list for ports 1, 2, ...")
+        ->delimiter(',')
+        ->type_name("ID,...")
+        ->group("Record");
+    sub.add_option("--station-id", id.stationId, "Id of the test station")->group("Record");
+    sub.add_option("--operator", id.operatorName, "Who ran the test")->group("Record");
+    sub.add_option("--meta", meta, "Free metadata for the record (repeatable)")
+        ->type_name("KEY=VALUE")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                const size_t eq = text.find('=');
+                if (eq == std::string::npos || eq == 0) return "\"" + text + "\": give KEY=VALUE";
+                return std::string();
+            },
+            ""))
+        ->group("Record");
+}
+
 void AddOutputOptions(CLI::App& sub, OutputOptions& files, const char* csvWhat) {
     sub.add_option("--csv", files.csvFile, csvWhat)->check(kFileName)->group("Output");
     sub.add_option("--json", files.jsonFile, "Write the run record and measurements as JSON")
@@ -169,6 +192,7 @@ void AddSweepShared(CLI::App* sub, Options& o) {
     sub->add_option("--plot", s.plotFile, "Write the PER plot as SVG")
         ->check(kSvgFileName)
         ->group("Output");
+    AddIdentityOptions(*sub, o.identity, o.meta);
     AddStationOptions(*sub, o.station);
 }
 
@@ -317,6 +341,7 @@ void AddTx(CLI::App& app, Options& o) {
         ->check(Number(Bound::NonNegative))
         ->type_name("DB");
     AddOutputOptions(*sub, t.files, "Write the steps as CSV");
+    AddIdentityOptions(*sub, o.identity, o.meta);
     AddStationOptions(*sub, o.station);
 }
 
@@ -329,6 +354,7 @@ void AddCw(CLI::App& app, Options& o) {
     AddFreq(*sub, o.cw.freqMHz, "Generator frequency, MHz");
     AddBand(*sub, o.cw.limitDbm, "Band the level of every DUT port must lie in, dBm");
     AddOutputOptions(*sub, o.cw.files, "Write the port levels as CSV");
+    AddIdentityOptions(*sub, o.identity, o.meta);
     AddStationOptions(*sub, o.station);
 }
 
@@ -350,7 +376,7 @@ void AddCompare(CLI::App& app, Options& o) {
 
 // Checks of values that depend on each other: the status to exit with, or
 // -1 to run.
-int CheckCombinations(const Options& o, std::ostream& err, const std::string& help) {
+int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
     auto usage = [&](const std::string& why) {
         err << "dizevizi: " << why << "\n" << help;
         return kExitUsage;
@@ -371,6 +397,16 @@ int CheckCombinations(const Options& o, std::ostream& err, const std::string& he
         return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
     if (o.station.dutTxPower.size() > 128)
         return usage("--dut-tx-power takes one value, or one per TX step (at most 128)");
+    if (o.identity.dutIds.size() > 4)
+        return usage("--dut-id takes one id per DUT port (at most four)");
+    for (const std::string& m : o.meta) {
+        const std::string key = m.substr(0, m.find('='));
+        if (o.identity.meta.count(key) != 0) return usage("--meta " + key + " is given twice");
+        o.identity.meta[key] = m.substr(key.size() + 1);
+    }
+    // The recording is checked with the other outputs of the command.
+    for (OutputOptions* files : {&o.sweep.files, &o.tx.files, &o.cw.files})
+        files->recordFile = o.station.recordFile;
     return -1;
 }
 
@@ -402,15 +438,58 @@ bool IsCommand(const std::string& word) {
 }
 
 constexpr const char kReplayUsage[] =
-    "Usage: dizevizi replay [--partial] FILE COMMAND [OPTIONS]\n\n"
-    "Runs COMMAND (info, sweep, sensitivity, verify, tx or cw) with its OPTIONS\n"
-    "against the recording FILE that \"--record FILE\" wrote, in place of a\n"
-    "station: give the options the recording was made with. When the library asks\n"
-    "for an operation the recording does not have next, the command fails and the\n"
-    "divergence report names the operation recorded there and the one asked for.\n"
-    "A command that asks for fewer operations than were recorded fails too, unless\n"
-    "--partial is given. A recording may hold lines of up to 64 MiB and 256 MiB in\n"
-    "all; a larger one is refused.\n";
+    "Usage: dizevizi replay [--partial] FILE [COMMAND [OPTIONS]]\n\n"
+    "Runs the command that made the recording FILE (\"--record FILE\" keeps it in\n"
+    "the file's first line), or COMMAND (info, sweep, sensitivity, verify, tx or cw)\n"
+    "with its OPTIONS, against the recording in place of a station. When the\n"
+    "library asks for an operation the recording does not have next, the command\n"
+    "fails and the divergence report names the operation recorded there and the\n"
+    "one asked for. A command that asks for fewer operations than were recorded\n"
+    "fails too, unless --partial is given. A recording may hold lines of up to\n"
+    "64 MiB and 256 MiB in all; a larger one is refused.\n";
+
+// Longest first line of a recording read for its command; the settings
+// records make it a few kilobytes.
+constexpr size_t kMaxHeaderBytes = 1u << 20;
+
+// The command words the header of a recording holds: empty text, else why
+// there are none.
+std::string RecordedCommand(const std::string& path, std::vector<std::string>& words) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot be opened";
+    std::string line;
+    for (char c; line.size() <= kMaxHeaderBytes && in.get(c) && c != '\n';) line += c;
+    if (line.size() > kMaxHeaderBytes)
+        return TextFormat("%s: the first line is longer than %zu bytes: no recording header",
+                          path.c_str(), kMaxHeaderBytes);
+    const nlohmann::json header = nlohmann::json::parse(line, nullptr, false);
+    const auto command = header.is_object() ? header.find("command") : header.end();
+    if (command == header.end() || !command->is_array() || command->empty())
+        return path +
+               ": the recording does not name the command that made it; give it after "
+               "FILE";
+    for (const nlohmann::json& w : *command) {
+        if (!w.is_string()) return path + ": the recorded command is not a list of words";
+        words.push_back(w.get<std::string>());
+    }
+    return std::string();
+}
+
+// The words after the command's name without "--record FILE": what a
+// replay of the recording runs.
+std::vector<std::string> WordsWithoutRecord(int argc, const char* const* argv) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string w = argv[i];
+        if (w == "--record") {
+            ++i;
+            continue;
+        }
+        if (w.rfind("--record=", 0) == 0) continue;
+        words.push_back(w);
+    }
+    return words;
+}
 
 // The help of the subcommand the user named ("Usage: dizevizi sweep ..."),
 // or of the tool.
@@ -450,29 +529,46 @@ int CheckFirstWord(const CLI::App& app, const std::string& first, std::ostream& 
 int ParseReplay(int argc, const char* const* argv, Options& o, std::ostream& out,
                 std::ostream& err) {
     const bool partial = argc > 2 && std::string(argv[2]) == "--partial";
-    const int at = partial ? 3 : 2;  // FILE, then COMMAND
+    const int at = partial ? 3 : 2;  // FILE, then COMMAND when given
     const std::string file = argc > at ? argv[at] : "";
+    const std::string hint = "Run \"dizevizi replay --help\" for its use.\n";
     if (file == "-h" || file == "--help") {
         out << kReplayUsage;
         return kExitOk;
     }
-    if (argc < at + 2 || file.empty() || file[0] == '-') {
-        err << "dizevizi: replay needs a recording FILE and a COMMAND\n\n" << kReplayUsage;
+    if (argc < at + 1 || file.empty() || file[0] == '-') {
+        err << "dizevizi: replay needs a recording FILE\n" << hint;
         return kExitUsage;
     }
-    if (!IsStationCommand(argv[at + 1])) {
+    std::vector<std::string> recorded;
+    const bool fromFile = argc == at + 1;
+    if (fromFile) {
+        const std::string why = RecordedCommand(file, recorded);
+        if (!why.empty()) {
+            err << "dizevizi: " << why << "\n" << hint;
+            return kExitUsage;
+        }
+        if (!IsStationCommand(recorded.front())) {
+            err << "dizevizi: " << file << ": the recorded command \"" << recorded.front()
+                << "\" is not one replay runs\n";
+            return kExitUsage;
+        }
+    } else if (!IsStationCommand(argv[at + 1])) {
         err << "dizevizi: replay runs info, sweep, sensitivity, verify, tx or cw, not \""
-            << argv[at + 1] << "\"\n\n"
-            << kReplayUsage;
+            << argv[at + 1] << "\"\n"
+            << hint;
         return kExitUsage;
     }
     std::vector<const char*> command = {argv[0]};
     for (int i = at + 1; i < argc; ++i) command.push_back(argv[i]);
+    for (const std::string& w : recorded) command.push_back(w.c_str());
     const int status =
         ParseCommandLine(static_cast<int>(command.size()), command.data(), o, out, err);
     o.station.replayFile = file;
     o.station.partialReplay = partial;
-    o.commandLine = JoinCommandLine(argc, argv);
+    std::vector<const char*> line(argv, argv + at + 1);
+    for (size_t i = 1; i < command.size(); ++i) line.push_back(command[i]);
+    o.commandLine = JoinCommandLine(static_cast<int>(line.size()), line.data());
     return status;
 }
 
@@ -501,6 +597,7 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     app.add_subcommand("replay", "Runs a command against a recording made with --record");
     app.set_version_flag("--version", VersionText(), "The tool's and the library's versions");
     o.commandLine = JoinCommandLine(argc, argv);
+    o.station.recordCommand = WordsWithoutRecord(argc, argv);
     // Set after the commands: they would take it over.
     app.footer(
         "\"dizevizi COMMAND --help\" lists the options of a command.\n"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plan/sweep_entry.h"
+#include "record/run_record.h"
 #include "station/station.h"
 
 namespace bench_tool {
@@ -21,9 +22,11 @@ constexpr int kExitMeasuredFail = 3;  // everything ran, and a measurement is ou
 constexpr double kMinFreqMHz = 1.0;
 constexpr double kMaxFreqMHz = 6000.0;
 
-// Files a command writes besides its table on stdout.
+// Files a command writes besides its table on stdout ("-": on stdout
+// after the table), and the recording --record streams (checked with them).
 struct OutputOptions {
     std::string csvFile, jsonFile, reportFile;
+    std::string recordFile;
 };
 
 struct SweepOptions {
@@ -93,6 +96,10 @@ struct CompareOptions {
 struct Options {
     std::string command;      // info, sweep, sensitivity, verify, tx, cw, compare
     std::string commandLine;  // the words given, for the run record
+    // The words after the command's name, for the recording's header.
+    std::vector<std::string> commandWords;
+    RunIdentity identity;           // --dut-id, --station-id, --operator, --meta
+    std::vector<std::string> meta;  // --meta KEY=VALUE as given
     StationOptions station;
     SweepOptions sweep;
     SensitivityOptions sensitivity;

@@ -56,7 +56,7 @@ std::string ReadRecord(const std::string& path, RecordCurves& result) {
         return path + " holds no measurements";
     std::map<CurveKey, std::pair<double, int>> sums;
     for (const nlohmann::json& m : doc["measurements"]) {
-        if (!m.is_object() || m.value("name", "") != "sensitivity") continue;
+        if (!m.is_object() || m.value("kind", "") != "sensitivity") continue;
         const CurveKey key{m.value("port", 0), m.value("segment", -1)};
         auto& sum = sums[key];
         result.curves[key].quantity = {NumberOr(m, "perLimitPercent"), NumberOr(m, "rateMbps")};

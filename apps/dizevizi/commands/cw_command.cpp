@@ -64,7 +64,7 @@ int ApplyOutput(duvedHndl& tester, std::ostream& err) {
 
 int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
     const CwOptions& cw = options.cw;
-    RunRecord run = StartRun("cw", options.commandLine);
+    RunRecord& run = StartRun("cw", options.commandLine);
     if (CheckOutputs(OutputPaths(cw.files), "cw", err) != kExitOk) return kExitUsage;
     Station station;
     int status = OpenStation(options.station, 0, station, err);
@@ -92,9 +92,10 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
             if (!m.limits.Empty())
                 judged = TextFormat(", limit %.1f to %.1f dBm: %s", *m.limits.low, *m.limits.high,
                                     OutcomeText(m.outcome));
-            out << TextFormat("port %d: %.2f dBm%s%s\n", p + 1, levels[0][p],
-                              station.modelType() == HXEXT_MODEL_PB ? " (VSG level, no port gain)" : "",
-                              judged.c_str());
+            out << TextFormat(
+                "port %d: %.2f dBm%s%s\n", p + 1, levels[0][p],
+                station.modelType() == HXEXT_MODEL_PB ? " (VSG level, no port gain)" : "",
+                judged.c_str());
         }
     bool failed = true;
     if (rc != 0) {

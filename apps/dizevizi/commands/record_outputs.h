@@ -14,25 +14,39 @@
 
 namespace bench_tool {
 
-// The paths the options name, followed by `more` (a plot, ...).
+// The paths the options name, followed by `more` (a plot, ...) and the
+// recording.
 std::vector<std::string> OutputPaths(const OutputOptions& files,
                                      const std::vector<std::string>& more = {});
 
 // kExitOk, or kExitUsage with every problem of the paths printed on err
-// ("dizevizi <command>: ...").
+// ("dizevizi <command>: ..."). Paths found good make the run one whose
+// record is written however it ends.
 int CheckOutputs(const std::vector<std::string>& paths, const char* command, std::ostream& err);
 
-// The CSV, JSON and HTML files the options ask for; `svg` goes into the page.
+// The CSV, JSON and HTML files the options ask for; `svg` goes into the
+// page. The record is completed on the way (CompleteOutcome): a run stopped
+// by a signal is "aborted", an "error" run names its error.
 std::vector<OutputFile> RecordOutputs(const OutputOptions& files, const RunRecord& run,
                                       const nlohmann::json& record, const CsvTable& table,
                                       const std::string& svg = "");
 
-// Writes the files: kExitOk, or kExitFailure with the reason on err.
+// Writes the files ("-": to the results on standard output): kExitOk, or
+// kExitFailure with the reason on err.
 int WriteRecordOutputs(const std::vector<OutputFile>& files, const char* command,
                        std::ostream& err);
 
-// The exit status of a run that measured: a failed call or write first
-// (kExitFailure), then the outcome (kExitMeasuredFail for a fail).
+// The exit status of a run that measured: a stop (kExitStopped), a failed
+// call or write (kExitFailure), then the outcome (kExitMeasuredFail for a
+// fail).
 int ExitStatus(bool callFailed, int writeStatus, Outcome outcome);
+
+// For a run that ended (failed or stopped) after its outputs were checked
+// and before it wrote them: writes its record, outcome "error" (or
+// "aborted"), the measurements it planned as not measured, the failure it
+// noted. Returns the exit
+// status: `status`, kExitStopped for a stop, kExitFailure when writing
+// failed.
+int WriteUnfinishedRecord(const OutputOptions& files, int status, std::ostream& err);
 
 }  // namespace bench_tool

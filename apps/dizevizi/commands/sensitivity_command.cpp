@@ -88,7 +88,7 @@ Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const 
 
 int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err) {
     const SweepOptions& s = options.sweep;
-    RunRecord run = StartRun("sensitivity", options.commandLine);
+    RunRecord& run = StartRun("sensitivity", options.commandLine);
     if (CheckOutputs(OutputPaths(s.files, {s.plotFile}), "sensitivity", err) != kExitOk)
         return kExitUsage;
     const SearchSettings settings = SearchSettingsOf(options);

@@ -59,11 +59,17 @@ std::string PlotSubtitle(const Station& station, const std::vector<SweepEntry>& 
     return text;
 }
 
-nlohmann::json PlanJson(const std::vector<SweepRequest>& requests, const SweepOptions& s) {
+// The plan as a plan file that --plan reads back: the ports each entry
+// played named, also where the request left them to the station.
+nlohmann::json PlanJson(const std::vector<SweepRequest>& requests, const SweepOptions& s,
+                        int portCount) {
     nlohmann::json entries = nlohmann::json::array();
     for (const SweepRequest& r : requests) {
+        std::vector<int> ports = r.ports;
+        if (ports.empty())
+            for (int p = 1; p <= portCount; ++p) ports.push_back(p);
         nlohmann::json e = {{"from", r.start},      {"to", r.stop},         {"step", r.step},
-                            {"packets", r.packets}, {"segment", r.segment}, {"ports", r.ports}};
+                            {"packets", r.packets}, {"segment", r.segment}, {"ports", ports}};
         if (r.limitDbm) e["limit"] = *r.limitDbm;
         entries.push_back(e);
     }
@@ -92,11 +98,29 @@ int PrepareEntries(const SweepOptions& s, const Station& station,
     return why.empty() ? kExitOk : Usage(err, why);
 }
 
+// The curves the plan sets out to measure, each (port, segment) once and
+// without a point yet.
+std::vector<PortCurve> PlannedCurves(const std::vector<SweepEntry>& entries,
+                                     const std::vector<double>& rates) {
+    std::set<std::pair<int, int>> keys;
+    for (const SweepEntry& e : entries) keys.insert({e.port, e.segment});
+    std::vector<PortCurve> curves;
+    for (const auto& [port, segment] : keys) {
+        PortCurve c;
+        c.port = port;
+        c.segment = segment;
+        if (static_cast<size_t>(segment) < rates.size())
+            c.rateMbps = rates[static_cast<size_t>(segment)];
+        curves.push_back(c);
+    }
+    return curves;
+}
+
 }  // namespace
 
 int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     const SweepOptions& s = options.sweep;
-    RunRecord run = StartRun("sweep", options.commandLine);
+    RunRecord& run = StartRun("sweep", options.commandLine);
     std::vector<SweepRequest> requests{s.single};
     if (!s.planFile.empty()) {
         std::string why = LoadPlanFile(s.planFile, requests);
@@ -120,9 +144,12 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
 
     RecordStation(run, station, options.station);
     run.frequencyMHz = s.freqMHz;
-    run.plan = PlanJson(requests, s);
+    run.plan = PlanJson(requests, s, station.portCount());
     for (const SweepEntry& e : entries) RecordSegment(run, station, e.segment);
     const std::vector<double> rates = SegmentRates(station);
+    for (const PortCurve& c : PlannedCurves(entries, rates))
+        run.planned.push_back(SensitivityMeasurement(
+            c, s.perLimit, CurveLimit(entries, c.port, c.segment, s.limitDbm)));
 
     SweepRun sweepRun;
     sweepRun.triggerDbm = s.triggerDbm;

@@ -77,7 +77,7 @@ CsvTable TxTable(const std::vector<Measurement>& powers) {
 
 int RunTx(const Options& options, std::ostream& out, std::ostream& err) {
     const TxOptions& t = options.tx;
-    RunRecord run = StartRun("tx", options.commandLine);
+    RunRecord& run = StartRun("tx", options.commandLine);
     if (CheckOutputs(OutputPaths(t.files), "tx", err) != kExitOk) return kExitUsage;
     Station station;
     int status = OpenStation(options.station, 0, station, err);

@@ -97,7 +97,7 @@ Measurement MeasurementOf(const RoundTarget& target, const VerifyOutcome& o, con
 int RunVerify(const Options& options, std::ostream& out, std::ostream& err) {
     const SweepOptions& s = options.sweep;
     const VerifyOptions& v = options.verify;
-    RunRecord run = StartRun("verify", options.commandLine);
+    RunRecord& run = StartRun("verify", options.commandLine);
     if (CheckOutputs(OutputPaths(s.files, {s.plotFile}), "verify", err) != kExitOk)
         return kExitUsage;
     if (v.badFactor * s.perLimit >= 100.0) {

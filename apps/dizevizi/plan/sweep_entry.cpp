@@ -198,6 +198,10 @@ std::string LoadPlanFile(const std::string& path, std::vector<SweepRequest>& req
     if (!reading.twice.empty())
         return TextFormat("%s, entry %zu: \"%s\" is given twice", path.c_str(), reading.twiceEntry,
                           reading.twice.c_str());
+    // A run record holds the plan it ran: the record runs again as it is.
+    if (doc.is_object() && doc.contains("run") && doc["run"].is_object() &&
+        doc["run"].contains("plan"))
+        doc = doc["run"]["plan"];
     if (doc.is_object() && doc.contains("entries")) doc = doc["entries"];
     if (!doc.is_array()) return path + ": expected a list of entries";
     if (doc.empty() || doc.size() > static_cast<size_t>(kMaxSweepEntries))

@@ -65,12 +65,11 @@ std::optional<double> CurveLimit(const std::vector<SweepEntry>& entries, int por
 std::string CheckEntryLimits(const std::vector<SweepEntry>& entries);
 
 // Reads a plan file: a JSON array of entries (or an object whose "entries"
-// holds it), up to 30 entries, each with "from" and "to" (required), and
-// "step", "packets", "segment", "ports" and "limit" (missing ones take the
-// defaults of SweepRequest: 0.5 dB, 200, 0, every port, the --limit given).
-// A key given twice, an empty "ports" and a number beyond a double are
-// refused with the entry named. Returns an empty text on success, else
-// what is wrong.
+// holds it, such as the plan of a sweep's record, or the record itself), up to 30 entries, each
+// with "from" and "to" (required), and "step", "packets", "segment", "ports" and "limit" (missing
+// ones take the defaults of SweepRequest: 0.5 dB, 200, 0, every port, the --limit given). A key
+// given twice, an empty "ports" and a number beyond a double are refused with the entry named.
+// Returns an empty text on success, else what is wrong.
 std::string LoadPlanFile(const std::string& path, std::vector<SweepRequest>& requests);
 
 }  // namespace bench_tool

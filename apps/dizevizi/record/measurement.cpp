@@ -7,11 +7,11 @@ const char* OutcomeText(Outcome outcome) {
         case Outcome::Pass:
             return "pass";
         case Outcome::Fail:
-            break;
+            return "fail";
         case Outcome::NotMeasured:
-            return "not measured";
+            break;
     }
-    return "fail";
+    return "not measured";
 }
 
 bool Limits::Holds(double value) const {
@@ -37,6 +37,13 @@ Measurement Judged(Measurement m, const std::string& missingNote) {
     return m;
 }
 
+Measurement NotMeasured(Measurement m, const std::string& why) {
+    m.value.reset();
+    m.outcome = Outcome::NotMeasured;
+    m.note = why;
+    return m;
+}
+
 Outcome RunOutcome(const std::vector<Measurement>& measurements) {
     if (measurements.empty()) return Outcome::Fail;
     for (const Measurement& m : measurements)
@@ -44,9 +51,21 @@ Outcome RunOutcome(const std::vector<Measurement>& measurements) {
     return Outcome::Pass;
 }
 
+std::string MeasurementName(const Measurement& m) {
+    std::string name = m.name;
+    if (m.port > 0) name += ".port" + std::to_string(m.port);
+    if (m.segment >= 0) name += ".segment" + std::to_string(m.segment);
+    if (m.step > 0) name += ".step" + std::to_string(m.step);
+    if (m.repeat > 1) name += ".repeat" + std::to_string(m.repeat);
+    return name;
+}
+
 nlohmann::json MeasurementJson(const Measurement& m) {
     using nlohmann::json;
-    json j = {{"name", m.name}, {"unit", m.unit}, {"outcome", OutcomeText(m.outcome)}};
+    json j = {{"name", MeasurementName(m)},
+              {"kind", m.name},
+              {"unit", m.unit},
+              {"outcome", OutcomeText(m.outcome)}};
     j["value"] = m.value ? json(*m.value) : json(nullptr);
     if (m.port > 0) j["port"] = m.port;
     if (m.segment >= 0) j["segment"] = m.segment;

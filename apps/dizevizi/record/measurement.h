@@ -1,5 +1,6 @@
-// A judged measurement of a run, as station software keeps it: a name, a
-// value with its unit, the limits it is compared with and the outcome.
+// A judged measurement of a run, as station software keeps it: its kind and
+// dimensions (port, segment, step, repeat), a value with its unit, the
+// limits it is compared with and the outcome.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -9,8 +10,8 @@
 
 namespace bench_tool {
 
-// NotMeasured: a run that failed before the measurement was completed; it
-// is neither a pass nor a fail.
+// NotMeasured: the run ended (a failed call, a stop) before the
+// measurement was completed; it is neither passed nor failed.
 enum class Outcome { Pass, Fail, NotMeasured };
 
 // "pass", "fail" or "not measured".
@@ -27,7 +28,7 @@ struct Limits {
 Limits Band(const std::vector<double>& lowHigh);
 
 struct Measurement {
-    std::string name;             // "sensitivity", "dut_power", "cw_level", ...
+    std::string name;             // the kind: "sensitivity", "dut_power", "cw_level", ...
     int port = 0;                 // DUT port 1..4, 0: none
     int segment = -1;             // waveform segment, -1: none
     int repeat = 1;               // which of the --repeat runs, from 1
@@ -44,10 +45,21 @@ struct Measurement {
 // outside, fail with `missingNote` when there is no value.
 Measurement Judged(Measurement m, const std::string& missingNote);
 
-// Pass when every measurement passes (and there is at least one); one not
-// measured makes no pass.
+// The measurement marked as not taken, with why (its value dropped).
+Measurement NotMeasured(Measurement m, const std::string& why);
+
+// Pass when every measurement passes (and there is at least one); a
+// measurement not taken is no pass.
 Outcome RunOutcome(const std::vector<Measurement>& measurements);
 
+// The name that tells the measurement apart from every other of its run:
+// the kind followed by its dimensions, "sensitivity.port1.segment0",
+// "dut_power.port1.step2", "cw_level.port3"; ".repeat2" on from the second
+// repeat.
+std::string MeasurementName(const Measurement& m);
+
+// {"name", "kind", "port", ..., "value", "unit", "limits", "outcome", ...}
+// and the fields of its kind.
 nlohmann::json MeasurementJson(const Measurement& m);
 
 }  // namespace bench_tool

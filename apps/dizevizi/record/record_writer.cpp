@@ -14,23 +14,6 @@ std::string CsvCell(const std::string& text) {
     return quoted + "\"";
 }
 
-// One "# a.b: value" line per leaf of the record, line breaks of values
-// shown as "; " so that every field keeps to its line.
-void CommentLines(const nlohmann::json& j, const std::string& prefix, std::string& out) {
-    if (j.is_object() && !j.empty()) {
-        for (auto it = j.begin(); it != j.end(); ++it)
-            CommentLines(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), out);
-        return;
-    }
-    std::string value = j.is_string() ? j.get<std::string>() : j.dump();
-    std::string flat;
-    for (char c : value) {
-        if (c == '\r') continue;
-        flat += c == '\n' ? std::string("; ") : std::string(1, c);
-    }
-    out += "# " + prefix + ": " + flat + "\n";
-}
-
 std::string OptionalCell(const std::optional<double>& v) {
     return v ? CsvNumber(*v, 3) : std::string();
 }
@@ -41,11 +24,42 @@ nlohmann::json RecordDocument(const RunRecord& run, const std::vector<Measuremen
     nlohmann::json doc;
     doc["schemaVersion"] = kRecordSchemaVersion;
     doc["run"] = RunJson(run);
-    doc["outcome"] = OutcomeText(RunOutcome(measurements));
+    bool failed = false, missing = false;
     nlohmann::json list = nlohmann::json::array();
-    for (const Measurement& m : measurements) list.push_back(MeasurementJson(m));
+    for (const Measurement& m : measurements) {
+        failed |= m.outcome == Outcome::Fail;
+        missing |= m.outcome == Outcome::NotMeasured;
+        nlohmann::json j = MeasurementJson(m);
+        const size_t port = static_cast<size_t>(m.port);
+        if (m.port > 0 && port <= run.identity.dutIds.size() &&
+            !run.identity.dutIds[port - 1].empty())
+            j["dutId"] = run.identity.dutIds[port - 1];
+        list.push_back(j);
+    }
+    // A run without a single measurement, or with one failed, fails; one
+    // with a measurement it did not take did not complete.
+    doc["outcome"] = failed || measurements.empty() ? "fail" : missing ? "error" : "pass";
     doc["measurements"] = list;
+    CompleteOutcome(doc, run);
     return doc;
+}
+
+void CompleteOutcome(nlohmann::json& doc, const RunRecord& run) {
+    doc["run"] = RunJson(run);
+    if (!run.abortedBy.empty()) {
+        doc["outcome"] = "aborted";
+        doc["abortedBy"] = run.abortedBy;
+    }
+    const std::string outcome = doc.value("outcome", "");
+    if (outcome != "error" && outcome != "aborted") {
+        doc.erase("error");
+        return;
+    }
+    RunError error = run.error.value_or(RunError());
+    if (error.function.empty() && error.meaning.empty())
+        error.meaning = outcome == "aborted" ? "the run was stopped before it completed"
+                                             : "the run did not complete every measurement";
+    if (run.error || outcome == "error") doc["error"] = RunErrorJson(error);
 }
 
 std::string RecordJsonText(const nlohmann::json& document) {
@@ -53,10 +67,7 @@ std::string RecordJsonText(const nlohmann::json& document) {
 }
 
 std::string RecordCsvText(const RunRecord& run, const CsvTable& table) {
-    std::string out;
-    nlohmann::json head = {{"schemaVersion", kRecordSchemaVersion}, {"run", RunJson(run)}};
-    CommentLines(head, "", out);
-    out += "run_id";
+    std::string out = "run_id";
     for (const std::string& c : table.columns) out += "," + CsvCell(c);
     out += "\n";
     for (const std::vector<std::string>& row : table.rows) {

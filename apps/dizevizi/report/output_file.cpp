@@ -16,6 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Links followed before a path counts as a loop.
+constexpr int kMaxLinks = 40;
+
 // The text followed by the system's reason for `error`, when there is one.
 std::string WithReason(std::string why, int error) {
     if (error != 0) why += std::string(": ") + std::strerror(error);
@@ -36,23 +39,57 @@ std::string TemporaryName(const std::string& path) {
     return path + TextFormat(".tmp-%ld", static_cast<long>(getpid()));
 }
 
+// A link into a process's descriptors (/dev/stdout, /proc/self/fd/1): the
+// file behind it is open already, and replacing it would lose the output.
+bool IsDescriptorPath(const fs::path& p) {
+    const std::string text = p.lexically_normal().string();
+    return text.rfind("/proc/", 0) == 0 || text.rfind("/dev/fd/", 0) == 0;
+}
+
 }  // namespace
 
-std::string CheckWritable(const std::string& path) {
+std::string ResolveOutputPath(const std::string& path, std::string& resolved) {
+    resolved = path;
+    if (path == kStandardOutput) return std::string();
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    fs::path p = fs::absolute(path, ec);
+    if (ec) return "cannot write " + path + ": " + ec.message();
+    for (int hops = 0;; ++hops) {
+        if (IsDescriptorPath(p))
+            return "cannot write " + path +
+                   ": it names an open descriptor; give \"-\" for "
+                   "standard output";
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        if (hops == kMaxLinks) return "cannot write " + path + ": too many symbolic links";
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) return "cannot write " + path + ": " + ec.message();
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    // The folders on the way may be links too; the file itself is none now.
+    const fs::path real = fs::weakly_canonical(p, ec);
+    resolved = (ec ? p : real).string();
+    return std::string();
+}
+
+std::string CheckWritable(const std::string& path) {
+    std::string target;
+    const std::string refused = ResolveOutputPath(path, target);
+    if (!refused.empty()) return refused;
+    if (target == kStandardOutput) return std::string();
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
     if (fs::is_directory(status)) return "cannot write " + path + ": a directory";
     const bool existed = fs::exists(status);
     if (existed && !fs::is_regular_file(status))
         return "cannot write " + path + ": not a regular file";
     errno = 0;
     {
-        std::ofstream probe(path, std::ios::app | std::ios::binary);
+        std::ofstream probe(target, std::ios::app | std::ios::binary);
         if (!probe) return WithReason("cannot write " + path, errno);
     }
-    if (!existed) fs::remove(path, ec);
+    if (!existed) fs::remove(target, ec);
     // The temporary file goes beside it: the folder must take new files.
-    const std::string temporary = TemporaryName(path);
+    const std::string temporary = TemporaryName(target);
     {
         std::ofstream probe(temporary, std::ios::binary);
         if (!probe) return WithReason("cannot write beside " + path, errno);
@@ -63,14 +100,17 @@ std::string CheckWritable(const std::string& path) {
 
 std::vector<std::string> CheckOutputPaths(const std::vector<std::string>& paths) {
     std::vector<std::string> problems;
-    std::vector<fs::path> seen;
+    std::vector<std::string> seen;
     for (const std::string& path : paths) {
-        std::error_code ec;
-        fs::path canonical = fs::weakly_canonical(fs::absolute(path, ec), ec);
-        if (ec) canonical = path;
+        std::string target;
+        const std::string refused = ResolveOutputPath(path, target);
+        if (!refused.empty()) {
+            problems.push_back(refused);
+            continue;
+        }
         bool twice = false;
-        for (const fs::path& s : seen) twice |= s == canonical;
-        seen.push_back(canonical);
+        for (const std::string& s : seen) twice |= s == target;
+        seen.push_back(target);
         if (twice) {
             problems.push_back(path + " is given as more than one output");
             continue;
@@ -81,28 +121,44 @@ std::vector<std::string> CheckOutputPaths(const std::vector<std::string>& paths)
     return problems;
 }
 
-std::string WriteOutputs(const std::vector<OutputFile>& files) {
-    std::vector<std::string> written;
-    auto removeWritten = [&written]() {
-        std::error_code ignored;
-        for (const std::string& t : written) fs::remove(t, ignored);
+std::string WriteOutputs(const std::vector<OutputFile>& files, std::ostream& standardOutput) {
+    struct Pending {
+        std::string target, temporary;
     };
+    std::vector<Pending> written;
+    auto removeWritten = [&written](size_t from) {
+        std::error_code ignored;
+        for (size_t i = from; i < written.size(); ++i) fs::remove(written[i].temporary, ignored);
+    };
+    const std::string* toStandardOutput = nullptr;
     for (const OutputFile& f : files) {
-        const std::string temporary = TemporaryName(f.path);
-        written.push_back(temporary);
-        std::string why = WriteWhole(temporary, f.text);
+        std::string target;
+        std::string why = ResolveOutputPath(f.path, target);
+        if (why.empty() && target == kStandardOutput) {
+            toStandardOutput = &f.text;
+            continue;
+        }
+        if (why.empty()) {
+            written.push_back({target, TemporaryName(target)});
+            why = WriteWhole(written.back().temporary, f.text);
+        }
         if (!why.empty()) {
-            removeWritten();
+            removeWritten(0);
             return why + " (no output file was written)";
         }
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (std::rename(written[i].c_str(), files[i].path.c_str()) != 0) {
+    // Renamed onto the file a link points to: the link stays a link.
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (std::rename(written[i].temporary.c_str(), written[i].target.c_str()) != 0) {
             const int error = errno;
-            written.erase(written.begin(), written.begin() + static_cast<long>(i));
-            removeWritten();
-            return WithReason("cannot replace " + files[i].path, error);
+            removeWritten(i);
+            return WithReason("cannot replace " + written[i].target, error);
         }
+    }
+    if (toStandardOutput != nullptr) {
+        standardOutput << *toStandardOutput;
+        standardOutput.flush();
+        if (!standardOutput) return "writing the standard output failed";
     }
     return std::string();
 }

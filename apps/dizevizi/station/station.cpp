@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DIzevIzi.h"
+#include "os_clock.h"
 #include "recording_tester.h"
 #include "replay_tester.h"
 #include "simulated_tester.h"
@@ -75,7 +76,8 @@ bool Station::OpenConversation(const StationOptions& options, const TesterMaker&
     }
     if (!options.recordFile.empty()) {
         recorder_ = std::make_unique<recording::RecordingTester>(*tester_);
-        if (!recorder_->Open(options.recordFile, error)) {
+        if (!recordLock_.Lock(options.recordFile, error) ||
+            !recorder_->Open(options.recordFile, error, options.recordCommand)) {
             err << "dizevizi: " << error << "\n";
             return false;
         }
@@ -111,7 +113,9 @@ int Station::Create(const StationOptions& options, int segment, std::ostream& er
     bench_ = bench;
     err_ = &err;
     // No library call ran: the reason is on err already.
-    if (!OpenConversation(options, make, err)) return -1;
+    const bool opened = OpenConversation(options, make, err);
+    clockStartMs_ = OsMonotonicMs();
+    if (!opened) return -1;
     int rc = HXEXT_Init(tester_);
     if (rc != 0) ReportFailure(err, "HXEXT_Init", rc);
     return rc;

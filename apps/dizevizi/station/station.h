@@ -11,6 +11,7 @@
 
 #include "bench.h"
 #include "plan/sweep_split.h"
+#include "report/file_lock.h"
 
 class duvedHndl;
 namespace sim {
@@ -35,8 +36,10 @@ struct StationOptions {
     // empty: the preset's.
     std::vector<double> dutTxPower;
     bool realtime = false;
-    // --record: the conversation with the tester is written to this file.
+    // --record: the conversation with the tester is written to this file,
+    // its header naming the command words that made it.
     std::string recordFile;
+    std::vector<std::string> recordCommand;
     // dizevizi replay FILE ...: the tester answers from this recording
     // instead of the simulator (the other options still describe the station
     // it was made on).
@@ -89,6 +92,8 @@ public:
     // Airtime plus gap of one packet per waveform segment, us.
     std::vector<double> PacketUs() const;
     unsigned latencyMs() const { return latencyMs_; }
+    // The station clock (virtual on the simulator) when the tester was made, ms.
+    uint64_t clockStartMs() const { return clockStartMs_; }
     // Sets the generator and analyser frequency, MHz.
     void SetFrequencyMHz(double freqMHz);
 
@@ -105,10 +110,12 @@ private:
     duvedHndl* tester_ = nullptr;  // the handle the library works on
     std::string recordFile_;
     bool partialReplay_ = false;
+    FileLock recordLock_;  // no second program writes the same recording
     std::ostream* err_ = nullptr;
     int modelType_ = 0;
     std::string serial_;
     unsigned latencyMs_ = 1;
+    uint64_t clockStartMs_ = 0;
 };
 
 }  // namespace bench_tool

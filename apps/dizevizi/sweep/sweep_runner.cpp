@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "DIzevIzi.h"
+#include "cli/stop_signals.h"
 #include "duved.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
@@ -110,6 +111,20 @@ std::string LevelSpan(const SweepPart& part) {
     return TextFormat("dizevizi: the sweep's levels run from %.1f to %.1f dBm\n", high, low);
 }
 
+// A stop asked for between two sweeps: the sequence the switch may still
+// hold is ended through the library, and the plan goes no further.
+int StopSweeps(SweepKind kind, bool keep, std::ostream& err) {
+    if (keep) HXEXT_DBG_KeepVsaVsgInSequenceMode(0);
+    // Resets the ET switch's sequence; the other models' sweeps end their
+    // sequence before they return.
+    if (kind == SweepKind::ET) {
+        const int rc = HXEXT_MpsRxPer_Stop_ET();
+        if (rc != 0) ReportFailure(err, "HXEXT_MpsRxPer_Stop_ET", rc);
+    }
+    err << "dizevizi: stopped by " << StopSignalName() << "; the steps measured are kept\n";
+    return kSweepsStopped;
+}
+
 }  // namespace
 
 int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const SweepRun& run,
@@ -118,6 +133,7 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
     const bool keep = run.keepSequenceMode && KeepsSequenceMode(kind) && parts.size() > 1;
     int final = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
+        if (StopRequested()) return StopSweeps(kind, keep && i > 0, err);
         const SweepPart& part = parts[i];
         if (run.progress)
             progress << TextFormat(
@@ -173,6 +189,7 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
             }
         }
     }
+    if (StopRequested()) return StopSweeps(kind, false, err);
     return final;
 }
 

@@ -20,9 +20,14 @@ struct SweepRun {
     bool keepSequenceMode = true;
 };
 
+// What RunSweeps returns when a stop was asked for (cli/stop_signals.h).
+constexpr int kSweepsStopped = -9200;
+
 // Runs every part in order and appends the results in plan order. Returns 0,
 // or the first failing code (reported on err); an ET plan above the model's
-// maximum level still measures and returns 19 at the end.
+// maximum level still measures and returns 19 at the end. A stop asked for
+// ends the plan before its next sweep (and after its last): kSweepsStopped,
+// the results read so far kept.
 int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const SweepRun& run,
               std::vector<StepResult>& results, std::ostream& progress, std::ostream& err);
 

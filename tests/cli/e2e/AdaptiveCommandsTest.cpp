@@ -63,7 +63,7 @@ TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
             // the steps in the CSV.
             EXPECT_EQ(ParseSummary(run.out).levelDbm.size(), static_cast<size_t>(m.ports));
             EXPECT_FALSE(ParseTable(run.out).empty());
-            EXPECT_NE(dir.Read("steps.csv").find("\nrun_id,repeat,entry,step,port,segment,"),
+            EXPECT_NE(dir.Read("steps.csv").find("run_id,repeat,entry,step,port,segment,"),
                       std::string::npos);
             EXPECT_NE(run.out.find("station time"), std::string::npos);
         }

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "bench.h"
@@ -24,7 +26,7 @@ json ReadJson(const ToolDir& dir, const std::string& name) {
 std::map<std::pair<int, int>, json> Sensitivities(const json& doc) {
     std::map<std::pair<int, int>, json> found;
     for (const json& m : doc["measurements"])
-        if (m["name"] == "sensitivity") found[{m["port"].get<int>(), m["segment"].get<int>()}] = m;
+        if (m["kind"] == "sensitivity") found[{m["port"].get<int>(), m["segment"].get<int>()}] = m;
     return found;
 }
 
@@ -94,18 +96,27 @@ TEST(RecordTest, ALimitTheDutMissesFailsWithItsOwnExitStatus) {
     EXPECT_EQ(summary.outcomes.at({2, 0}), "pass");
 }
 
-TEST(RecordTest, EveryFileNamesItsRun) {
+TEST(RecordTest, EveryFileNamesItsRunItsDutsAndItsStationTime) {
     ToolDir dir;
     dir.Write("plan.json", kTwoRatePlan);
-    ToolRun run = dir.Run(
-        "sweep --plan plan.json --seed 7 --latency-ms 2 --freq 5180 --csv a.csv --json a.json");
+    const std::string args =
+        "sweep --plan plan.json --seed 7 --latency-ms 2 --freq 5180 --dut-id SN-1 "
+        "--station-id line2-st4 --operator ann --meta lot=L17 --meta fixture=F3 "
+        "--csv a.csv --json a.json";
+    ToolRun run = dir.Run(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const json doc = ReadJson(dir, "a.json");
-    EXPECT_EQ(doc["schemaVersion"], 1);
+    EXPECT_EQ(doc["schemaVersion"], 2);
     const json& r = doc["run"];
-    EXPECT_EQ(r["commandLine"],
-              "dizevizi sweep --plan plan.json --seed 7 --latency-ms 2 --freq 5180 --csv a.csv "
-              "--json a.json");
+    EXPECT_EQ(r["commandLine"], "dizevizi " + args);
+    EXPECT_TRUE(std::regex_match(
+        r["id"].get<std::string>(),
+        std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << r["id"];
+    EXPECT_EQ(r["stationId"], "line2-st4");
+    EXPECT_EQ(r["operator"], "ann");
+    EXPECT_EQ(r["dut"], json::parse(R"([{"port": 1, "id": "SN-1"}])"));
+    EXPECT_EQ(r["meta"], json::parse(R"({"lot": "L17", "fixture": "F3"})"));
     EXPECT_EQ(r["toolVersion"].get<std::string>().rfind("1.", 0), 0u);
     EXPECT_EQ(r["libraryVersion"].get<std::string>().rfind("DIzevIzi: 1.", 0), 0u);
     EXPECT_EQ(r["testerVersion"].get<std::string>().rfind("duved ", 0), 0u);
@@ -130,24 +141,54 @@ TEST(RecordTest, EveryFileNamesItsRun) {
     }
     EXPECT_EQ(r["packetsPlayed"], sent);
     EXPECT_NEAR(r["packetAirtimeS"].get<double>(), airtimeS, 1e-6);
+    // Station time is the simulated clock's: the airtime and the commands'
+    // latency, far more than the host's microseconds.
+    EXPECT_GT(r["stationTimeS"].get<double>(), airtimeS);
+    EXPECT_LT(r["stationTimeS"].get<double>(), airtimeS + 60.0);
+    EXPECT_GT(r["stationTimeS"].get<double>(), 10 * r["durationS"].get<double>());
+    // Each measurement has a name of its own, and port 1's the DUT id.
+    std::set<std::string> names;
+    for (const json& m : doc["measurements"]) {
+        names.insert(m["name"].get<std::string>());
+        EXPECT_EQ(m["dutId"], "SN-1");
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"sensitivity.port1.segment0", "sensitivity.port1.segment5"}));
 
-    // The CSV carries the same record in "#" lines and the run id per row.
+    // The CSV: a plain header row first, the run id in every row.
     const std::string csv = dir.Read("a.csv");
     const std::string id = r["id"].get<std::string>();
-    EXPECT_NE(csv.find("# run.id: " + id + "\n"), std::string::npos);
-    EXPECT_NE(csv.find("# run.station.seed: 7\n"), std::string::npos);
+    EXPECT_EQ(csv.rfind("run_id,repeat,entry,step,", 0), 0u) << csv.substr(0, 200);
     std::istringstream lines(csv);
     size_t rows = 0;
-    for (std::string line; std::getline(lines, line);)
-        if (line[0] != '#' && line.rfind("run_id,", 0) != 0) {
-            EXPECT_EQ(line.rfind(id + ",", 0), 0u) << line;
-            ++rows;
-        }
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.rfind(id + ",", 0), 0u) << line;
+        ++rows;
+    }
     EXPECT_EQ(rows, doc["steps"].size());
 
     // Another run is another id.
     ASSERT_EQ(dir.Run("sweep --plan plan.json --json b.json").status, 0);
     EXPECT_NE(ReadJson(dir, "b.json")["run"]["id"], r["id"]);
+}
+
+TEST(RecordTest, ARecordsPlanRunsAgainWithPlan) {
+    ToolDir dir;
+    // Ports left to the station are named in the plan the record keeps.
+    ToolRun run = dir.Run("sweep --model mimo --from -88 --to -92 --step 1 --json first.json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json first = ReadJson(dir, "first.json");
+    EXPECT_EQ(first["run"]["plan"]["entries"][0]["ports"], json::parse("[1, 2, 3, 4]"));
+    dir.Write("plan.json", first["run"]["plan"].dump());
+    for (const char* plan : {"plan.json", "first.json"}) {
+        run = dir.Run(std::string("sweep --model mimo --json again.json --plan ") + plan);
+        ASSERT_EQ(run.status, 0) << plan << ": " << run.err;
+        const json again = ReadJson(dir, "again.json");
+        EXPECT_EQ(again["steps"], first["steps"]) << plan;
+        EXPECT_EQ(again["run"]["plan"]["entries"], first["run"]["plan"]["entries"]) << plan;
+    }
 }
 
 TEST(RecordTest, RecordsOfEveryCommandMatchTheSchema) {
@@ -191,7 +232,7 @@ TEST(RecordTest, TxAndCwJudgeTheirPowersAgainstTheBand) {
     const json tx = ReadJson(dir, "tx.json");
     ASSERT_EQ(tx["measurements"].size(), 2u);
     for (const json& m : tx["measurements"]) {
-        EXPECT_EQ(m["name"], "dut_power");
+        EXPECT_EQ(m["kind"], "dut_power");
         EXPECT_EQ(m["outcome"], "fail");
         EXPECT_NEAR(m["value"].get<double>(),
                     m["measuredDbm"].get<double>() - m["gainOffsetDb"].get<double>(), 1e-9);

@@ -1,6 +1,7 @@
 // Every station command recorded with --record and replayed with
-// "dizevizi replay": the same table and exit status; a replay asked for
-// something else, or of a spoiled file, fails with the reason on stderr.
+// "dizevizi replay FILE" (the recording names its command): the same table
+// and exit status; a replay asked for something else, or of a spoiled file,
+// fails with the reason on stderr.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,10 +27,17 @@ TEST(ReplayTest, EveryStationCommandReplaysItsRecordedRun) {
     for (const std::string command : commands) {
         const ToolRun live = dir.Run(command + " --record run.jsonl");
         ASSERT_EQ(live.status, 0) << command << "\n" << live.err;
-        const ToolRun replay = dir.Run("replay run.jsonl " + command);
-        EXPECT_EQ(replay.status, 0) << command << "\n" << replay.err;
-        EXPECT_EQ(replay.out, live.out) << command;
-        EXPECT_EQ(replay.err, "") << command;
+        const std::string header = dir.Read("run.jsonl").substr(0, 400);
+        EXPECT_NE(header.find("\"command\":[\"" + Words(command)[0] + "\""), std::string::npos)
+            << header;
+        EXPECT_EQ(header.find("--record"), std::string::npos) << header;
+        for (const std::string& replayed :
+             {std::string("replay run.jsonl"), "replay run.jsonl " + command}) {
+            const ToolRun replay = dir.Run(replayed);
+            EXPECT_EQ(replay.status, 0) << replayed << "\n" << replay.err;
+            EXPECT_EQ(replay.out, live.out) << replayed;
+            EXPECT_EQ(replay.err, "") << replayed;
+        }
     }
 }
 
@@ -90,7 +98,8 @@ TEST(ReplayTest, SpoiledRecordingsAndCommandLinesAreRefused) {
          "/dev/zero: line 1: longer than the limit of 67108864 bytes a line (64 MiB)"},
         {"replay run.jsonl compare a b", 2,
          "replay runs info, sweep, sensitivity, verify, tx or cw"},
-        {"replay run.jsonl", 2, "replay needs a recording FILE and a COMMAND"},
+        {"replay v2.jsonl", 2, "does not name the command that made it; give it after FILE"},
+        {"replay", 2, "replay needs a recording FILE"},
         {"info --record", 2, "--record"},
     };
     for (const Case& c : cases) {

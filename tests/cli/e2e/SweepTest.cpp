@@ -26,17 +26,13 @@ struct CsvRow {
     std::string withinLimit;
 };
 
-// The steps of a CSV file; `record` gets its "# field: value" lines.
-std::vector<CsvRow> ParseCsv(const std::string& text,
-                             std::map<std::string, std::string>* record = nullptr) {
+// The steps of a CSV file: a plain header row first, as any CSV reader
+// takes it.
+std::vector<CsvRow> ParseCsv(const std::string& text) {
     std::vector<CsvRow> rows;
     std::istringstream lines(text);
     std::string line;
-    while (std::getline(lines, line) && line.rfind("# ", 0) == 0) {
-        const size_t colon = line.find(": ");
-        if (record != nullptr && colon != std::string::npos)
-            (*record)[line.substr(2, colon - 2)] = line.substr(colon + 2);
-    }
+    std::getline(lines, line);
     EXPECT_EQ(line,
               "run_id,repeat,entry,step,port,segment,rate_mbps,target_dbm,level_dbm,sent,received,"
               "per_percent,per_within_limit");
@@ -119,7 +115,7 @@ TEST(SweepTest, EveryModelMeasuresEachPortsSensitivityWithMatchingFiles) {
         for (const nlohmann::json& m : doc["measurements"]) {
             ASSERT_TRUE(m.contains("name") && m.contains("value") && m.contains("unit") &&
                         m.contains("port") && m.contains("limits") && m.contains("outcome"));
-            ASSERT_EQ(m["name"], "sensitivity");
+            ASSERT_EQ(m["kind"], "sensitivity");
             ++sensitivities;
             EXPECT_EQ(m["outcome"], "pass");
             EXPECT_EQ(m["unit"], "dBm");

@@ -45,7 +45,9 @@ TEST_F(OutputFileTest, APathNamedTwiceUnderAnySpellingIsRefused) {
 TEST_F(OutputFileTest, AFailingFileLeavesEveryFileAsItWas) {
     std::ofstream(At("a.csv")) << "old a";
     // The second file's folder is missing: its temporary file cannot be made.
-    const std::string why = WriteOutputs({{At("a.csv"), "new a"}, {At("missing/b.json"), "new b"}});
+    std::ostringstream out;
+    const std::string why =
+        WriteOutputs({{At("a.csv"), "new a"}, {At("missing/b.json"), "new b"}}, out);
     EXPECT_NE(why.find("no output file was written"), std::string::npos) << why;
     EXPECT_EQ(Read(At("a.csv")), "old a");
     // No temporary file stays behind.
@@ -53,9 +55,39 @@ TEST_F(OutputFileTest, AFailingFileLeavesEveryFileAsItWas) {
     for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
     EXPECT_EQ(files, 1u);
 
-    EXPECT_EQ(WriteOutputs({{At("a.csv"), "new a"}, {At("b.json"), "new b"}}), "");
+    EXPECT_EQ(WriteOutputs({{At("a.csv"), "new a"}, {At("b.json"), "new b"}}, out), "");
     EXPECT_EQ(Read(At("a.csv")), "new a");
     EXPECT_EQ(Read(At("b.json")), "new b");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(OutputFileTest, ALinkIsWrittenWhereItPointsAndDashIsStandardOutput) {
+    fs::create_directories(At("real"));
+    std::ofstream(At("real/record.json")) << "old";
+    fs::create_symlink(At("real/record.json"), At("link.json"));
+    fs::create_symlink("link.json", At("chain.json"));  // a relative link to a link
+    ASSERT_TRUE(CheckOutputPaths({At("chain.json"), "-"}).empty());
+    std::ostringstream out;
+    EXPECT_EQ(WriteOutputs({{At("chain.json"), "new"}, {"-", "to stdout"}}, out), "");
+    EXPECT_TRUE(fs::is_symlink(At("link.json")));
+    EXPECT_TRUE(fs::is_symlink(At("chain.json")));
+    EXPECT_EQ(Read(At("real/record.json")), "new");
+    EXPECT_EQ(out.str(), "to stdout");
+    // No temporary file beside the link or the target.
+    size_t entries = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) entries += entry.exists();
+    EXPECT_EQ(entries, 4u);  // real/, real/record.json and the two links
+
+    // A link and its target, or "-" twice, are one output named twice; a
+    // descriptor link is refused with the way to standard output.
+    const std::vector<std::string> problems = CheckOutputPaths(
+        {At("link.json"), At("real/record.json"), "-", "-", "/dev/stdout", "/proc/self/fd/1"});
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_NE(problems[0].find("more than one output"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("- is given as more than one output"), std::string::npos);
+    for (size_t i : {2u, 3u})
+        EXPECT_NE(problems[i].find("names an open descriptor; give \"-\""), std::string::npos)
+            << problems[i];
 }
 
 }  // namespace
