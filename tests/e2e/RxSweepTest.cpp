@@ -209,7 +209,8 @@ TEST(RxSweepTest, PbFaults) {
     EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), 14);
 
     // When the PB sweep's budget runs out it collects what was played and
-    // says that the plan was not played to its end.
+    // says that the plan was not played to its end; the step cut short
+    // reads as not measured.
     sim::Bench hangs = sim::Bench::pb();
     hangs.faults.sequenceNeverFinishes = true;
     Station hanging(hangs);
@@ -220,7 +221,8 @@ TEST(RxSweepTest, PbFaults) {
     ASSERT_EQ(HXEXT_MpsGetRxPerResults_PB(0, level, sent, received, p1, p2, per, &steps), 0);
     ASSERT_EQ(steps, 10);
     EXPECT_EQ(sent[0], 300);
-    EXPECT_EQ(sent[9], 299);
+    EXPECT_EQ(sent[9], 0);
+    EXPECT_EQ(per[9], 100.0);
 }
 
 TEST(RxSweepTest, FreeRunningEtSweepPlaysUntilStopped) {

@@ -106,7 +106,7 @@ struct ET_HwControl : SequencerState {
     // Downloads the 256 step records; reads the 256 result records back.
     int StepTableDownload();
     // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
-    // one without every step in use (what arrived is kept).
+    // one without every step in use (the results are then left zero).
     int StepResultsRead();
 
     CommandChannel channel;
