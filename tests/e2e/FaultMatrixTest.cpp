@@ -74,6 +74,9 @@ const FaultRow kRows[] = {
         {NZ,       NZ,       NZ,       NA,       NZ,       NZ,       NZ,       NZ,       NA,       NA}},
     {"half replies", {{"reply_fault", "half"}, {"reply_fault_prefix", ""}}, false,
         {NZ,       C(-115),  C(14),    NZ,       NA,       NZ,       NZ,       NZ,       NA,       NA}},
+    // Every reply runs on beyond its buffer: no terminator, fill behind the value.
+    {"long replies", {{"reply_fault", "long"}, {"reply_fault_prefix", ""}}, false,
+        {C(-104),  C(-115),  C(14),    C(-115),  C(-115),  C(21),    C(21),    C(10),    NA,       NA}},
     // Detection finds no detector: the box models are not connected.
     {"detector missing", {{"missing_detector", "1"}}, true,
         {NA,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NA}},
