@@ -242,9 +242,12 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
                   "RuvOr_SeqResultReceivedGet 1 3", "RuvOr_SeqResultPowerGet 1 3",
                   "RuvOr_SeqDelete 1", "RuvOr_SeqExit 1", "RuvOr_SeqReset"}));
 
+    // Above the model's maximum nothing reaches the switch or the tester.
     HXEXT_StopDIzevIziTimer();
+    tester.ClearTranscript();
     e.start[0] = 16.0;
     EXPECT_EQ(RxPerPb(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
+    EXPECT_THAT(tester.transcript, ::testing::IsEmpty());
     EXPECT_EQ(Phases("PowerLevel parsing"), 1);
 }
 

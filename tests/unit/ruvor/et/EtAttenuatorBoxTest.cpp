@@ -183,15 +183,23 @@ TEST_F(EtBoxTest, ReadBacksThatAreNoCompleteNumberAreTheInstrumentsFault) {
     }
 }
 
-TEST_F(EtBoxTest, MultiSetupCommandTextAndReply) {
-    tester.On("AB_MLT_SETUP:7=-20.00,2412,-999.00,2412,-999.00,2412,-35.00,2412",
-              "300,64,64,30,0.15,0.00,0.00,-0.25");
+TEST_F(EtBoxTest, MultiSetupCommandTextReplyAndLog) {
+    const char* command = "AB_MLT_SETUP:7=-20.00,2412,-999.00,2412,-999.00,2412,-35.00,2412";
+    tester.On(command, "300,64,64,30,0.15,0.00,0.00,-0.254");
     const double gains[4] = {-20.0, -999.0, -999.0, -35.0};
     unsigned char idx[4];
     double err[4];
-    EXPECT_EQ(0, hw.AbMultiSetup(gains, 2412, idx, err));
+    RuvOr::EtLoggerSwitch().on = true;
+    const std::string log = Console([&] { EXPECT_EQ(0, hw.AbMultiSetup(gains, 2412, idx, err)); });
+    RuvOr::EtLoggerSwitch().on = false;
     EXPECT_THAT(idx, ElementsAre(44, 64, 64, 30));  // 300 cut to 8 bits
-    EXPECT_THAT(err, ElementsAre(0.15, 0.0, 0.0, -0.25));
+    EXPECT_THAT(err, ElementsAre(0.15, 0.0, 0.0, -0.254));
+    EXPECT_EQ(log, std::string(command) +
+                       "\n300,64,64,30,0.15,0.00,0.00,-0.254\n"
+                       "Attn Index 1 = 44\nAttn Index 2 = 64\nAttn Index 3 = 64\n"
+                       "Attn Index 4 = 30\n\n"
+                       "Attn 1 Error = 0.15\nAttn 2 Error = 0.00\nAttn 3 Error = 0.00\n"
+                       "Attn 4 Error = -0.25\n\n");
 }
 
 // A refusal, or a reply without its four indices and four gain errors as
