@@ -38,9 +38,11 @@
  *       number, a TX step level outside -150..60 dBm, a TX capture time or
  *       capture count of 0 or less. Refused before anything is sent; nothing
  *       changes
- * 1115  the receive sequence did not play the whole plan: it did not finish
- *       in its time, or a step sent fewer packets than planned. The counters
- *       read back are stored all the same
+ * 1115  the receive sequence did not play the plan: it did not finish in
+ *       its time, or a step sent another packet count than planned (fewer or
+ *       more: a stale read-back of an earlier sequence, or a sequence that
+ *       went on). The counters read back are stored all the same; such a
+ *       step is stored as not measured (0 sent, PER 100 %)
  * -200  an exception was caught at the library boundary: the library's own,
  *       or anything the tester library threw from one of its operations
  *  <0   otherwise: a switch-layer code passed through unchanged; its text is
@@ -67,7 +69,10 @@
  *       -115  the instrument refused a command or a tester operation (a
  *             non-zero status, or status 0 with a reply that starts with
  *             "ERROR"), or answered a read-back with an empty, short or
- *             garbled table, or with a value that is no complete number
+ *             garbled table, or with a value that is no complete number; an
+ *             attenuator-box setup answered without its four indices and
+ *             four gain errors as numbers (a box gain beyond 0..-127.5 dB is
+ *             sent as the nearest the box plays, not refused)
  *   100  the switch operation is not supported by the attached model
  *        (passed through like the negative codes)
  *       A firmware status or reply the switch driver cannot use comes back
@@ -287,9 +292,10 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* seri
  * changes); 17 (also a level or step that is not a finite number); 18; 19;
  * 20. Then the run: 12 (continuous output, VSG port off); 21 (a port gain
  * refused); 5 a tester setting failed; 14; a switch code (-104 also when the
- * switch creates no sequence); after the start, 1115 (no end within 30 s, or
- * a step sent fewer packets than planned) or the code of a failing result
- * getter, returned after the counters are stored. The clean-up after a
+ * switch creates no sequence; on the MIMO and Zelb a refused or spoiled box
+ * setup of a step gives 14); after the start, 1115 (no end within 30 s, or a
+ * step sent another count than planned, stored as not measured) or the code
+ * of a failing result getter, returned after the counters are stored. The clean-up after a
  * failure still runs; the first failure's code is returned. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(const int* segmentNumber,
                                               const double* startPowerLevel,
@@ -338,8 +344,10 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetDutPortPowerLevelOffset(double offset
  * HXEXT_MpsInitiateCapture and HXEXT_MpsFinishCapture; after the start,
  * 1115 when the transmission has not ended within 30 ms per packet of every
  * measured step of every entry (the free-running form is stopped then
- * without an error) or a step sent fewer packets than planned, or the code
- * of a failing result getter; both returned after the counters are stored.
+ * without an error) or a step sent another count than planned (fewer or
+ * more; such a step, and every step of a read-back that failed, is stored as
+ * not measured), or the code of a failing result getter; both returned after
+ * the counters are stored.
  * The clean-up after a failure still runs and leaves the sequence mode; the
  * first failure's code is returned. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_PB(const int* segmentNumber,
@@ -355,7 +363,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_PB(const int* segmentNumber,
  * Results: HXEXT_MpsGetRxPerResults_ET. Checks in order: 4; 16; 1; 25 (as
  * HXEXT_MpsRxPer, with a trigger level that is not a finite number instead
  * of the mask check); 17; 18; 20. Then the run: 12; 21; 5; 14; a switch
- * code; 1115 and a failing getter's code as HXEXT_MpsRxPer; the clean-up
+ * code (-115 from the load when the box refused a regulation setup or
+ * answered it without its numbers); 1115 and a failing getter's code as
+ * HXEXT_MpsRxPer; the clean-up
  * after a failure still runs and the first failure's code is returned.
  * 19 when the plan exceeded the model's maximum level but ran without a
  * failure; 0 otherwise. */

@@ -88,7 +88,7 @@
  *   fault.fail_command_prefix    commands starting with this text fail
  *   fault.reject_download        0/1: step-table downloads are refused
  *   fault.sequence_never_finishes 0/1: sequences and playback never end
- *   fault.reply_fault            none, empty, garbled, half: spoiled replies
+ *   fault.reply_fault            none, empty, garbled, half, long: spoiled replies
  *   fault.reply_fault_prefix     only replies of commands starting with this
  *   fault.missing_detector       0/1: the power detector is not listed
  *   fault.refuse_operation       comma list of SetRx, SetTx, SetTxRx,

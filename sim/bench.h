@@ -44,7 +44,10 @@ enum class ReplyFault {
     None,
     Empty,    // the reply text is empty (status unchanged)
     Garbled,  // the reply text is replaced by characters that are no number
-    Half,     // the reply is cut to half its length (status unchanged)
+    Half,     // the reply is cut to half its length (status unchanged); a number
+              // cut so ("11" of "1152") still reads as one
+    Long,     // the reply runs on with fill characters beyond any caller's
+              // buffer, which it fills to the last byte without a terminator
 };
 
 // One waveform segment of the loaded multi-segment wave file: a packet of

@@ -44,7 +44,8 @@ bool ReadReplyFault(const std::string& value, ReplyFault& out) {
                           {"none", ReplyFault::None},
                           {"empty", ReplyFault::Empty},
                           {"garbled", ReplyFault::Garbled},
-                          {"half", ReplyFault::Half}};
+                          {"half", ReplyFault::Half},
+                          {"long", ReplyFault::Long}};
     for (const Kind& k : kinds)
         if (value == k.name) {
             out = k.fault;
@@ -91,7 +92,7 @@ const std::vector<FaultName>& FaultNames() {
          [](Faults& f, const std::string& v) { return ReadFlag(v, f.rejectDownload); }},
         {"sequence_never_finishes", "0 or 1",
          [](Faults& f, const std::string& v) { return ReadFlag(v, f.sequenceNeverFinishes); }},
-        {"reply_fault", "none, empty, garbled or half",
+        {"reply_fault", "none, empty, garbled, half or long",
          [](Faults& f, const std::string& v) { return ReadReplyFault(v, f.replyFault); }},
         {"reply_fault_prefix", "command prefix (empty: all)",
          [](Faults& f, const std::string& v) { return SetText(f.replyFaultPrefix, v); }},

@@ -16,6 +16,9 @@ namespace {
 constexpr uint64_t kVirtualStartMs = 1000000;
 // How long a triggered capture waits for a sequence that never ends.
 constexpr unsigned long kCaptureTimeoutMs = 10000;
+// Fill behind a reply of the long-reply fault: more than any reply buffer
+// of the library holds.
+constexpr size_t kLongReplyFill = 65536;
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
@@ -214,6 +217,10 @@ int SimulatedTester::Exchange(const std::string& text, std::string& replyText, b
         (f.replyFaultPrefix.empty() || StartsWith(text, f.replyFaultPrefix))) {
         if (f.replyFault == ReplyFault::Half) {
             r.text.resize(r.text.size() / 2);
+        } else if (f.replyFault == ReplyFault::Long) {
+            // Copied like binary data: the buffer is filled to its end.
+            r.text.append(kLongReplyFill, '#');
+            r.binary = true;
         } else {
             r.binary = false;
             r.text = f.replyFault == ReplyFault::Empty ? "" : "#~?garbled?~#";

@@ -73,7 +73,10 @@ const FaultRow kRows[] = {
     {"garbled replies", {{"reply_fault", "garbled"}, {"reply_fault_prefix", "$read"}}, false,
         {NZ,       NZ,       NZ,       NA,       NZ,       NZ,       NZ,       NZ,       NA,       NA}},
     {"half replies", {{"reply_fault", "half"}, {"reply_fault_prefix", ""}}, false,
-        {NZ,       C(-104),  C(-104),  NZ,       NA,       NZ,       NZ,       NZ,       NA,       NA}},
+        {NZ,       C(-115),  C(14),    NZ,       NA,       NZ,       NZ,       NZ,       NA,       NA}},
+    // Every reply runs on beyond its buffer: no terminator, fill behind the value.
+    {"long replies", {{"reply_fault", "long"}, {"reply_fault_prefix", ""}}, false,
+        {C(-104),  C(-115),  C(14),    C(-115),  C(-115),  C(21),    C(21),    C(10),    NA,       NA}},
     // Detection finds no detector: the box models are not connected.
     {"detector missing", {{"missing_detector", "1"}}, true,
         {NA,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NZ,       NA}},

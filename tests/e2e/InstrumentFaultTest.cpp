@@ -71,22 +71,24 @@ TEST(InstrumentFaultTest, TransmitCaptureThatCannotCompleteEndsWithACode) {
 }
 
 // Spoiled replies of the commands a transmit capture reads: the capture
-// completes or fails with 6, within its wait.
+// completes or fails with 6, within its wait. A box setup answered without
+// its numbers is refused: by the ET's load (-115), by the MIMO's step add (14).
 TEST(InstrumentFaultTest, SpoiledRepliesEndTransmitCapturesWithACode) {
     struct Case {
         sim::Bench bench;
         const char* prefix;
+        int code;  // 0: completes, or fails with 6
     };
     const Case cases[] = {
-        {sim::Bench::et(), "PD_DAC_GET"},
-        {sim::Bench::et(), "L1_PD_REG_GET"},
-        {sim::Bench::et(), "PD_MP_DATA_DL"},
-        {sim::Bench::et(), "AB_MLT_SETUP"},
-        {sim::Bench::mimo(), "AB_MLT_SETUP"},
-        {sim::Bench::mimo(), "PD_MP_DATA_DL"},
-        {sim::Bench::pb(), "MPS_DAT_"},
-        {sim::Bench::pb(), "L1_"},
-        {sim::Bench::et(), ""},
+        {sim::Bench::et(), "PD_DAC_GET", 0},
+        {sim::Bench::et(), "L1_PD_REG_GET", 0},
+        {sim::Bench::et(), "PD_MP_DATA_DL", 0},
+        {sim::Bench::et(), "AB_MLT_SETUP", -115},
+        {sim::Bench::mimo(), "AB_MLT_SETUP", 14},
+        {sim::Bench::mimo(), "PD_MP_DATA_DL", 0},
+        {sim::Bench::pb(), "MPS_DAT_", 0},
+        {sim::Bench::pb(), "L1_", 0},
+        {sim::Bench::et(), "", 0},
     };
     for (const Case& c : cases)
         for (sim::ReplyFault fault : {sim::ReplyFault::Empty, sim::ReplyFault::Garbled}) {
@@ -95,13 +97,17 @@ TEST(InstrumentFaultTest, SpoiledRepliesEndTransmitCapturesWithACode) {
             station.tester->vsaSettings->vsaPort->enabled = 1;
             const uint64_t before = OsMonotonicMs();
             const int rc = OneStepCapture(15.0);
-            EXPECT_TRUE(rc == 0 || rc == 6) << c.prefix << " gave " << rc;
+            if (c.code != 0)
+                EXPECT_EQ(rc, c.code) << c.prefix;
+            else
+                EXPECT_TRUE(rc == 0 || rc == 6) << c.prefix << " gave " << rc;
             EXPECT_LT(OsMonotonicMs() - before, kLongestWaitMs) << c.prefix;
         }
 }
 
 // Sweeps whose instrument refuses one command family: a refused download
-// gives the download code, any other refusal ends the sweep with a code
+// gives the download code, a refused box setup the ET's load code (-115) or
+// the MIMO's step-add code (14), any other refusal ends the sweep with a code
 // within its wait.
 TEST(InstrumentFaultTest, RefusedCommandsEndSweepsWithACode) {
     enum class Kind { Generic, Et, Pb };
@@ -109,20 +115,20 @@ TEST(InstrumentFaultTest, RefusedCommandsEndSweepsWithACode) {
         Kind kind;
         sim::Bench preset;
         const char* prefix;
-        bool download;  // the refusal hits the step-table download
+        int code;  // 0: any code of the switch layer, 1115 or 0
     };
     const Case cases[] = {
-        {Kind::Et, sim::Bench::et(), "PD_MP_DATA_DL", true},
-        {Kind::Generic, sim::Bench::mimo(), "PD_MP_DATA_DL", true},
-        {Kind::Pb, sim::Bench::pb(), "MPS_DAT_", true},
-        {Kind::Et, sim::Bench::et(), "L1_PD_REG_SET", false},
-        {Kind::Et, sim::Bench::et(), "AB_MLT_SETUP", false},
-        {Kind::Et, sim::Bench::et(), "PD_MP_DATA_GET", false},
-        {Kind::Et, sim::Bench::et(), "L2_", false},
-        {Kind::Generic, sim::Bench::mimo(), "AB_MLT_SETUP", false},
-        {Kind::Generic, sim::Bench::mimo(), "PD_MP_DATA_SET", false},
-        {Kind::Pb, sim::Bench::pb(), "L1_VSG_REG_SET", false},
-        {Kind::Pb, sim::Bench::pb(), "rare_vsg_get_table", false},
+        {Kind::Et, sim::Bench::et(), "PD_MP_DATA_DL", -104},
+        {Kind::Generic, sim::Bench::mimo(), "PD_MP_DATA_DL", -104},
+        {Kind::Pb, sim::Bench::pb(), "MPS_DAT_", -104},
+        {Kind::Et, sim::Bench::et(), "L1_PD_REG_SET", 0},
+        {Kind::Et, sim::Bench::et(), "AB_MLT_SETUP", -115},
+        {Kind::Et, sim::Bench::et(), "PD_MP_DATA_GET", 0},
+        {Kind::Et, sim::Bench::et(), "L2_", 0},
+        {Kind::Generic, sim::Bench::mimo(), "AB_MLT_SETUP", 14},
+        {Kind::Generic, sim::Bench::mimo(), "PD_MP_DATA_SET", 0},
+        {Kind::Pb, sim::Bench::pb(), "L1_VSG_REG_SET", 0},
+        {Kind::Pb, sim::Bench::pb(), "rare_vsg_get_table", 0},
     };
     for (const Case& c : cases) {
         Station station(WithFailingCommands(c.preset, c.prefix));
@@ -141,8 +147,8 @@ TEST(InstrumentFaultTest, RefusedCommandsEndSweepsWithACode) {
                 break;
         }
         EXPECT_LT(OsMonotonicMs() - before, kLongestWaitMs) << c.prefix;
-        if (c.download)
-            EXPECT_EQ(rc, -104) << c.prefix;
+        if (c.code != 0)
+            EXPECT_EQ(rc, c.code) << c.prefix;
         else
             EXPECT_TRUE(rc == 0 || rc == 1115 || rc < 0) << c.prefix << " gave " << rc;
     }

@@ -150,21 +150,23 @@ TEST(RxSweepTest, PbSweepsKeptInSequenceModeKeepMeasuring) {
 }
 
 // Spoiled replies anywhere in a sweep never crash or hang the library: the
-// sweep ends within its wait with a code.
+// sweep ends within its wait with a code. A box setup answered without its
+// numbers is refused: by the ET's load (-115), by the MIMO's step add (14).
 TEST(RxSweepTest, SpoiledRepliesEndSweepsWithACode) {
     struct Case {
         sim::Bench bench;
         const char* prefix;
         bool generic;
+        int code;  // 0: any code of the switch layer, 1115 or 0
     };
     const Case cases[] = {
-        {sim::Bench::et(), "PD_MP_DATA_GET", false},
-        {sim::Bench::et(), "DBG_AB_EPR", false},
-        {sim::Bench::et(), "AB_MLT_SETUP", false},
-        {sim::Bench::et(), "L1_PD_REG_GET", false},
-        {sim::Bench::mimo(), "AB_MLT_SETUP", true},
-        {sim::Bench::mimo(), "PD_MP_DATA", true},
-        {sim::Bench::et(), "", false},
+        {sim::Bench::et(), "PD_MP_DATA_GET", false, 0},
+        {sim::Bench::et(), "DBG_AB_EPR", false, 0},
+        {sim::Bench::et(), "AB_MLT_SETUP", false, -115},
+        {sim::Bench::et(), "L1_PD_REG_GET", false, 0},
+        {sim::Bench::mimo(), "AB_MLT_SETUP", true, 14},
+        {sim::Bench::mimo(), "PD_MP_DATA", true, 0},
+        {sim::Bench::et(), "", false, 0},
     };
     for (const Case& c : cases)
         for (sim::ReplyFault fault : {sim::ReplyFault::Empty, sim::ReplyFault::Garbled}) {
@@ -173,7 +175,10 @@ TEST(RxSweepTest, SpoiledRepliesEndSweepsWithACode) {
             if (station.Initialize() != 0) continue;
             int rc = c.generic ? GenericSweep(kAround6Mbps, 0x3) : EtSweep(kAround6Mbps, kPort1);
             EXPECT_LT(OsMonotonicMs() - before, 40000u) << c.prefix;
-            EXPECT_TRUE(rc == 0 || rc == 1115 || rc < 0) << c.prefix << " gave " << rc;
+            if (c.code != 0)
+                EXPECT_EQ(rc, c.code) << c.prefix;
+            else
+                EXPECT_TRUE(rc == 0 || rc == 1115 || rc < 0) << c.prefix << " gave " << rc;
         }
 }
 
@@ -210,7 +215,8 @@ TEST(RxSweepTest, PbFaults) {
     EXPECT_EQ(PbSweep(kAround54Mbps, kPort1), 14);
 
     // When the PB sweep's budget runs out it collects what was played and
-    // says that the plan was not played to its end.
+    // says that the plan was not played to its end; the step cut short
+    // reads as not measured.
     sim::Bench hangs = sim::Bench::pb();
     hangs.faults.sequenceNeverFinishes = true;
     Station hanging(hangs);
@@ -221,7 +227,8 @@ TEST(RxSweepTest, PbFaults) {
     ASSERT_EQ(HXEXT_MpsGetRxPerResults_PB(0, level, sent, received, p1, p2, per, &steps), 0);
     ASSERT_EQ(steps, 10);
     EXPECT_EQ(sent[0], 300);
-    EXPECT_EQ(sent[9], 299);
+    EXPECT_EQ(sent[9], 0);
+    EXPECT_EQ(per[9], 100.0);
 }
 
 TEST(RxSweepTest, FreeRunningEtSweepPlaysUntilStopped) {

@@ -29,6 +29,17 @@ inline void AnswerBoxReads(ScriptedTester& t) {
     t.OnPrefix("AB_FREQ_GET", "0.00");
 }
 
+// The box answers a four-channel setup a test does not script with the
+// indices and gain errors of a box left as it was (0x40, 0.00): a setup
+// answered without its eight numbers is refused.
+inline void AnswerBoxSetups(ScriptedTester& t) {
+    t.Handler([](const std::string& command, ScriptedReply& reply) {
+        if (command.rfind("AB_MLT_SETUP:", 0) != 0) return false;
+        reply.text = "64,64,64,64,0.00,0.00,0.00,0.00";
+        return true;
+    });
+}
+
 // Hardware with a Z21 attenuator box and power detector (ET, MIMO, Zelb):
 // both device lists carry `serial`, each behind an entry of another device.
 inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
@@ -39,6 +50,7 @@ inline void ScriptAsZ21Hardware(ScriptedTester& t, const std::string& serial) {
     t.On("PD_DEV_SHOW_ALL", "2,4,5,OTHER01,1,x,8," + serial + ",1,y");
     AcceptStepDownloads(t);
     AnswerBoxReads(t);
+    AnswerBoxSetups(t);
 }
 
 // Device ids the Z21 script gives the matching box and detector.

@@ -101,7 +101,7 @@ int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCo
                    const int* packetCount, bool withPowers) {
     PerResultsStore& s = PerStore();
     FirstFailure getters;
-    bool shortOfPlan = false;
+    bool notAsPlanned = false;
     for (int i = 0; i < testCount; ++i) {
         for (int k = 0; k < s.perStepCount[i]; ++k) {
             const unsigned id = ids.id[i][k];
@@ -115,19 +115,28 @@ int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCo
             if (sentRc != 0 || receivedRc != 0) received = 0;
             getters.Note(sentRc);
             getters.Note(receivedRc);
-            if (withPowers) {
-                getters.Note(RuvOr::RuvOr_SeqResultPowerGet(
-                    handle, seq, id, &s.perResultPower1[i][k], &s.perResultPower2[i][k]));
+            double* power1 = &s.perResultPower1[i][k];
+            double* power2 = &s.perResultPower2[i][k];
+            if (withPowers)
+                getters.Note(RuvOr::RuvOr_SeqResultPowerGet(handle, seq, id, power1, power2));
+            // Plans are checked to hold no negative count. A step that sent
+            // another count than planned, more or fewer, played no part of
+            // this plan that can be trusted (a stale read-back of an earlier
+            // sequence, or a sequence that went on or stopped short): it
+            // reads as not measured.
+            if (sent != static_cast<unsigned>(packetCount[i])) {
+                notAsPlanned = true;
+                sent = 0;
+                received = 0;
+                if (withPowers) *power1 = *power2 = 0.0;
             }
             s.perPacketsSent[i][k] = static_cast<int32_t>(sent);
             s.perPacketsReceived[i][k] = static_cast<int32_t>(received);
             s.perRate[i][k] = PerRate(sent, received);
-            // Plans are checked to hold no negative count.
-            if (sent < static_cast<unsigned>(packetCount[i])) shortOfPlan = true;
         }
     }
     if (getters.Failed()) return getters.Code();
-    return shortOfPlan ? HXEXT_ERROR_RX_SEQ_TIMEOUT : HXEXT_SUCCESS;
+    return notAsPlanned ? HXEXT_ERROR_RX_SEQ_TIMEOUT : HXEXT_SUCCESS;
 }
 
 }  // namespace dizevizi

@@ -117,8 +117,9 @@ private:
 // powers) of every planned step and computes its PER; every step is read
 // and stored whatever an earlier one gave. Returns 0 when every step sent
 // the `packetCount` of its entry; else the first getter's failing code, or
-// 1115 when a step sent fewer packets than planned: the run did not measure
-// what it planned.
+// 1115 when a step sent another count than planned (fewer or more): the run
+// did not measure what it planned. Such a step is stored as not measured
+// (0 sent, 0 received, PER 100 %, result powers 0.0).
 int CollectResults(int handle, unsigned seq, const SweepStepIds& ids, int testCount,
                    const int* packetCount, bool withPowers);
 

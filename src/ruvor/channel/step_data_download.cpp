@@ -150,7 +150,10 @@ int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVar
         (stepsInUse < texts.records ? stepsInUse : texts.records) * kStepRecordHexChars;
     const bool usable =
         length > 0 && length >= needed && std::strspn(reply, "0123456789ABCDEF") == length;
-    return status == 0 && usable ? RUVOR_SUCCESS : RUVOR_ERROR_INSTRUMENT;
+    if (status == 0 && usable) return RUVOR_SUCCESS;
+    // Nothing of such a reply is kept: the records read as never played.
+    StepRecordsDecode("", 0, results, texts.records);
+    return RUVOR_ERROR_INSTRUMENT;
 }
 
 }  // namespace RuvOr

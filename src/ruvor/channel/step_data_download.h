@@ -51,7 +51,8 @@ int StepDataDownload(CommandChannel& channel, const StepRecord* records, unsigne
 // Returns 0 when the instrument answered in upper-case hex with at least the
 // records of the steps in use; RUVOR_ERROR_INSTRUMENT when it refused the
 // command, or the reply is empty, cut before the last step in use or holds
-// other characters (what arrived is still decoded); RUVOR_ERROR_NULL_POINTER
+// other characters (the table is then left zero: nothing of such a reply
+// reads as a step that played); RUVOR_ERROR_NULL_POINTER
 // without a tester or table (nothing sent, a given table still cleared).
 int StepResultReadBack(CommandChannel& channel, StepRecord* results, DownloadVariant variant,
                        int deviceId, unsigned stepsInUse);

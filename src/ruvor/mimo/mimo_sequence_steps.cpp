@@ -38,15 +38,18 @@ int StepCheck(const ET_HwControl& hw, int seqType, int freqMHz, unsigned d,
 }  // namespace
 
 // Frequency, gap time-out and the box's four-channel setup of the step; the
-// first refusal of the frequency or gap (-115), after which the step is not
-// added. The setup's own status is not looked at: the box refuses gains above
-// 0 dB, which the expected power of a strong transmitter asks for, and such a
-// step plays with the indices its reply holds (0: no attenuation).
+// first refusal (-115), after which the step is not added. A level beyond the
+// box's range (the expected power of a strong transmitter asks for a gain
+// above 0 dB) plays at the nearest gain the box has, and `errors` holds what
+// the channel really plays against the level asked for: the box's gain error
+// plus the difference of the two.
 int CRuvOr_MIMO::StepSetup(int freqMHz, unsigned gapUs, const double level[kEtChannels],
                            unsigned char indices[kEtChannels], double errors[kEtChannels]) {
-    const int rc = StepHardwareSet(freqMHz, gapUs);
+    int rc = StepHardwareSet(freqMHz, gapUs);
     if (rc != RUVOR_SUCCESS) return rc;
-    hw.AbMultiSetup(level, hw.SeqFreqMHz(), indices, errors);
+    rc = hw.AbMultiSetup(level, hw.SeqFreqMHz(), indices, errors);
+    if (rc != RUVOR_SUCCESS) return rc;
+    for (int k = 0; k < kEtChannels; ++k) errors[k] += BoxGainPlayable(level[k]) - level[k];
     return RUVOR_SUCCESS;
 }
 

@@ -92,7 +92,7 @@ struct PB_HwControl : SequencerState {
     // reads the receive results back into `results`.
     int StepTableDownload();
     // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
-    // one without every step in use (what arrived is kept).
+    // one without every step in use (the results are then left zero).
     int StepResultsRead();
 
     // Back to "no sequence": records, frequency, table view and totals cleared.

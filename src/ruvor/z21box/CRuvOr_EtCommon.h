@@ -75,6 +75,6 @@ unsigned EtPortMask(const int used[kEtChannels]);
 // The step-add argument d (taken as signed) in -12..243.
 bool EtTxLevelArgValid(unsigned d);
 // Level of a channel that takes no part in a step.
-constexpr double kEtPortOff = -999.0;
+constexpr double kEtPortOff = kBoxChannelOff;
 
 }  // namespace RuvOr

@@ -30,6 +30,16 @@ constexpr unsigned kPdOff = 0x00000000;
 
 static_assert(kEtSeqNone == 0, "SequencerState starts without a sequence");
 
+// The gains the attenuator box plays: 0 dB down to -127.5 dB, and -999.0
+// for a channel that takes no part.
+constexpr double kBoxGainMaxDb = 0.0;
+constexpr double kBoxGainMinDb = -127.5;
+constexpr double kBoxChannelOff = -999.0;
+
+// The gain the box plays for `gainDb`: the nearest one within its range
+// (kBoxChannelOff stays as it is).
+double BoxGainPlayable(double gainDb);
+
 // The sequence fields (type, steps, frequency, delay, ...) are SequencerState's.
 struct ET_HwControl : SequencerState {
     ET_HwControl();
@@ -50,12 +60,16 @@ struct ET_HwControl : SequencerState {
     int AbGainGet(unsigned ch, double* gainDb);
     int AbGainErrorGet(unsigned ch, double* errorDb);
     // All four channels in one "AB_MLT_SETUP"; a gain of -999.0 leaves a
-    // channel out. Returns the command status (-100 without sending anything
-    // when a gain is NaN or infinite); fields missing from the reply
-    // keep index 0x40 and error 0.0.
+    // channel out, any other gain goes out as BoxGainPlayable makes it.
+    // -100 without sending anything when a gain is NaN or infinite;
+    // RUVOR_ERROR_INSTRUMENT (also in the failure watch) when the box refused
+    // the setup or its reply lacks the four indices (whole numbers, cut to 8
+    // bits) and the four gain errors ("0.15") it must hold; else 0. Fields
+    // missing from the reply keep index 0x40 and error 0.0.
     int AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
                      unsigned char indices[kEtChannels], double errors[kEtChannels]);
-    // The same gain on all four channels; index and error of channel `ch`.
+    // The same gain on all four channels; index and error of channel `ch`;
+    // the result of AbMultiSetup.
     int AbUniformSetup(unsigned ch, unsigned freqMHz, double gain, double* attnIndexOut,
                        double* gainErrorOut);
 
@@ -100,13 +114,15 @@ struct ET_HwControl : SequencerState {
     void ResetCommands();
 
     // Power regulation of the ET: start level, one attenuator setting per
-    // step, merge of the indices into the steps. 0, -109 or -113.
+    // step, merge of the indices into the steps. 0, -109, -113 (a step's
+    // attenuation is beyond the box's range), or -115 when the box refused a
+    // setup or answered it without its numbers (no further setup is sent).
     int PrtPwrRegTblEvaluate(int* invalidStep);
 
     // Downloads the 256 step records; reads the 256 result records back.
     int StepTableDownload();
     // 0, or RUVOR_ERROR_INSTRUMENT for a refused, empty or garbled reply or
-    // one without every step in use (what arrived is kept).
+    // one without every step in use (the results are then left zero).
     int StepResultsRead();
 
     CommandChannel channel;

@@ -13,34 +13,49 @@ constexpr unsigned kMaxChannel = 3;
 constexpr size_t kMultiSetupBufferSize = 256;
 constexpr double kGapTimeoutMaxUs = 40.95;
 
-double FieldToDouble(const char* field) {
-    return field == nullptr ? 0.0 : std::strtod(field, nullptr);
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The box answers a frequency, gain or gain error in the fixed-point form it
-// takes them in ("2412.00", "-20.00", "0.15"): a sign, digits, a point and
-// decimals, then at most a line end. Any other reply (empty, garbled, cut
-// short: "-20" of "-20.00", "0." of "0.15") gives no value: *value is 0.0
-// and the result false.
-bool BoxValue(const char* field, double* value) {
+// A decimal number of a box reply: a sign, digits, a point and decimals
+// (the point may be left out unless `pointRequired`), then at most a line
+// end. Anything else (empty, garbled, cut short: "0." of "0.15") gives no
+// value: *value is 0.0 and the result false.
+bool DecimalField(const char* field, bool pointRequired, double* value) {
     *value = 0.0;
     if (field == nullptr) return false;
     const char* p = field;
     if (*p == '+' || *p == '-') ++p;
     const char* digits = p;
     while (IsDigit(*p)) ++p;
-    if (p == digits || *p++ != '.') return false;
-    const char* decimals = p;
-    while (IsDigit(*p)) ++p;
-    if (p == decimals) return false;
+    if (p == digits) return false;
+    if (*p == '.') {
+        const char* decimals = ++p;
+        while (IsDigit(*p)) ++p;
+        if (p == decimals) return false;
+    } else if (pointRequired) {
+        return false;
+    }
     while (*p == '\r' || *p == '\n') ++p;
     if (*p != '\0') return false;
     *value = std::strtod(field, nullptr);
     return true;
+}
+
+// The box answers a frequency, gain or gain error get in the fixed-point
+// form it takes them in ("2412.00", "-20.00", "0.15"): "-20" of "-20.00" is
+// cut short.
+bool BoxValue(const char* field, double* value) {
+    return DecimalField(field, true, value);
+}
+
+// An attenuator index as the box answers it: decimal digits (cut to 8 bits
+// as the step record holds them).
+bool BoxIndex(const char* field, unsigned char* index) {
+    *index = static_cast<unsigned char>(CommandChannel::FieldToInt(field));
+    if (field == nullptr || !IsDigit(*field)) return false;
+    while (IsDigit(*field)) ++field;
+    return *field == '\0';
 }
 
 // The value of the box's reply to the get just sent; a reply that holds none
@@ -123,6 +138,13 @@ int ET_HwControl::AbGainErrorGet(unsigned ch, double* errorDb) {
     return ChannelValueGet(channel, "AB_GAIN_ERR_GET", abId, ch, errorDb);
 }
 
+double BoxGainPlayable(double gainDb) {
+    if (gainDb == kBoxChannelOff) return gainDb;
+    if (gainDb > kBoxGainMaxDb) return kBoxGainMaxDb;
+    if (gainDb < kBoxGainMinDb) return kBoxGainMinDb;
+    return gainDb;
+}
+
 int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
                                unsigned char indices[kEtChannels], double errors[kEtChannels]) {
     for (int k = 0; k < kEtChannels; ++k) {
@@ -136,10 +158,15 @@ int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
             return RUVOR_ERROR_INVALID_ARGUMENT;
         }
     }
+    // A gain beyond the box's range would be refused and the channel left
+    // as it was; the nearest gain it can play goes out instead.
+    double played[kEtChannels];
+    for (int k = 0; k < kEtChannels; ++k) played[k] = BoxGainPlayable(gain[k]);
     const int mhz = static_cast<int>(freqMHz);
     char command[kMultiSetupBufferSize];
     std::snprintf(command, sizeof(command), "AB_MLT_SETUP:%d=%.2f,%d,%.2f,%d,%.2f,%d,%.2f,%d",
-                  static_cast<int>(abId), gain[0], mhz, gain[1], mhz, gain[2], mhz, gain[3], mhz);
+                  static_cast<int>(abId), played[0], mhz, played[1], mhz, played[2], mhz,
+                  played[3], mhz);
     channel.LogPrint("%s\n", command);
 
     char reply[kMultiSetupBufferSize] = {};
@@ -147,21 +174,38 @@ int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
     reply[sizeof(reply) - 1] = '\0';
     channel.LogPrint("%s\n", reply);
 
+    // The reply must hold the four indices and the four gain errors as
+    // numbers: a channel whose setting the reply does not tell is not known
+    // to play what was asked.
+    bool complete = true;
     char* cursor = reply;
     char* field = NextToken(&cursor);
-    for (unsigned k = 1; k <= kEtChannels && field != nullptr; ++k) {
-        indices[k - 1] = static_cast<unsigned char>(CommandChannel::FieldToInt(field));
+    for (unsigned k = 1; k <= kEtChannels; ++k) {
+        if (field == nullptr) {
+            complete = false;
+            break;
+        }
+        if (!BoxIndex(field, &indices[k - 1])) complete = false;
         channel.LogPrint("Attn Index %u = %u\n", k, static_cast<unsigned>(indices[k - 1]));
         field = NextToken(&cursor);
     }
     channel.LogPrint("\n");
-    for (unsigned k = 1; k <= kEtChannels && field != nullptr; ++k) {
-        errors[k - 1] = FieldToDouble(field);
+    for (unsigned k = 1; k <= kEtChannels; ++k) {
+        if (field == nullptr) {
+            complete = false;
+            break;
+        }
+        // The setup's gain errors may come without decimals ("0").
+        if (!DecimalField(field, false, &errors[k - 1])) complete = false;
         channel.LogPrint("Attn %u Error = %.2f\n", k, errors[k - 1]);
         field = NextToken(&cursor);
     }
     channel.LogPrint("\n");
-    return status;
+    if (status != 0 || !complete) {
+        channel.FailureNote(RUVOR_ERROR_INSTRUMENT);
+        return RUVOR_ERROR_INSTRUMENT;
+    }
+    return RUVOR_SUCCESS;
 }
 
 int ET_HwControl::AbUniformSetup(unsigned ch, unsigned freqMHz, double gain, double* attnIndexOut,

@@ -57,11 +57,17 @@ int ET_HwControl::PrtPwrRegTblEvaluate(int* invalidStep) {
         double index = 0.0;
         double error = 0.0;
         const unsigned ref = static_cast<unsigned>(stepRefChannel[r]);
-        const int status = AbUniformSetup(ref, freqMHz, row[kPrtColRelative], &index, &error);
+        const double relative = row[kPrtColRelative];
+        // A refused or spoiled setup leaves the box in a state nobody knows:
+        // no row of this table can be trusted.
+        if (AbUniformSetup(ref, freqMHz, relative, &index, &error) != RUVOR_SUCCESS)
+            return RUVOR_ERROR_INSTRUMENT;
         row[kPrtColAttnIndex] = index;
         row[kPrtColGainError] = error;
-        row[kPrtColOffset] = receive ? error : error + row[kPrtColRelative];
-        row[kPrtColValid] = status == 0 ? 1.0 : 0.0;
+        row[kPrtColOffset] = receive ? error : error + relative;
+        // A step whose attenuation is beyond the box's range cannot be
+        // regulated (the box plays the nearest gain it has).
+        row[kPrtColValid] = BoxGainPlayable(relative) == relative ? 1.0 : 0.0;
         if (channel.logLevel != 0) {
             channel.LogPrint("\n");
             for (int c = 0; c < t.tableCols; ++c) channel.LogPrint("%f  ", row[c]);

@@ -20,10 +20,12 @@ int16_t ImageWord(const uint8_t* image, size_t size, size_t i) {
     return static_cast<int16_t>(static_cast<uint16_t>(b0 | (b1 << 8)));
 }
 
+// Row `row`, columns 0 to N; a row or column outside the store is never read.
 void LogTableRow(const Z21CalStore& cal, int row, CalLogSink& log) {
+    if (row < 0 || row >= kZ21TableRows) return;
     char line[kZ21TableCols * 8 + 2];
     size_t used = 0;
-    for (int c = 0; c <= cal.calLevelCount; ++c) {
+    for (int c = 0; c <= cal.calLevelCount && c < kZ21TableCols; ++c) {
         const int n = std::snprintf(line + used, sizeof line - used, "%4.f ",
                                     static_cast<double>(cal.triggerTable[row][c]));
         if (n > 0) used = std::min(sizeof line - 1, used + static_cast<size_t>(n));

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ruvor/CRuvOr.h"
@@ -222,13 +223,21 @@ TEST(CRuvOrDefaults, PortIndexGetAcceptsNoPort) {
 }
 
 TEST(CRuvOrDefaults, DerivedDriverIsReleasedThroughTheBasePointer) {
-    // A driver with a member that owns memory: the sanitizer build reports a
-    // leak if deleting through CRuvOr* skipped its destructor.
+    // Deleting through CRuvOr* must run the derived destructor: the factory
+    // and the flat RuvOr_Destroy hold drivers only as CRuvOr*. (A member that
+    // owns memory also makes the sanitizer build report a leak if it did not.)
+    static_assert(std::has_virtual_destructor<CRuvOr>::value,
+                  "drivers are deleted through the base pointer");
     struct Driver : CRuvOr {
+        explicit Driver(bool& released) : released_(released) {}
+        ~Driver() override { released_ = true; }
+        bool& released_;
         std::string log = std::string(200, 'l');
     };
-    CRuvOr* driver = new Driver;
+    bool released = false;
+    CRuvOr* driver = new Driver(released);
     delete driver;
+    EXPECT_TRUE(released);
 }
 
 }  // namespace

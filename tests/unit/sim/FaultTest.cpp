@@ -120,6 +120,20 @@ TEST_F(FaultTest, RepliesCutToHalfTheirLength) {
     EXPECT_EQ(Ask(et, "PD_DEV_SHOW_ALL").text.size(), Ask(et, "PD_DEV_SHOW_ALL").text.size());
 }
 
+// A reply longer than its buffer fills the buffer to its last byte and
+// leaves no terminator; the real reply stands at its start.
+TEST_F(FaultTest, LongRepliesFillTheBufferWithoutATerminator) {
+    sim::SimulatedTester et(sim::Bench::et());
+    ASSERT_TRUE(sim::SetFault(et.faults(), "reply_fault", "long"));
+    ASSERT_TRUE(sim::SetFault(et.faults(), "reply_fault_prefix", "L1_VSG_REG_GET"));
+    ASSERT_EQ(Ask(et, "L1_VSG_REG_SET=0x04,0x480").status, 0);
+    std::vector<char> buffer(10000, '\0');
+    ASSERT_EQ(et.MiscReqParm("L1_VSG_REG_GET=0x04", buffer.data(), 10000, nullptr, 1), 0);
+    EXPECT_EQ(std::string(buffer.data(), 6), "1152##");
+    EXPECT_EQ(buffer.back(), '#');
+    EXPECT_EQ(Ask(et, "L1_VSA_REG_GET=0x04").text, "0");
+}
+
 TEST_F(FaultTest, LinkDropsAfterTheGivenNumberOfCommands) {
     sim::SimulatedTester pb(sim::Bench::pb());
     ASSERT_TRUE(sim::SetFault(pb.faults(), "link_drops_after", "3"));

@@ -54,14 +54,15 @@ TEST_F(RxPerEtHardwareTest, PlanAboveTheMaximumRunsAndReportsNineteen) {
 }
 
 TEST_F(RxPerEtHardwareTest, ALoadWithEveryStepInvalidPlaysNothing) {
-    // The box refuses every regulation set-up: no step has a valid row.
+    // The box refuses every regulation set-up: no row can be trusted, and
+    // the load fails with the instrument's code.
     tester.OnPrefix("AB_MLT_SETUP:", "", 5);
     Entries e;
     e.Add(3, -50, -53, 3, 100, RuvOr::RUVOR_PORT_1);
     ::testing::internal::CaptureStdout();
     const int rc = RxPerEt(e);
     ::testing::internal::GetCapturedStdout();
-    EXPECT_LT(rc, 0);
+    EXPECT_EQ(rc, RuvOr::RUVOR_ERROR_INSTRUMENT);
     EXPECT_EQ(tester.Count("TxDone"), 0);
     const PerReadout r = PerReadout::Read(PerReadout::kEt, 0);
     ASSERT_EQ(r.rc, 0);

@@ -22,8 +22,9 @@ protected:
 TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
     RecordingDriver& d = Recording(HXEXT_MODEL_PB);
     d.gainOffset = [](unsigned step, int) { return step * 0.5; };
-    d.sent = [](unsigned) { return 100u; };
-    d.received = [](unsigned step) { return 100u - step; };
+    // Steps 1..4 are the first entry's (100 packets), 5..8 the second's (50).
+    d.sent = [](unsigned step) { return step <= 4 ? 100u : 50u; };
+    d.received = [](unsigned step) { return (step <= 4 ? 100u : 50u) - step; };
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(2.0, 0.0, 0.0, 0.0), 0);
     Entries e;
     e.Add(5, -60, -64, 2, 100, RuvOr::RUVOR_PORT_1).Add(6, -70, -66, 2, 50, 99);
@@ -77,7 +78,7 @@ TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
     EXPECT_THAT(s.perPortGainError[1][1], ElementsAre(3.5, 3.5, 3.5, 3.5));
     EXPECT_EQ(s.perResultPower1[1][2], -58.0);
     EXPECT_EQ(s.perResultPower2[0][0], -62.0);
-    EXPECT_DOUBLE_EQ(s.perRate[1][0], 6.0);
+    EXPECT_DOUBLE_EQ(s.perRate[1][0], 12.0);
 
     for (const char* label :
          {"PowerLevel parsing", "SetTxRx for VSG rfGainDb", "RuvOr_SeqReset", "RuvOr_SeqCreate",
@@ -241,9 +242,12 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
                   "RuvOr_SeqResultReceivedGet 1 3", "RuvOr_SeqResultPowerGet 1 3",
                   "RuvOr_SeqDelete 1", "RuvOr_SeqExit 1", "RuvOr_SeqReset"}));
 
+    // Above the model's maximum nothing reaches the switch or the tester.
     HXEXT_StopDIzevIziTimer();
+    tester.ClearTranscript();
     e.start[0] = 16.0;
     EXPECT_EQ(RxPerPb(e), HXEXT_ERROR_LEVEL_TOO_HIGH);
+    EXPECT_THAT(tester.transcript, ::testing::IsEmpty());
     EXPECT_EQ(Phases("PowerLevel parsing"), 1);
 }
 

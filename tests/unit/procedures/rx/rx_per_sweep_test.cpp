@@ -16,8 +16,9 @@ class RxPerSweepTest : public SweepTest {};
 TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
     RecordingDriver& d = Recording(HXEXT_MODEL_MIMO).Created(7);
     d.gainOffset = [](unsigned step, int port) { return step * 0.1 + port * 0.01; };
-    d.sent = [](unsigned) { return 1000u; };
-    d.received = [](unsigned step) { return 1000u - 10u * step; };
+    // Steps 1..3 are the first entry's (100 packets), 4 the second's (200).
+    d.sent = [](unsigned step) { return step <= 3 ? 100u : 200u; };
+    d.received = [](unsigned step) { return (step <= 3 ? 100u : 200u) - step; };
     tester.TxDoneAfter(2);
     ASSERT_EQ(HXEXT_MpsSetDutPortPowerLevelOffset(1.0, 0.0, -1.0, 0.0), 0);
     Entries e;
@@ -83,7 +84,7 @@ TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
     EXPECT_DOUBLE_EQ(s.perPortGainError[0][1][2], 0.26);
     EXPECT_EQ(s.perPortGainError[0][1][1], -999.0);
     EXPECT_DOUBLE_EQ(s.perPortGainError[1][0][1], 0.43);
-    EXPECT_EQ(s.perPacketsReceived[1][0], 960);
+    EXPECT_EQ(s.perPacketsReceived[1][0], 196);
     EXPECT_DOUBLE_EQ(s.perRate[0][2], 3.0);
 
     const PerReadout r = PerReadout::Read(PerReadout::kGeneric, 0);
@@ -92,7 +93,7 @@ TEST_F(RxPerSweepTest, SequenceRunPlaysThePlanAndFillsTheStore) {
     EXPECT_DOUBLE_EQ(r.level[1][0], -53.0 + 0.22 + 1.0);
     EXPECT_DOUBLE_EQ(r.level[1][2], -53.0 + 0.26 - 1.0);
     EXPECT_EQ(r.level[1][1], -999.0);
-    EXPECT_EQ(r.sent[2], 1000);
+    EXPECT_EQ(r.sent[2], 100);
     EXPECT_DOUBLE_EQ(r.per[0], 1.0);
 }
 
@@ -206,16 +207,26 @@ TEST_F(RxPerSweepTest, UnfinishedTransmissionEndsAfterSixHundredPollsAndIsCollec
     EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), 1);
 }
 
-TEST_F(RxPerSweepTest, StepsThatSentLessThanPlannedGive1115WithTheCountersStored) {
-    RecordingDriver& d = Recording(HXEXT_MODEL_MIMO);
-    d.sent = [](unsigned step) { return step == 2 ? 40u : 100u; };
-    d.received = [](unsigned) { return 30u; };
-    Entries e;
-    e.Add(0, -50, -53, 3, 100, 0x1);
-    EXPECT_EQ(RxPer(e), 1115);
-    EXPECT_EQ(Store().perPacketsSent[0][1], 40);
-    EXPECT_DOUBLE_EQ(Store().perRate[0][1], 25.0);
-    EXPECT_EQ(Store().perPacketsSent[0][0], 100);
+// A step that sent another count than planned, fewer or more (a stale
+// read-back of an earlier plan), did not play this plan: 1115 once every
+// counter is read, and that step reads as not measured.
+TEST_F(RxPerSweepTest, StepsThatSentAnotherCountThanPlannedGive1115AndReadAsNotMeasured) {
+    for (unsigned odd : {40u, 256u}) {
+        SCOPED_TRACE(odd);
+        tester.ClearTranscript();
+        RecordingDriver& d = Recording(HXEXT_MODEL_MIMO);
+        d.sent = [odd](unsigned step) { return step == 2 ? odd : 100u; };
+        d.received = [](unsigned) { return 30u; };
+        Entries e;
+        e.Add(0, -50, -53, 3, 100, 0x1);
+        EXPECT_EQ(RxPer(e), 1115);
+        EXPECT_EQ(tester.Lines("RuvOr_SeqResultSentGet").size(), 2u);
+        EXPECT_EQ(Store().perPacketsSent[0][1], 0);
+        EXPECT_EQ(Store().perPacketsReceived[0][1], 0);
+        EXPECT_DOUBLE_EQ(Store().perRate[0][1], 100.0);
+        EXPECT_EQ(Store().perPacketsSent[0][0], 100);
+        EXPECT_DOUBLE_EQ(Store().perRate[0][0], 70.0);
+    }
 }
 
 TEST_F(RxPerSweepTest, RefusesBeforeTouchingTheSwitch) {

@@ -215,8 +215,10 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
         int deviceId;
         const char* command;
         ScriptedReply reply;
-        std::vector<std::pair<size_t, StepRecord>> expected;  // all other records zero
-        int rc = 0;                                           // for a sequence of `steps` steps
+        // What a usable reply decodes to (all other records zero); a reply
+        // that is not usable leaves every record zero.
+        std::vector<std::pair<size_t, StepRecord>> expected;
+        int rc = 0;  // for a sequence of `steps` steps
         unsigned steps = 1;
     };
     const int bad = RuvOr::RUVOR_ERROR_INSTRUMENT;
@@ -249,7 +251,7 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
          {{0, abcd}, {127, high}, {128, abcd}, {255, high}},
          0,
          256},
-        // Half the table: what arrived is decoded; enough for 128 steps, not for 129.
+        // Half the table: enough for 128 steps, not for 129.
         {DownloadVariant::EtMimo, 6, "PD_MP_DATA_GET:6", {full}, {{0, abcd}, {127, high}}, 0, 128},
         {DownloadVariant::EtMimo,
          6,
@@ -271,7 +273,8 @@ TEST_F(StepDataTest, ReadBackDecodesRecordsAndClearsWhatTheReplyDoesNotReach) {
                   c.rc);
         EXPECT_THAT(tester.Commands(), ElementsAre(c.command));
         std::vector<StepRecord> expected(results.size(), StepRecord{});
-        for (const auto& e : c.expected) expected[e.first] = e.second;
+        if (c.rc == 0)
+            for (const auto& e : c.expected) expected[e.first] = e.second;
         EXPECT_EQ(results, expected);
     }
 }

@@ -183,28 +183,47 @@ TEST_F(EtBoxTest, ReadBacksThatAreNoCompleteNumberAreTheInstrumentsFault) {
     }
 }
 
-TEST_F(EtBoxTest, MultiSetupCommandTextAndReply) {
-    tester.On("AB_MLT_SETUP:7=-20.00,2412,-999.00,2412,-999.00,2412,-35.00,2412",
-              "300,64,64,30,0.15,0.00,0.00,-0.25");
+TEST_F(EtBoxTest, MultiSetupCommandTextReplyAndLog) {
+    const char* command = "AB_MLT_SETUP:7=-20.00,2412,-999.00,2412,-999.00,2412,-35.00,2412";
+    tester.On(command, "300,64,64,30,0.15,0.00,0.00,-0.254");
     const double gains[4] = {-20.0, -999.0, -999.0, -35.0};
     unsigned char idx[4];
     double err[4];
-    EXPECT_EQ(0, hw.AbMultiSetup(gains, 2412, idx, err));
+    RuvOr::EtLoggerSwitch().on = true;
+    const std::string log = Console([&] { EXPECT_EQ(0, hw.AbMultiSetup(gains, 2412, idx, err)); });
+    RuvOr::EtLoggerSwitch().on = false;
     EXPECT_THAT(idx, ElementsAre(44, 64, 64, 30));  // 300 cut to 8 bits
-    EXPECT_THAT(err, ElementsAre(0.15, 0.0, 0.0, -0.25));
+    EXPECT_THAT(err, ElementsAre(0.15, 0.0, 0.0, -0.254));
+    EXPECT_EQ(log, std::string(command) +
+                       "\n300,64,64,30,0.15,0.00,0.00,-0.254\n"
+                       "Attn Index 1 = 44\nAttn Index 2 = 64\nAttn Index 3 = 64\n"
+                       "Attn Index 4 = 30\n\n"
+                       "Attn 1 Error = 0.15\nAttn 2 Error = 0.00\nAttn 3 Error = 0.00\n"
+                       "Attn 4 Error = -0.25\n\n");
 }
 
-TEST_F(EtBoxTest, MultiSetupKeepsDefaultsForMissingFieldsAndReportsTheStatus) {
+// A refusal, or a reply without its four indices and four gain errors as
+// numbers, is the instrument's fault: the box is not known to play the
+// setup. Fields that were not given keep index 0x40 and error 0.0.
+TEST_F(EtBoxTest, MultiSetupWithoutItsEightNumbersIsRefused) {
+    const int bad = RuvOr::RUVOR_ERROR_INSTRUMENT;
     struct Case {
         const char* reply;
         int status;
+        int rc;
         unsigned char idx[4];
         double err[4];
     } cases[] = {
-        {"12 64", 0, {12, 64, 0x40, 0x40}, {0, 0, 0, 0}},
-        {"1, 2,,3 4  0.5", 0, {1, 2, 3, 4}, {0.5, 0, 0, 0}},
-        {"", 3, {0x40, 0x40, 0x40, 0x40}, {0, 0, 0, 0}},
-        {"1,2,3,4,0.1,0.2,0.3,0.4,99,99", 0, {1, 2, 3, 4}, {0.1, 0.2, 0.3, 0.4}},
+        {"1,2,3,4,0.1,0.2,0.3,0.4,99,99", 0, 0, {1, 2, 3, 4}, {0.1, 0.2, 0.3, 0.4}},
+        {"1 2 3 4 0 -0.25 0.5 1", 0, 0, {1, 2, 3, 4}, {0, -0.25, 0.5, 1}},
+        {"1,2,3,4,0.1,0.2,0.3,0.4", 3, bad, {1, 2, 3, 4}, {0.1, 0.2, 0.3, 0.4}},
+        {"ERROR: gain out of range", 0, bad, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"", 0, bad, {0x40, 0x40, 0x40, 0x40}, {0, 0, 0, 0}},
+        {"12 64", 0, bad, {12, 64, 0x40, 0x40}, {0, 0, 0, 0}},
+        // Half of a whole reply: the errors are cut.
+        {"20,21,22,23,0.", 0, bad, {20, 21, 22, 23}, {0, 0, 0, 0}},
+        {"1,2,3,4,0.1,0.2,0.3,x", 0, bad, {1, 2, 3, 4}, {0.1, 0.2, 0.3, 0}},
+        {"1,2,3,4x,0.1,0.2,0.3,0.4", 0, bad, {1, 2, 3, 4}, {0.1, 0.2, 0.3, 0.4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -212,19 +231,39 @@ TEST_F(EtBoxTest, MultiSetupKeepsDefaultsForMissingFieldsAndReportsTheStatus) {
         const double gains[4] = {-20.0, -20.0, -20.0, -20.0};
         unsigned char idx[4] = {9, 9, 9, 9};
         double err[4] = {9, 9, 9, 9};
-        EXPECT_EQ(c.status, hw.AbMultiSetup(gains, 2412, idx, err));
+        hw.channel.FailuresClear();
+        EXPECT_EQ(c.rc, hw.AbMultiSetup(gains, 2412, idx, err));
+        EXPECT_EQ(c.rc, hw.channel.Failure());
         EXPECT_THAT(idx, ElementsAre(c.idx[0], c.idx[1], c.idx[2], c.idx[3]));
         EXPECT_THAT(err, ElementsAre(c.err[0], c.err[1], c.err[2], c.err[3]));
     }
 }
 
+// Gains beyond the box's range go out as the nearest it plays; in-range
+// gains and the off mark go out as they are.
+TEST_F(EtBoxTest, MultiSetupClampsGainsToTheBoxsRange) {
+    tester.OnPrefix("AB_MLT_SETUP:", "0,255,10,64,0.00,0.00,0.00,0.00");
+    const double gains[4] = {15.0, -200.0, -5.0, -999.0};
+    unsigned char idx[4];
+    double err[4];
+    EXPECT_EQ(0, hw.AbMultiSetup(gains, 2412, idx, err));
+    EXPECT_THAT(Sent(), ElementsAre("AB_MLT_SETUP:7=0.00,2412,-127.50,2412,-5.00,2412,-999.00,2412"));
+    EXPECT_EQ(0.0, RuvOr::BoxGainPlayable(0.0));
+    EXPECT_EQ(-127.5, RuvOr::BoxGainPlayable(-127.5));
+    EXPECT_EQ(0.0, RuvOr::BoxGainPlayable(0.01));
+    EXPECT_EQ(-127.5, RuvOr::BoxGainPlayable(-127.51));
+}
+
 TEST_F(EtBoxTest, UniformSetupAnswersTheRequestedChannel) {
     tester.On("AB_MLT_SETUP:7=-12.50,5180,-12.50,5180,-12.50,5180,-12.50,5180",
-              "10,11,12,13,0.1,0.2,0.3,0.4", 2);
+              "10,11,12,13,0.1,0.2,0.3,0.4");
     double idx = 0, err = 0;
-    EXPECT_EQ(2, hw.AbUniformSetup(3, 5180, -12.5, &idx, &err));
+    EXPECT_EQ(0, hw.AbUniformSetup(3, 5180, -12.5, &idx, &err));
     EXPECT_DOUBLE_EQ(13.0, idx);
     EXPECT_DOUBLE_EQ(0.4, err);
+    tester.Once("AB_MLT_SETUP:7=-12.50,5180,-12.50,5180,-12.50,5180,-12.50,5180",
+                "10,11,12,13,0.1,0.2,0.3,0.4", 2);
+    EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, hw.AbUniformSetup(3, 5180, -12.5, &idx, &err));
 }
 
 TEST_F(EtBoxTest, GapTimeoutIsWrittenOncePerLife) {

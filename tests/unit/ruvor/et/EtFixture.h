@@ -30,6 +30,7 @@ protected:
         tester.On("AB_DEV_SHOW_ALL", kBoxList).On("PD_DEV_SHOW_ALL", kDetectorList);
         AcceptStepDownloads(tester);
         AnswerBoxReads(tester);
+        AnswerBoxSetups(tester);
     }
     void TearDown() override { OsUseRealClock(); }
 

@@ -32,12 +32,8 @@ protected:
         tester.ClearTranscript();
     }
     // One four-channel setup reply per regulated step, in order.
-    void SetupReplies(std::initializer_list<const char*> replies, int firstStatus = 0) {
-        int status = firstStatus;
-        for (const char* r : replies) {
-            tester.OncePrefix("AB_MLT_SETUP:7=", r, status);
-            status = 0;
-        }
+    void SetupReplies(std::initializer_list<const char*> replies) {
+        for (const char* r : replies) tester.OncePrefix("AB_MLT_SETUP:7=", r);
     }
     double Offset(unsigned step, int port, int* rc) {
         double out = 99.0;
@@ -192,9 +188,10 @@ TEST_F(EtSequenceTest, TransmitSequenceSetsTheAnalyserToTheLowestLevel) {
     EXPECT_EQ(600u, total);
 }
 
+// Step 1 lies 120 dB below the start level: beyond the box's range.
 TEST_F(EtSequenceTest, UnregulatedStepWarnsMergesNothingAndStillDownloads) {
-    Build(2, 2, {-60.0, -70.0});
-    SetupReplies({"5,64,64,64,0,0,0,0", "6,64,64,64,0.7,0,0,0"}, 1);
+    Build(2, 2, {-180.0, -60.0});
+    SetupReplies({"5,64,64,64,0,0,0,0", "6,64,64,64,0.7,0,0,0"});
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(0, drv->SeqLoad(1));
     EXPECT_EQ("WARNING: Tester Output Power too high, output power may not accurate!\n",
@@ -213,10 +210,31 @@ TEST_F(EtSequenceTest, UnregulatedStepWarnsMergesNothingAndStillDownloads) {
     EXPECT_EQ(-100, rc);
 }
 
+// A refused setup, or one answered without its numbers (an empty reply read
+// as index 0 played PER 100 %, a garbled one PER 0 %), leaves no table to
+// trust: the load fails with the instrument's code and downloads nothing.
+TEST_F(EtSequenceTest, RefusedOrSpoiledSetupFailsTheLoad) {
+    const struct {
+        const char* reply;
+        int status;
+    } cases[] = {{"5,64,64,64,0,0,0,0", 3}, {"ERROR: injected fault", 0}, {"", 0}, {"#~?x", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        Build(2, 2, {-60.0, -70.0});
+        SetupReplies({"6,64,64,64,0.7,0,0,0"});
+        tester.Once("AB_MLT_SETUP:7=-25.00,2412,-25.00,2412,-25.00,2412,-25.00,2412", c.reply,
+                    c.status);
+        EXPECT_EQ(RuvOr::RUVOR_ERROR_INSTRUMENT, drv->SeqLoad(1));
+        EXPECT_EQ(0, tester.Count("PD_MP_DATA_DL_BEGIN"));
+        EXPECT_EQ(0, tester.Count("PD_MP_DATA_SET:5"));
+        ASSERT_EQ(0, drv->SeqReset());
+    }
+}
+
 TEST_F(EtSequenceTest, ReceiveLoadLogsTheTableTheStartPowerAndEachInvalidStep) {
     TempWorkDir dir;
-    Build(2, 2, {-60.0, -70.0});
-    SetupReplies({"5,64,64,64,0,0,0,0", "6,64,64,64,0.7,0,0,0"}, 1);
+    Build(2, 2, {-180.0, -60.0});
+    SetupReplies({"5,64,64,64,0,0,0,0", "6,64,64,64,0.7,0,0,0"});
     drv->LogLevelSet(1);
     tester.ClearTranscript();
     RuvOr::EtLoggerSwitch().on = true;
@@ -225,10 +243,12 @@ TEST_F(EtSequenceTest, ReceiveLoadLogsTheTableTheStartPowerAndEachInvalidStep) {
     const std::string log = ::testing::internal::GetCapturedStdout();
     RuvOr::EtLoggerSwitch().on = false;
     const char* inOrder[] = {
-        "Vsg Table:\n\nVSG start power: -45.00,\n calc from step: 0\n",
-        "\n1.000000  2412000000.000000  -60.000000  -15.000000  5.000000  0.000000  0.000000  "
+        "Vsg Table:\n\nVSG start power: -45.00,\n calc from step: 1\n",
+        // The setup of step 1 goes out at the box's lowest gain.
+        "AB_MLT_SETUP:7=-127.50,2412,-127.50,2412,-127.50,2412,-127.50,2412\n",
+        "\n1.000000  2412000000.000000  -180.000000  -135.000000  5.000000  0.000000  0.000000  "
         "0.000000  0.000000  0.000000  \n\nStep 1 invalid\n",
-        "\n2.000000  2412000000.000000  -70.000000  -25.000000  6.000000  0.700000  0.700000  "
+        "\n2.000000  2412000000.000000  -60.000000  -15.000000  6.000000  0.700000  0.700000  "
         "0.000000  0.000000  1.000000  \n",
         "WARNING: Tester Output Power too high, output power may not accurate!\n"
         "\nWARNING: Tester Output Power too high, output power may not accurate!\n",

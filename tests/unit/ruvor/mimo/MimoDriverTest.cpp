@@ -212,6 +212,59 @@ TEST_F(MimoDriver, StepAddRefusals) {
     EXPECT_EQ(drv.SeqStepAddRx(1, &step, RUVOR_PORT_1, 1, 1, 0, 0, 0, 2412, 4, 0.0, -30.0), -102);
 }
 
+// A level the box cannot play goes out as the nearest gain it has, and the
+// step's gain offset tells what the port really gets against the level
+// asked for; a strong transmitter's step plays at 0 dB.
+TEST_F(MimoDriver, LevelsBeyondTheBoxsRangePlayAtItsNearestGain) {
+    t.OnPrefix("AB_MLT_SETUP", "0,255,22,23,0.10,0.20,0.30,0.40");
+    unsigned seq = 0, step = 0;
+    ASSERT_EQ(drv.SeqCreate(&seq, 2), 0);
+    const unsigned enable[4] = {1, 1, 1, 0};
+    const double level[4] = {3.0, -130.0, -30.0, -999.0};
+    ASSERT_EQ(drv.SeqStepAddRxMultiPort(1, &step, enable, 1, 10, 0, 0, 0, 2412, 4, nullptr, level),
+              0);
+    EXPECT_THAT(t.Lines("AB_MLT_SETUP"),
+                ElementsAre(MultiSetup(0.0, -127.5, -30.0, -999.0, 2412)));
+    const struct {
+        int port;
+        double offset;
+    } offsets[] = {{RUVOR_PORT_1, 0.1 - 3.0}, {RUVOR_PORT_2, 0.2 + 2.5}, {RUVOR_PORT_3, 0.3}};
+    for (const auto& o : offsets) {
+        double offset = 0.0;
+        EXPECT_EQ(drv.SeqStepGainOffsetGet(1, 1, o.port, &offset), 0) << o.port;
+        EXPECT_DOUBLE_EQ(offset, o.offset) << o.port;
+    }
+
+    unsigned txSeq = 0;
+    ASSERT_EQ(drv.SeqCreate(&txSeq, 1), 0);
+    t.ClearTranscript();
+    ASSERT_EQ(drv.SeqStepAddTx(1, &step, RUVOR_PORT_2, 3, 10, 200, 0, 2412, 4, 0.0, 15.0), 0);
+    EXPECT_THAT(t.Lines("AB_MLT_SETUP"),
+                ElementsAre(MultiSetup(-999.0, 0.0, -999.0, -999.0, 2412)));
+}
+
+// A refused setup, or one answered without its eight numbers, adds no step:
+// the step would play with indices nobody set.
+TEST_F(MimoDriver, RefusedOrSpoiledSetupAddsNoStep) {
+    const struct {
+        const char* reply;
+        int status;
+    } cases[] = {{"1,2,3,4,0.1,0.2,0.3,0.4", 3}, {"ERROR: injected fault", 0}, {"", 0},
+                 {"#~?garbled?~#", 0},         {"20,21,22,23,0.", 0}};
+    unsigned seq = 0;
+    ASSERT_EQ(drv.SeqCreate(&seq, 2), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        t.OncePrefix("AB_MLT_SETUP", c.reply, c.status);
+        unsigned step = 9;
+        EXPECT_EQ(drv.SeqStepAddRx(1, &step, RUVOR_PORT_1, 1, 100, 0, 0, 0, 2412, 4, 0.0, -30.0),
+                  -115);
+        EXPECT_EQ(step, 0u);
+        EXPECT_EQ(drv.hw.stepCount, 0);
+    }
+    EXPECT_EQ(RxStep(RUVOR_PORT_1, -30.0), 1u);
+}
+
 TEST_F(MimoDriver, LoadOnlyDownloadsTheSteps) {
     unsigned seq = 0;
     ASSERT_EQ(drv.SeqCreate(&seq, 2), 0);

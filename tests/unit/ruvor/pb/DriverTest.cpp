@@ -120,6 +120,15 @@ TEST_F(PbTest, AmplitudesRoundTheAnalyserUpAndReportTheResidual) {
     EXPECT_EQ(t.vsgSettings->vsgPort->rfGainDb, -71.25);
     EXPECT_EQ(residual, 0.0);
     EXPECT_THAT(t.transcript, ElementsAre("SetRx", "SetRx", "SetRx", "SetTx"));
+
+    // With the logger on, each setting names its level.
+    PbLoggerSwitch().on = true;
+    const std::string log = Console([&] {
+        EXPECT_EQ(pb.VsaAmplSet(2, -12.345, &residual), 0);
+        EXPECT_EQ(pb.VsgAmplSet(2, -71.256, &residual), 0);
+    });
+    PbLoggerSwitch().on = false;
+    EXPECT_EQ(log, "\nSetting PB RF Ampl: -12.35 dBm.\n\nSetting PB RF Output: -71.26 dBm.\n");
 }
 
 TEST_F(PbTest, CaptureWaitPollsTheDacCounterUntilExactlyZero) {

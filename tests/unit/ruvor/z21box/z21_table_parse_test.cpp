@@ -58,9 +58,14 @@ TEST(CalTableParse, TwoRowsThreeLevelsFillRowsZeroToEight) {
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(cal->triggerTable[r][c], expected[r][c]) << "row " << r << " col " << c;
     EXPECT_EQ(cal->triggerTable[9][0], 0);
-    EXPECT_EQ(
-        log.text.rfind("Z21 Trigger Table: \n   0  -30  -20  -10 \n2400   11   21   31 \n", 0), 0u);
-    EXPECT_THAT(log.text, HasSubstr("2500   12   22   32 \n\n2400  111  121  131 \n"));
+    // The whole log: the level row and channel 0, then one block per further
+    // channel, and nothing past the fourth.
+    EXPECT_EQ(log.text,
+              "Z21 Trigger Table: \n"
+              "   0  -30  -20  -10 \n2400   11   21   31 \n2500   12   22   32 \n"
+              "\n2400  111  121  131 \n2500  112  122  132 \n"
+              "\n2400  211  221  231 \n2500  212  222  232 \n"
+              "\n2400  311  321  331 \n2500  312  322  332 \n");
 }
 
 TEST(CalTableParse, ShortImageReadsAsErasedPastItsEnd) {
