@@ -253,7 +253,11 @@ int SimulatedTester::MiscMwCmd(const char* name, int step, double value) {
     bool errorText = false;
     if (int refused = CommandFaults(name, errorText))
         return Refuse(refused, name, "injected fault");
-    if (errorText) return Refuse(kStatusOk, name, "ERROR: injected fault");
+    // A middleware command has no reply: its error text is lastErrorText.
+    if (errorText) {
+        std::snprintf(lastErrorText, sizeof lastErrorText, "ERROR: injected fault (%s)", name);
+        return kStatusOk;
+    }
     int rc = firmware_->middleware.Execute(name, step, value, firmware_->applied.vsgPort.rfGainDb,
                                            *this);
     if (rc != 0) return Refuse(rc, name, "middleware command refused");

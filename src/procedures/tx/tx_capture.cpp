@@ -10,6 +10,7 @@
 #include "procedures/rx/sweep_steps.h"
 #include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
+#include "ruvor/channel/CommandChannel.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -23,14 +24,20 @@ constexpr double kEtVsgLevelDbm = -30.0;
 constexpr int kEtVsaTriggerType = 2;
 constexpr int kSyncReplySize = 2048;
 
+// One sync send, its status taken as the command channel takes it: an
+// error text with status 0 is a refusal too.
+int SyncSend(duvedHndl& tester, const char* command) {
+    char reply[kSyncReplySize] = {};
+    const int status = tester.MiscReqParm(command, reply, kSyncReplySize, nullptr, 1);
+    reply[kSyncReplySize - 1] = '\0';
+    return CommandChannel::ReplyStatus(status, reply);
+}
+
 // Both sends of a sync phase: the mode command, then the arm; 5 when the
 // instrument refuses either (the arm is not sent after a refused mode).
 int SendSyncMode(duvedHndl& tester, const char* modeCommand) {
-    char reply[kSyncReplySize] = {};
-    if (tester.MiscReqParm(modeCommand, reply, kSyncReplySize, nullptr, 1) != 0) {
-        return HXEXT_ERROR_TESTER_SETTINGS;
-    }
-    return SettingsApplied(tester.MiscReqParm("SYS_RUN_ARM", reply, kSyncReplySize, nullptr, 1));
+    if (SyncSend(tester, modeCommand) != 0) return HXEXT_ERROR_TESTER_SETTINGS;
+    return SettingsApplied(SyncSend(tester, "SYS_RUN_ARM"));
 }
 
 // The instrument stays in sequence mode: enter and reset are left out.

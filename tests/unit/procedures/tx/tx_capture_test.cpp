@@ -134,6 +134,9 @@ TEST_F(TxCapture, FinishRunsEveryStepAndReturnsTheFirstFailure) {
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     tester.Once("L2_RX_MODE_SYNC=0", "", 3);
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 5);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    tester.Once("SYS_RUN_ARM", "ERROR: not armed", 0);
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 5);
 
     // Samples that are no numbers are no capture; the finish still ends it.
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
@@ -190,7 +193,7 @@ TEST_F(TxCapture, CaptureInsideTheReceiveSequenceRecreatesTheSequences) {
 }
 
 TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
-    enum Kind { kSwitch, kOperation, kCommand };
+    enum Kind { kSwitch, kOperation, kCommand, kErrorText };
     struct Case {
         Kind kind;
         const char* operation;  // a switch operation, a tester operation or a command
@@ -211,6 +214,9 @@ TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
         {kOperation, "ContCapture", 1, 6, true, true},
         {kCommand, "L2_RX_MODE_SYNC=3", 3, 5, true, true},
         {kCommand, "SYS_RUN_ARM", 3, 5, true, true},
+        // Status 0 with an error text: the instrument did not carry it out.
+        {kErrorText, "L2_RX_MODE_SYNC=3", 0, 5, true, true},
+        {kErrorText, "SYS_RUN_ARM", 0, 5, true, true},
         {kSwitch, "RuvOr_SeqStart", -102, -102, true, true},
     };
     for (const Case& c : cases) {
@@ -218,6 +224,7 @@ TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
         if (c.kind == kSwitch) d.Fail(c.operation, c.code);
         if (c.kind == kOperation) tester.Result(c.operation, c.code);
         if (c.kind == kCommand) tester.Once(c.operation, "", c.code);
+        if (c.kind == kErrorText) tester.Once(c.operation, "ERROR: not armed", 0);
         BuildTwoSteps(HXV_PORT_LEFT);
         tester.ClearTranscript();
         EXPECT_EQ(HXEXT_MpsInitiateCapture(), c.expected) << c.operation;
