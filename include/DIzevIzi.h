@@ -37,7 +37,9 @@
  *       a trigger level, frequency, gain or attenuation that is not a finite
  *       number, a TX step level outside -150..60 dBm, a TX capture time or
  *       capture count of 0 or less. Refused before anything is sent; nothing
- *       changes
+ *       changes (but a refused HXEXT_MpsTxSequenceBuild clears the last build)
+ *   26  no TX sequence is built: the last HXEXT_MpsTxSequenceBuild was
+ *       refused (HXEXT_MpsInitiateCapture)
  * 1115  the receive sequence did not play the whole plan: it did not finish
  *       in its time, or a step sent fewer packets than planned. The counters
  *       read back are stored all the same
@@ -162,6 +164,7 @@ enum {
     HXEXT_ERROR_CAPTURE_ACTIVE = 23,
     HXEXT_ERROR_NO_CAPTURE = 24,
     HXEXT_ERROR_UNPLAYABLE = 25,
+    HXEXT_ERROR_NOT_BUILT = 26,
     HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
     /* Outside the switch-layer range, never mistaken for a passed-through
      * switch code. */
@@ -385,7 +388,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int reserved1, int reserved2, d
  * Checks in order: 1 an array is null while steps are given; 25 the trigger
  * level is not a finite number, or a step kept has a level outside
  * -150..60 dBm (NaN, infinite), a capture time or a capture count of 0 or
- * less; nothing changes on either; else 0. */
+ * less; either clears the last build (no steps, no port, no gain offsets),
+ * so HXEXT_MpsInitiateCapture gives 26 until a build succeeds; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsTxSequenceBuild(const double* powerLevelDbm,
                                                         const int* captureTimeUs,
                                                         const int* gainCode, const int* stepControl,
@@ -393,7 +397,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsTxSequenceBuild(const double* powerLevel
                                                         int port, double triggerLevelDbm);
 
 /* Loads and starts the TX capture sequence. Checks in order: 23 a capture
- * is already initiated (nothing changes); 2 no tester handle. Then the run,
+ * is already initiated (nothing changes); 2 no tester handle; 26 the last
+ * HXEXT_MpsTxSequenceBuild was refused (nothing is sent). Then the run,
  * which stops at the first failure, arms nothing after it, deletes the
  * sequence it made and leaves a sequence mode it entered: 5 a tester
  * setting or mode command failed; a switch code (-103 without a driver,

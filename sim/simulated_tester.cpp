@@ -46,6 +46,10 @@ int SimulatedTester::Contact(const char* operation) {
     Latency();
     ++exchanges_;
     Faults& f = bench_.faults;
+    if (StartsWith(operation, f.linkDropsAtPrefix)) {
+        f.linkDropsAtPrefix.clear();
+        f.linkCommandsLeft = 0;
+    }
     if (f.linkCommandsLeft == 0)
         return Refuse(kStatusLinkLost, operation, "link to the instrument lost");
     if (f.linkCommandsLeft > 0) --f.linkCommandsLeft;

@@ -29,6 +29,7 @@ CODES = {
     23: ("HXEXT_ERROR_CAPTURE_ACTIVE", "a TX capture is already initiated"),
     24: ("HXEXT_ERROR_NO_CAPTURE", "no TX capture was initiated"),
     25: ("HXEXT_ERROR_UNPLAYABLE", "an argument nobody can play (nothing was sent)"),
+    26: ("HXEXT_ERROR_NOT_BUILT", "no TX sequence is built: the last build was refused"),
     1115: ("HXEXT_ERROR_RX_SEQ_TIMEOUT",
            "the receive sequence did not play the whole plan: it did not finish within "
            "30000 ms, or a step sent fewer packets than planned"),

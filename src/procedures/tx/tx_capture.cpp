@@ -126,6 +126,7 @@ int InitiateCapture() {
     LibraryState& st = State();
     if (st.txCaptureActive) return HXEXT_ERROR_CAPTURE_ACTIVE;
     if (st.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
+    if (TxTables().txBuildRefused) return HXEXT_ERROR_NOT_BUILT;
     duvedHndl& tester = *st.tester;
     const int h = st.mpsHandle;
 

@@ -277,18 +277,43 @@ TEST_F(TxCapture, EmptySequenceIsStillCreatedLoadedAndStarted) {
     }
 }
 
-TEST_F(TxCapture, BuildWithAMissingArrayIsRefusedAndKeepsTheTables) {
-    BuildTwoSteps(HXV_PORT_LEFT);
-    const double level[] = {-1.0};
-    const int one[] = {1};
-    EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, nullptr, one, 1, HXV_PORT_RIGHT, 0.0), 1);
+// A refused build leaves nothing built: no capture runs on the plan before
+// it, and no gain offsets of it are copied, until a build succeeds.
+TEST_F(TxCapture, ARefusedBuildClearsWhatWasBuilt) {
     Driver(HXEXT_MODEL_PB);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double level[] = {-1.0, nan};
+    const int one[] = {1, 1};
+    struct Refusal {
+        const int* control;
+        double level;
+        double trigger;
+        int code;
+    } refusals[] = {{nullptr, -1.0, 0.0, 1}, {one, nan, 0.0, 25}, {one, -1.0, nan, 25}};
+    for (const Refusal& r : refusals) {
+        BuildTwoSteps(HXV_PORT_LEFT);
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+        const double levels[] = {-1.0, r.level};
+        EXPECT_EQ(HXEXT_MpsTxSequenceBuild(levels, one, one, r.control, one, 2, HXV_PORT_RIGHT,
+                                           r.trigger),
+                  r.code);
+        tester.ClearTranscript();
+        EXPECT_EQ(HXEXT_MpsInitiateCapture(), 26) << r.code;
+        EXPECT_TRUE(tester.transcript.empty()) << r.code;
+        EXPECT_EQ(HXEXT_MpsFinishCapture(), 24) << r.code;
+        std::vector<double> out(2, 99.0);
+        EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 2), 0);
+        EXPECT_THAT(out, ElementsAre(99.0, 99.0));
+        EXPECT_EQ(State().tx.txPort, 0);
+    }
+    // The next build that succeeds is initiated as usual.
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, one, one, 1, HXV_PORT_RIGHT, 0.0), 0);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
-    EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddTx").size(), 2u);
-    EXPECT_EQ(tester.Count("RuvOr_SeqTriggerLevelSet 7 2 -25"), 1);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddTx").size(), 1u);
 }
 
-TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
+TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -316,10 +341,21 @@ TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
     const double level[] = {-10.0, nan};
     const int time[] = {100, 0}, count[] = {1, 0}, zero[] = {0, 0};
     EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 1, HXV_PORT_LEFT, -25.0), 0);
-    BuildTwoSteps(HXV_PORT_LEFT);
-    Driver(HXEXT_MODEL_PB);
-    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
-    EXPECT_EQ(tester.Count("RuvOr_SeqStepAddTx 7 2 2 4 200 0 2412 4 -25 -12"), 1);
+}
+
+// The level bounds belong to the playable range, a hair beyond them not.
+TEST_F(TxCapture, StepLevelsFromMinus150To60DbmAreBuilt) {
+    struct Case {
+        double level;
+        int expected;
+    } cases[] = {{-150.0, 0}, {60.0, 0}, {-150.001, 25}, {60.001, 25}};
+    for (const Case& c : cases) {
+        const double level[] = {c.level};
+        const int one[] = {1};
+        EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, one, one, 1, HXV_PORT_LEFT, -25.0),
+                  c.expected)
+            << c.level;
+    }
 }
 
 TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {
