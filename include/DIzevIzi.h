@@ -411,7 +411,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
  * handle's capture data. Checks in order: 24 none was initiated; 2 no
  * tester handle. Every step of the finish runs; the first failure's code is
  * returned: 6 the capture did not complete, or its samples are not all
- * finite numbers; 5 a mode command was refused; a switch code. The capture
+ * finite numbers; 5 a mode command was refused; a switch code (-104 also
+ * when a sequence the debug switch of HXEXT_DBG_EnableVsaSequenceInVsgSequence
+ * makes again is not made, as in the initiation). The capture
  * is ended all the same. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 

@@ -55,11 +55,19 @@ int MoveVsgToOtherPort(duvedHndl& tester, int txPort) {
     return SettingsApplied(tester.SetTxRx());
 }
 
+// Creates a sequence of `type` where the TX sequence was: the switch's
+// code, or -104 when it reports success but makes no sequence.
+int CreateInItsPlace(int h, unsigned type) {
+    unsigned other = 0;
+    const int created = RuvOr_SeqCreate(h, &other, type);
+    if (created != 0) return created;
+    return other == 0 ? RUVOR_ERROR_CREATE_FAILED : RUVOR_SUCCESS;
+}
+
 // Deletes the TX sequence and creates one of `type` in its place.
 void RecreateSequence(int h, unsigned type) {
     Require(RuvOr_SeqDelete(h, kTxSeq));
-    unsigned other = 0;
-    Require(RuvOr_SeqCreate(h, &other, type));
+    Require(CreateInItsPlace(h, type));
 }
 
 // Adds every step; 14 when one is refused or gets no identifier.
@@ -163,9 +171,8 @@ int InitiateCapture() {
 void RecreateSequenceTimed(int h, unsigned type, FirstFailure& result) {
     TimedPhase("RuvOr_SeqDelete for recreating RX",
                [&] { result.Note(RuvOr_SeqDelete(h, kTxSeq)); });
-    unsigned other = 0;
     TimedPhase("RuvOr_SeqCreate for recreating RX",
-               [&] { result.Note(RuvOr_SeqCreate(h, &other, type)); });
+               [&] { result.Note(CreateInItsPlace(h, type)); });
 }
 
 int FinishCapture() {

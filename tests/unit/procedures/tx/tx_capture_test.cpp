@@ -192,6 +192,40 @@ TEST_F(TxCapture, CaptureInsideTheReceiveSequenceRecreatesTheSequences) {
                             "RuvOr_SeqDelete 1", "RuvOr_SeqCreate 2"));
 }
 
+// The sequences made again around a capture inside the receive sequence
+// are checked like the first: refused, or made without a sequence, gives
+// the switch's code or -104.
+TEST_F(TxCapture, ARefusedRecreateGivesACode) {
+    struct Case {
+        int refusedCall;  // 1-based, counting every create
+        int code;         // what the create returns; 0 with no sequence made
+        bool inFinish;
+        int expected;
+    } cases[] = {{2, -102, false, -102}, {2, 0, false, -104}, {3, -102, true, -102},
+                 {3, 0, true, -104},     {4, -102, true, -102}, {4, 0, true, -104}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.refusedCall) + " " + std::to_string(c.code));
+        RecordingDriver& d = Driver(HXEXT_MODEL_PB);
+        ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
+        BuildTwoSteps(HXV_PORT_LEFT);
+        for (int call = 1; call < c.refusedCall; ++call) d.Fail("RuvOr_SeqCreate", 0);
+        d.Fail("RuvOr_SeqCreate", c.code);
+        // The refused call hands out no sequence: the value before it wraps to 0.
+        if (c.code == 0) d.Created(0u - static_cast<unsigned>(c.refusedCall - 1));
+        const int initiated = HXEXT_MpsInitiateCapture();
+        if (!c.inFinish) {
+            EXPECT_EQ(initiated, c.expected);
+            EXPECT_FALSE(State().txCaptureActive);
+        } else {
+            ASSERT_EQ(initiated, 0);
+            EXPECT_EQ(HXEXT_MpsFinishCapture(), c.expected);
+            EXPECT_FALSE(State().txCaptureActive);
+        }
+        dizevizi::LibraryResetForTests();
+        ASSERT_EQ(HXEXT_Init(&tester), 0);
+    }
+}
+
 TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
     enum Kind { kSwitch, kOperation, kCommand, kErrorText };
     struct Case {
