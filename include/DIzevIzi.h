@@ -43,6 +43,12 @@
  * 1115  the receive sequence did not play the whole plan: it did not finish
  *       in its time, or a step sent fewer packets than planned. The counters
  *       read back are stored all the same
+ * 1116  the switch could not regulate some steps of the receive sequence to
+ *       their levels (their rows of its power regulation table are invalid):
+ *       the other steps were played and measured; those steps are stored as
+ *       not measured (0 packets, PER 100 %). Returned after the counters are
+ *       stored; when no step could be regulated the sweep plays nothing and
+ *       gives -113
  * -200  an exception was caught at the library boundary: the library's own,
  *       or anything the tester library threw from one of its operations
  *  <0   otherwise: a switch-layer code passed through unchanged; its text is
@@ -166,6 +172,7 @@ enum {
     HXEXT_ERROR_UNPLAYABLE = 25,
     HXEXT_ERROR_NOT_BUILT = 26,
     HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
+    HXEXT_ERROR_STEPS_UNREGULATED = 1116,
     /* Outside the switch-layer range, never mistaken for a passed-through
      * switch code. */
     HXEXT_ERROR_INTERNAL = -200

@@ -33,6 +33,9 @@ CODES = {
     1115: ("HXEXT_ERROR_RX_SEQ_TIMEOUT",
            "the receive sequence did not play the whole plan: it did not finish within "
            "30000 ms, or a step sent fewer packets than planned"),
+    1116: ("HXEXT_ERROR_STEPS_UNREGULATED",
+           "the switch could not regulate some steps to their levels: they are stored as not "
+           "measured, the others were measured"),
     -200: ("HXEXT_ERROR_INTERNAL", "an internal failure was caught at the library boundary"),
     # Switch layer, passed through
     100: ("RUVOR_NOT_SUPPORTED", "the operation is not supported by this model"),

@@ -148,6 +148,12 @@ public:
     // The channel of `port` in the driver's port map (the model table's);
     // RUVOR_PORT_INVALID_INDEX for a port the hardware lacks.
     virtual int PortIndexGet(int port);
+    // Whether the switch could regulate step `step` of the loaded sequence
+    // to its level: *regulated 1, or 0 when its regulation table has no
+    // valid row for it (the step plays, but not at the level planned).
+    // Defaults: 1 for every step (no regulation table); -101 for a null
+    // output.
+    virtual int SeqStepRegulatedGet(unsigned seq, unsigned step, int* regulated);
 
 protected:
     // A driver with hardware names its driver class (whose port map, from the

@@ -37,6 +37,8 @@ TEST(StatusZeroRefusalTest, ErrorTextsWithStatusZeroGiveTheRefusalsCode) {
         {"pb", "rare_vsg_init", PbSweepRun, 14},
         {"pb", "rare_vsg_set_freq", PbSweepRun, 14},
         {"pb", "rare_vsg_set_amp", PbSweepRun, 14},
+        // No regulation table: no step can be played at its level.
+        {"pb", "rare_vsg_get_table", PbSweepRun, -113},
         {"pb", "rare_vsa_set_amp", OneStepTxCapture, 14},
         {"pb", "rare_vsa_set_trig_level", OneStepTxCapture, 14},
         // Nothing armed: no capture is read as the DUT's power. The PB's

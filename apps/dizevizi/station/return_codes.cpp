@@ -44,6 +44,7 @@ constexpr CodeMeaning kMeanings[] = {
     {HXEXT_ERROR_UNPLAYABLE, "an argument nobody can play (packet count, segment, port, level or time)"},
     {HXEXT_ERROR_NOT_BUILT, "no TX sequence is built: the last build was refused"},
     {HXEXT_ERROR_RX_SEQ_TIMEOUT, "the receive sequence did not play the whole plan in its time"},
+    {HXEXT_ERROR_STEPS_UNREGULATED, "some steps could not be regulated to their levels: stored as not measured"},
     {HXEXT_ERROR_INTERNAL, "an exception was caught at the library boundary (the library's or the tester's)"},
     {RUVOR_NOT_SUPPORTED, "switch layer: the operation is not supported by this model"},
     {RUVOR_ERROR_STEP_TABLE_FULL, "switch layer: the sequence is full, no step was added"},

@@ -92,6 +92,11 @@ struct PB_HwControl : SequencerState {
     // Gain offset of a transmit step from the fetched table (column 4): 0,
     // -113 (no table, or the step cannot be regulated) or -100 (no such row).
     int PwrTableGainOffset(unsigned step, double* gainOffsetDb) const;
+    // True when the fetched table holds a valid row for `step`; false
+    // without a table or without such a row.
+    bool PwrTableStepRegulated(unsigned step) const;
+    // The row of `step` in the fetched table; null without either.
+    const double* PwrTableRowOf(unsigned step) const;
 
     // Downloads the step records of the current sequence (its result), and
     // reads the receive results back into `results`.

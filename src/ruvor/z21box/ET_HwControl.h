@@ -100,7 +100,9 @@ struct ET_HwControl : SequencerState {
     void ResetCommands();
 
     // Power regulation of the ET: start level, one attenuator setting per
-    // step, merge of the indices into the steps. 0, -109 or -113.
+    // step, merge of the indices into the steps that can be regulated.
+    // 0, -109, or -113 when some step cannot be (its row is marked invalid;
+    // *invalidStep the last such step).
     int PrtPwrRegTblEvaluate(int* invalidStep);
 
     // Downloads the 256 step records; reads the 256 result records back.

@@ -61,12 +61,38 @@ TEST_F(RxPerEtHardwareTest, ALoadWithEveryStepInvalidPlaysNothing) {
     ::testing::internal::CaptureStdout();
     const int rc = RxPerEt(e);
     ::testing::internal::GetCapturedStdout();
-    EXPECT_LT(rc, 0);
+    EXPECT_EQ(rc, -113);
     EXPECT_EQ(tester.Count("TxDone"), 0);
     const PerReadout r = PerReadout::Read(PerReadout::kEt, 0);
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.sent[0], 0);
     EXPECT_EQ(r.per[1], 100.0);
+}
+
+// One measured step whose regulation set-up the box refuses: the sweep plays
+// the others at their levels, stores that one as not measured and gives 1116
+// after the counters.
+TEST_F(RxPerEtHardwareTest, AStepThatCannotBeRegulatedIsNotMeasuredAndTheOthersAre) {
+    tester.On("PD_MP_DATA_GET:7", EtResultTable({{1, 1, 0, 0},
+                                                 {100, 98, 6000, 6100},
+                                                 {100, 95, 6100, 6200},
+                                                 {100, 90, 6200, 6300}}));
+    const std::string ok = "20,21,22,23,0.10,0.20,0.30,0.40";
+    // Set-ups in step order: the lead step, then the three measured ones.
+    tester.OncePrefix("AB_MLT_SETUP", ok).OncePrefix("AB_MLT_SETUP", ok);
+    tester.OncePrefix("AB_MLT_SETUP", "", 5);
+    Entries e;
+    e.Add(3, -50, -52, 1, 100, RuvOr::RUVOR_PORT_2);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RxPerEt(e), HXEXT_ERROR_STEPS_UNREGULATED);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(tester.Count("TxDone"), 1);
+    const PerReadout r = PerReadout::Read(PerReadout::kEt, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_THAT(std::vector<int>(r.sent, r.sent + 3), ElementsAre(100, 0, 100));
+    EXPECT_THAT(std::vector<int>(r.received, r.received + 3), ElementsAre(98, 0, 90));
+    EXPECT_THAT(std::vector<double>(r.per, r.per + 3), ElementsAre(2.0, 100.0, 10.0));
+    EXPECT_DOUBLE_EQ(r.level[0][1], -50.0 + 0.4);  // regulated: the loaded offset
 }
 
 TEST_F(RxPerEtHardwareTest, FreeRunningSequenceRunsUntilStopped) {
