@@ -33,7 +33,8 @@ bool SwitchCode(int rc) {
 // Codes of the sweeps: their own ones and the switch's; the PB sweep's TX
 // capture (a debug switch) adds those of the capture.
 bool SweepCode(int rc) {
-    return OneOf(rc, {0, 1, 2, 4, 5, 6, 12, 14, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 1115, 1116}) ||
+    return OneOf(rc,
+                 {0, 1, 2, 4, 5, 6, 12, 14, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 1115, 1116}) ||
            SwitchCode(rc);
 }
 

@@ -74,14 +74,13 @@ int CRuvOr_ET::SeqStepRegulatedGet(unsigned, unsigned step, int* regulated) {
     // Row n - 1 belongs to step n once the regulation was evaluated; before
     // that no step is regulated.
     const PrtPwrRegTbl& t = hw.pwrReg;
-    const double* row = t.resultTable != nullptr && t.resultCols >= kPrtCols &&
-                                step <= static_cast<unsigned>(t.resultRows)
-                            ? t.resultTable + static_cast<size_t>(step - 1) * t.resultCols
-                            : nullptr;
-    *regulated = row != nullptr && static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) == step &&
-                         static_cast<int>(row[kPrtColValid]) != 0
-                     ? 1
-                     : 0;
+    *regulated = 0;
+    if (t.resultTable == nullptr || t.resultCols < kPrtCols ||
+        step > static_cast<unsigned>(t.resultRows))
+        return Record(RUVOR_SUCCESS);
+    const double* row = t.resultTable + static_cast<size_t>(step - 1) * t.resultCols;
+    const bool ownRow = static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) == step;
+    *regulated = ownRow && static_cast<int>(row[kPrtColValid]) != 0 ? 1 : 0;
     return Record(RUVOR_SUCCESS);
 }
 

@@ -221,6 +221,19 @@ TEST(CRuvOrDefaults, PortIndexGetAcceptsNoPort) {
     for (int port : {2, 3, 6, 7, 1, 0, -1}) EXPECT_EQ(driver.PortIndexGet(port), 9999) << port;
 }
 
+// Without a regulation table every step plays at its level.
+TEST(CRuvOrDefaults, EveryStepCountsAsRegulated) {
+    CRuvOr driver;
+    int regulated = 0;
+    EXPECT_EQ(driver.SeqStepRegulatedGet(1, 1, nullptr), -101);
+    EXPECT_EQ(driver.SeqStepRegulatedGet(1, 1, &regulated), -102);
+    EXPECT_EQ(regulated, 1);
+    driver.Connect(nullptr, nullptr);
+    regulated = 0;
+    EXPECT_EQ(driver.SeqStepRegulatedGet(1, 7, &regulated), 0);
+    EXPECT_EQ(regulated, 1);
+}
+
 TEST(CRuvOrDefaults, DerivedDriverIsReleasedThroughTheBasePointer) {
     // A driver with a member that owns memory: the sanitizer build reports a
     // leak if deleting through CRuvOr* skipped its destructor.

@@ -73,10 +73,10 @@ TEST_F(RxPerEtHardwareTest, ALoadWithEveryStepInvalidPlaysNothing) {
 // the others at their levels, stores that one as not measured and gives 1116
 // after the counters.
 TEST_F(RxPerEtHardwareTest, AStepThatCannotBeRegulatedIsNotMeasuredAndTheOthersAre) {
-    tester.On("PD_MP_DATA_GET:7", EtResultTable({{1, 1, 0, 0},
-                                                 {100, 98, 6000, 6100},
-                                                 {100, 95, 6100, 6200},
-                                                 {100, 90, 6200, 6300}}));
+    tester.On(
+        "PD_MP_DATA_GET:7",
+        EtResultTable(
+            {{1, 1, 0, 0}, {100, 98, 6000, 6100}, {100, 95, 6100, 6200}, {100, 90, 6200, 6300}}));
     const std::string ok = "20,21,22,23,0.10,0.20,0.30,0.40";
     // Set-ups in step order: the lead step, then the three measured ones.
     tester.OncePrefix("AB_MLT_SETUP", ok).OncePrefix("AB_MLT_SETUP", ok);

@@ -104,17 +104,16 @@ TEST_F(RxPerPbHardwareTest, StepsWithoutAValidRegulationRowAreNotMeasured) {
         for (int row = 1; row <= 8; ++row) {
             bool invalid = false;
             for (int r : c.invalidRows) invalid = invalid || r == row;
-            const std::vector<double> cols = {double(row), 0, 0, 3, 0.5, 7, 0, 0, 0,
-                                              invalid ? 0.0 : 1.0};
+            const std::vector<double> cols = {double(row), 0, 0, 3, 0.5,
+                                              7,           0, 0, 0, invalid ? 0.0 : 1.0};
             table.insert(table.end(), cols.begin(), cols.end());
         }
         tester.SetVsgTable(8, 10, table);
         tester.OnMiddleware("rare_vsg_get_table", c.tableRefused ? 1 : 0);
-        tester.On("MPS_DAT_VSG_GET",
-                  PbResultTable({{1, 1, 0, 0},
-                                 {100, 99, 800, 400},
-                                 {100, 98, 800, 400},
-                                 {100, 97, 800, 400}}));
+        tester.On(
+            "MPS_DAT_VSG_GET",
+            PbResultTable(
+                {{1, 1, 0, 0}, {100, 99, 800, 400}, {100, 98, 800, 400}, {100, 97, 800, 400}}));
         tester.ClearTranscript();
         Entries e;
         e.Add(5, -60, -64, 2, 100, RuvOr::RUVOR_PORT_1);
