@@ -37,12 +37,20 @@
  *       a trigger level, frequency, gain or attenuation that is not a finite
  *       number, a TX step level outside -150..60 dBm, a TX capture time or
  *       capture count of 0 or less. Refused before anything is sent; nothing
- *       changes
+ *       changes (but a refused HXEXT_MpsTxSequenceBuild clears the last build)
+ *   26  no TX sequence is built: the last HXEXT_MpsTxSequenceBuild was
+ *       refused (HXEXT_MpsInitiateCapture)
  * 1115  the receive sequence did not play the plan: it did not finish in
  *       its time, or a step sent another packet count than planned (fewer or
  *       more: a stale read-back of an earlier sequence, or a sequence that
  *       went on). The counters read back are stored all the same; such a
  *       step is stored as not measured (0 sent, PER 100 %)
+ * 1116  the switch could not regulate some steps of the receive sequence to
+ *       their levels (their rows of its power regulation table are invalid):
+ *       the other steps were played and measured; those steps are stored as
+ *       not measured (0 packets, PER 100 %). Returned after the counters are
+ *       stored; when no step could be regulated the sweep plays nothing and
+ *       gives -113
  * -200  an exception was caught at the library boundary: the library's own,
  *       or anything the tester library threw from one of its operations
  *  <0   otherwise: a switch-layer code passed through unchanged; its text is
@@ -167,7 +175,9 @@ enum {
     HXEXT_ERROR_CAPTURE_ACTIVE = 23,
     HXEXT_ERROR_NO_CAPTURE = 24,
     HXEXT_ERROR_UNPLAYABLE = 25,
+    HXEXT_ERROR_NOT_BUILT = 26,
     HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
+    HXEXT_ERROR_STEPS_UNREGULATED = 1116,
     /* Outside the switch-layer range, never mistaken for a passed-through
      * switch code. */
     HXEXT_ERROR_INTERNAL = -200
@@ -405,7 +415,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int reserved1, int reserved2, d
  * Checks in order: 1 an array is null while steps are given; 25 the trigger
  * level is not a finite number, or a step kept has a level outside
  * -150..60 dBm (NaN, infinite), a capture time or a capture count of 0 or
- * less; nothing changes on either; else 0. */
+ * less; either clears the last build (no steps, no port, no gain offsets),
+ * so HXEXT_MpsInitiateCapture gives 26 until a build succeeds; else 0. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsTxSequenceBuild(const double* powerLevelDbm,
                                                         const int* captureTimeUs,
                                                         const int* gainCode, const int* stepControl,
@@ -413,7 +424,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsTxSequenceBuild(const double* powerLevel
                                                         int port, double triggerLevelDbm);
 
 /* Loads and starts the TX capture sequence. Checks in order: 23 a capture
- * is already initiated (nothing changes); 2 no tester handle. Then the run,
+ * is already initiated (nothing changes); 2 no tester handle; 26 the last
+ * HXEXT_MpsTxSequenceBuild was refused (nothing is sent). Then the run,
  * which stops at the first failure, arms nothing after it, deletes the
  * sequence it made and leaves a sequence mode it entered: 5 a tester
  * setting or mode command failed; a switch code (-103 without a driver,
@@ -426,7 +438,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
  * handle's capture data. Checks in order: 24 none was initiated; 2 no
  * tester handle. Every step of the finish runs; the first failure's code is
  * returned: 6 the capture did not complete, or its samples are not all
- * finite numbers; 5 a mode command was refused; a switch code. The capture
+ * finite numbers; 5 a mode command was refused; a switch code (-104 also
+ * when a sequence the debug switch of HXEXT_DBG_EnableVsaSequenceInVsgSequence
+ * makes again is not made, as in the initiation). The capture
  * is ended all the same. 0 otherwise. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 

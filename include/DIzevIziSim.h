@@ -96,6 +96,8 @@
  *                                ZelbSetAttn: these tester operations fail
  *   fault.link_drops_after       N: the link drops after N more exchanges
  *                                (-1 never)
+ *   fault.link_drops_at          the link drops at the first command or
+ *                                operation starting with this text
  *   fault.slow_reply_ms          ms: replies come this much later
  *   fault.slow_reply_prefix      only replies of commands starting with this
  *   fault.nan_samples            0/1: captures hold NaN samples

@@ -103,6 +103,11 @@ void RecordingTester::Settle() {
     }
     CopyVsa(vsaSettings, inner_->vsaSettings);
     CopyVsg(vsgSettings, inner_->vsgSettings);
+    // The caller may clear the error text before an operation, to tell the
+    // operation's own text from an earlier one's: the inner handle must see
+    // the same text.
+    std::memcpy(inner_->lastErrorText, lastErrorText, sizeof lastErrorText);
+    inner_->lastErrorText[sizeof inner_->lastErrorText - 1] = '\0';
 }
 
 RecordingTester::Before RecordingTester::Begin(const char* buffer, int size) {

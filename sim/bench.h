@@ -97,6 +97,10 @@ struct Faults {
     // instrument drops (counted down by each one); 0 = the link is down and
     // everything fails with kStatusLinkLost; -1 = the link never drops.
     int linkCommandsLeft = -1;
+    // The link drops at the first command or operation whose name starts
+    // with this prefix (that one already fails); the prefix is then cleared
+    // and linkCommandsLeft is 0 ("" = none).
+    std::string linkDropsAtPrefix;
     // Text and middleware commands starting with slowReplyPrefix ("" = all)
     // answer this much later than their latency (0 = no delay).
     unsigned slowReplyMs = 0;

@@ -108,6 +108,8 @@ const std::vector<FaultName>& FaultNames() {
              f.linkCommandsLeft = static_cast<int>(n);
              return true;
          }},
+        {"link_drops_at", "command or operation prefix (empty: none)",
+         [](Faults& f, const std::string& v) { return SetText(f.linkDropsAtPrefix, v); }},
         {"slow_reply_ms", "extra delay of a reply, ms",
          [](Faults& f, const std::string& v) {
              long n = 0;

@@ -49,6 +49,10 @@ int SimulatedTester::Contact(const char* operation) {
     Latency();
     ++exchanges_;
     Faults& f = bench_.faults;
+    if (StartsWith(operation, f.linkDropsAtPrefix)) {
+        f.linkDropsAtPrefix.clear();
+        f.linkCommandsLeft = 0;
+    }
     if (f.linkCommandsLeft == 0)
         return Refuse(kStatusLinkLost, operation, "link to the instrument lost");
     if (f.linkCommandsLeft > 0) --f.linkCommandsLeft;
@@ -260,7 +264,11 @@ int SimulatedTester::MiscMwCmd(const char* name, int step, double value) {
     bool errorText = false;
     if (int refused = CommandFaults(name, errorText))
         return Refuse(refused, name, "injected fault");
-    if (errorText) return Refuse(kStatusOk, name, "ERROR: injected fault");
+    // A middleware command has no reply: its error text is lastErrorText.
+    if (errorText) {
+        std::snprintf(lastErrorText, sizeof lastErrorText, "ERROR: injected fault (%s)", name);
+        return kStatusOk;
+    }
     int rc = firmware_->middleware.Execute(name, step, value, firmware_->applied.vsgPort.rfGainDb,
                                            *this);
     if (rc != 0) return Refuse(rc, name, "middleware command refused");

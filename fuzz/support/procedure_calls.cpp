@@ -33,7 +33,8 @@ bool SwitchCode(int rc) {
 // Codes of the sweeps: their own ones and the switch's; the PB sweep's TX
 // capture (a debug switch) adds those of the capture.
 bool SweepCode(int rc) {
-    return OneOf(rc, {0, 1, 2, 4, 5, 6, 12, 14, 16, 17, 18, 19, 20, 21, 23, 24, 25, 1115}) ||
+    return OneOf(rc,
+                 {0, 1, 2, 4, 5, 6, 12, 14, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 1115, 1116}) ||
            SwitchCode(rc);
 }
 
@@ -214,7 +215,7 @@ void TxBuild(FuzzInput& in) {
 
 void TxInitiate() {
     const int rc = HXEXT_MpsInitiateCapture();
-    Check(OneOf(rc, {0, 2, 5, 6, 14, 23}) || SwitchCode(rc));
+    Check(OneOf(rc, {0, 2, 5, 6, 14, 23, 26}) || SwitchCode(rc));
 }
 
 void TxFinish(FuzzInput& in) {

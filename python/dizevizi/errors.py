@@ -29,9 +29,13 @@ CODES = {
     23: ("HXEXT_ERROR_CAPTURE_ACTIVE", "a TX capture is already initiated"),
     24: ("HXEXT_ERROR_NO_CAPTURE", "no TX capture was initiated"),
     25: ("HXEXT_ERROR_UNPLAYABLE", "an argument nobody can play (nothing was sent)"),
+    26: ("HXEXT_ERROR_NOT_BUILT", "no TX sequence is built: the last build was refused"),
     1115: ("HXEXT_ERROR_RX_SEQ_TIMEOUT",
            "the receive sequence did not play the whole plan: it did not finish within "
            "30000 ms, or a step sent fewer packets than planned"),
+    1116: ("HXEXT_ERROR_STEPS_UNREGULATED",
+           "the switch could not regulate some steps to their levels: they are stored as not "
+           "measured, the others were measured"),
     -200: ("HXEXT_ERROR_INTERNAL", "an internal failure was caught at the library boundary"),
     # Switch layer, passed through
     100: ("RUVOR_NOT_SUPPORTED", "the operation is not supported by this model"),

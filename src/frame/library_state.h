@@ -35,6 +35,9 @@ struct TxSequenceTables {
     int txStepCount;
     int txPort;  // tester port code of the VSA; also the attenuator box port of single captures
     double txTriggerLevel;
+    // The last build was refused: the tables are cleared and no capture can
+    // be initiated until a build succeeds.
+    bool txBuildRefused;
 };
 
 struct LibraryState {

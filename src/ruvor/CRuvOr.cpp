@@ -299,6 +299,12 @@ int CRuvOr::TxMarkerModeSet(unsigned) { return ConnectionCheck(); }
 int CRuvOr::SeqResultPortGet(unsigned, unsigned, int, unsigned*) { return ConnectionCheck(); }
 int CRuvOr::PortIndexGet(int port) { return dizevizi::ChannelOf(*ports_, port); }
 
+int CRuvOr::SeqStepRegulatedGet(unsigned, unsigned, int* regulated) {
+    if (regulated == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    *regulated = 1;
+    return ConnectionCheck();
+}
+
 int RuvOr_VersionGet(char* text, int textSize) {
     if (text == nullptr) return RUVOR_ERROR_NULL_POINTER;
     if (textSize < 256) return RUVOR_ERROR_INVALID_ARGUMENT;

@@ -151,6 +151,13 @@ public:
     // Whether the driver's command channel works on `tester`.
     bool Uses(const duvedHndl* tester) const;
 
+    // Whether the switch could regulate step `step` of the loaded sequence
+    // to its level: *regulated 1, or 0 when its regulation table has no
+    // valid row for it (the step plays, but not at the level planned).
+    // Defaults: 1 for every step (no regulation table); -101 for a null
+    // output.
+    virtual int SeqStepRegulatedGet(unsigned seq, unsigned step, int* regulated);
+
 protected:
     // A driver with hardware names its driver class (whose port map, from the
     // model table, says which ports it has and how a refused one reads) and

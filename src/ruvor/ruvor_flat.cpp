@@ -186,4 +186,8 @@ int RuvOr_TxMarkerModeSet(int handle, unsigned mode) {
     return Forward(handle, &CRuvOr::TxMarkerModeSet, mode);
 }
 
+int RuvOr_SeqStepRegulatedGet(int handle, unsigned seq, unsigned step, int* regulated) {
+    return Forward(handle, &CRuvOr::SeqStepRegulatedGet, seq, step, regulated);
+}
+
 }  // namespace RuvOr

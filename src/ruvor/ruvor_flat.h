@@ -60,5 +60,6 @@ int RuvOr_SeqResultPowerGet(int handle, unsigned seq, unsigned step, double* fir
 int RuvOr_LogLevelSet(int handle, unsigned level);
 int RuvOr_LoopbackEnable(int handle);
 int RuvOr_TxMarkerModeSet(int handle, unsigned mode);
+int RuvOr_SeqStepRegulatedGet(int handle, unsigned seq, unsigned step, int* regulated);
 
 }  // namespace RuvOr

@@ -62,6 +62,41 @@ TEST(TxCaptureTest, CaptureOfASequenceThatNeverFinishesFails) {
     EXPECT_EQ(HXEXT_MpsInitiateCapture(), 0);  // a failed finish still ends the capture
 }
 
+// The link drops inside a finish, at each of its commands in turn: the
+// finish gives a code, and once the link is back the very next capture on
+// the same handle measures.
+TEST(TxCaptureTest, AfterALinkLossDuringTheFinishTheFirstRetryMeasures) {
+    const double expected[] = {15.0};
+    const int captureUs[] = {300}, zero[] = {0}, count[] = {1};
+    for (const char* preset : {"pb", "et", "mimo"}) {
+        for (const char* at : {"ContCapture", "L2_RX_MODE_SYNC=0", "SYS_RUN_ARM", "L1_", "L2_"}) {
+            SCOPED_TRACE(std::string(preset) + " drops at " + at);
+            sim::Bench bench;
+            ASSERT_TRUE(sim::Bench::Preset(preset, bench));
+            Station station(bench);
+            ASSERT_EQ(station.Initialize(), 0);
+            station.tester->vsaSettings->vsaPort->enabled = 1;
+            ASSERT_EQ(
+                HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 1, kPort1, -20.0),
+                0);
+            ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+            station.tester->faults().linkDropsAtPrefix = at;
+            const int finished = HXEXT_MpsFinishCapture();
+            const bool dropped = station.tester->faults().linkCommandsLeft == 0;
+            if (dropped) {
+                EXPECT_NE(finished, 0);
+            }
+            station.tester->faults() = sim::Faults{};
+            ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+            EXPECT_EQ(HXEXT_MpsFinishCapture(), 0);
+            double offset[1] = {};
+            ASSERT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(offset, 1), 0);
+            EXPECT_NEAR(CapturePowerDbm(*station.tester, 0, 300) - offset[0],
+                        station.tester->bench().dut[0].txPowerDbm, 0.5);
+        }
+    }
+}
+
 // The PB regulates its transmit steps from the middleware's analyser table.
 TEST(TxCaptureTest, PbSequenceCapturesEveryStepAtTheDutPowerAfterCorrection) {
     Station station(sim::Bench::pb());

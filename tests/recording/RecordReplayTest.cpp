@@ -11,6 +11,7 @@
 #include "DIzevIzi.h"
 #include "os_clock.h"
 #include "TempWorkDir.h"
+#include "fault_names.h"
 #include "recording_tester.h"
 #include "replay_tester.h"
 #include "station_run.h"
@@ -138,6 +139,38 @@ TEST(RecordReplayTest, SettingsWrittenIntoTheWrappedHandleReachTheInstrumentAndT
     std::unique_ptr<ReplayTester> replay = ReplayTester::FromFile("outside.jsonl", error);
     ASSERT_TRUE(replay) << error;
     ExpectSameOutcome(recorded, RunStation(*replay, bench.model), "replayed");
+    EXPECT_FALSE(replay->diverged()) << replay->divergenceReport();
+}
+
+// A middleware command answered with an error text leaves that text in the
+// instrument's handle; the library clears the text before each middleware
+// command, and the recorder passes that on, so the next command after the
+// fault is not taken for refused, live or replayed.
+TEST(RecordReplayTest, AMiddlewareErrorTextIsNotCarriedIntoTheNextCommand) {
+    TempWorkDir dir;
+    const sim::Bench bench = sim::Bench::pb();
+    FreshLibrary();
+    StationOutcome faulty, cleared;
+    {
+        sim::SimulatedTester sim(bench);
+        RecordingTester tester(sim);
+        std::string error;
+        ASSERT_TRUE(tester.Open("error_text.jsonl", error)) << error;
+        ASSERT_TRUE(sim::SetFault(sim.faults(), "error_text_prefix", "rare_vsg_set_amp"));
+        faulty = RunStation(tester, bench.model);
+        sim.faults() = sim::Faults{};
+        cleared = RunStation(tester, bench.model);
+    }
+    ASSERT_GE(faulty.codes.size(), 3u);
+    EXPECT_EQ(faulty.codes[2], 14);  // the sweep's level was never set
+    for (size_t i = 0; i < cleared.codes.size(); ++i) EXPECT_EQ(cleared.codes[i], 0) << i;
+
+    FreshLibrary();
+    std::string error;
+    std::unique_ptr<ReplayTester> replay = ReplayTester::FromFile("error_text.jsonl", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(RunStation(*replay, bench.model).codes, faulty.codes);
+    EXPECT_EQ(RunStation(*replay, bench.model).codes, cleared.codes);
     EXPECT_FALSE(replay->diverged()) << replay->divergenceReport();
 }
 

@@ -49,8 +49,13 @@ ScriptedTester& ScriptedTester::Default(const std::string& reply, int status) {
     return *this;
 }
 
-ScriptedTester& ScriptedTester::OnMiddleware(const std::string& name, int status) {
+ScriptedTester& ScriptedTester::OnMiddleware(const std::string& name, int status,
+                                             const std::string& errorText) {
     middleware_[name] = status;
+    if (errorText.empty())
+        middlewareText_.erase(name);
+    else
+        middlewareText_[name] = errorText;
     return *this;
 }
 
@@ -277,6 +282,9 @@ int ScriptedTester::MiscMwCmd(const char* name, int step, double value) {
     char line[256];
     std::snprintf(line, sizeof line, "MW %s %d %f", name ? name : "(null)", step, value);
     transcript.push_back(line);
+    auto text = middlewareText_.find(name ? name : "");
+    if (text != middlewareText_.end())
+        std::snprintf(lastErrorText, sizeof lastErrorText, "%s", text->second.c_str());
     auto it = middleware_.find(name ? name : "");
     return it == middleware_.end() ? 0 : it->second;
 }

@@ -49,8 +49,10 @@ public:
     // Reply for commands no rule matches (default: empty reply, status 0).
     ScriptedTester& Default(const std::string& reply, int status = 0);
 
-    // Status of a middleware command by name (default 0).
-    ScriptedTester& OnMiddleware(const std::string& name, int status);
+    // Status of a middleware command by name (default 0), and the text it
+    // leaves in lastErrorText (empty: lastErrorText is left alone).
+    ScriptedTester& OnMiddleware(const std::string& name, int status,
+                                 const std::string& errorText = "");
     // Status of SetRx/SetTx/SetTxRx/SetWave/Capture/ContCapture/ZelbSetAttn
     // and the result of ZelbEnable/ZelbSetupSwitchCapture by operation name.
     ScriptedTester& Result(const std::string& operation, int status);
@@ -116,6 +118,7 @@ private:
     std::vector<std::function<bool(const std::string&, ScriptedReply&)>> handlers_;
     ScriptedReply default_;
     std::map<std::string, int> middleware_;
+    std::map<std::string, std::string> middlewareText_;
     std::map<std::string, int> results_;
     std::string version_;
     std::string serial_;

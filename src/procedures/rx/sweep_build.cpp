@@ -142,6 +142,7 @@ void ReadLoadedOffsets(SweepRun& run) {
     PerResultsStore& s = PerStore();
     for (int i = 0; i < run.plan.testCount; ++i) {
         for (int k = 0; k < s.perStepCount[i]; ++k) {
+            if (run.unregulated[i][k]) continue;
             for (int p = 0; p < kPerPorts; ++p) {
                 Require(RuvOr_SeqStepGainOffsetGet(run.handle, run.seq, run.ids.id[i][k],
                                                    CallPortOf(run, p), &run.gainOffset[p]));

@@ -26,6 +26,10 @@ struct SweepRun {
     int64_t totalPackets = 0;              // of every measured step
     bool started = false;
     bool captureInSequence = false;
+    // Measured steps the switch could not regulate to their levels (after
+    // the load), and whether there is any.
+    bool unregulated[kPerMaxTests][kPerMaxSteps] = {};
+    bool anyUnregulated = false;
 };
 
 // Runs `body`, timed under `label` when the form times its phases.
@@ -48,7 +52,17 @@ int CallPortOf(const SweepRun& run, int p);
 // Adds every planned step (and the lead steps) with its gain-offset reads.
 void BuildSteps(SweepRun& run);
 
-// Reads every offset again from the loaded sequence.
+// Reads every offset again from the loaded sequence (not of the steps the
+// switch could not regulate: it has none for them).
 void ReadLoadedOffsets(SweepRun& run);
+
+// Asks the switch, after the load, which measured steps it could not
+// regulate. Ends the sweep with -113 when it could regulate none (nothing
+// would be measured), or with the switch's code when it cannot say.
+void FindUnregulatedSteps(SweepRun& run);
+
+// Stores the steps found unregulated as not measured (no packets, PER
+// 100 %), after the counters are stored; true when there was any.
+bool MarkUnregulatedSteps(const SweepRun& run);
 
 }  // namespace dizevizi

@@ -87,6 +87,7 @@ void BuildAndStart(SweepRun& run) {
         RxState().etSeqHandle = static_cast<int>(run.seq);
     Phase(f, "Build Sequence by RuvOr_SeqStepAddRxMultiPort", [&] { BuildSteps(run); });
     Phase(f, "RuvOr_SeqLoad RX", [&] { Require(RuvOr_SeqLoad(h, run.seq)); });
+    FindUnregulatedSteps(run);
     if (f.reads.offsets == OffsetReads::kEachEnabledThenAll) ReadLoadedOffsets(run);
     Phase(f, "RuvOr_SeqTriggerLevelSet RX", [&] {
         for (int p = 0; p < kPerPorts; ++p) {
@@ -140,7 +141,8 @@ int RunSequence(SweepRun& run) {
         const bool freeRunning = run.options.freeRunning;
         switch (run.form.play.wait) {
             case WaitKind::kPollsOrLeftPlaying:
-                if (freeRunning) return HXEXT_SUCCESS;
+                if (freeRunning)
+                    return run.anyUnregulated ? HXEXT_ERROR_STEPS_UNREGULATED : HXEXT_SUCCESS;
                 [[fallthrough]];
             case WaitKind::kPolls:
                 result.Note(WaitForTransmission(run.tester));
@@ -159,6 +161,7 @@ int RunSequence(SweepRun& run) {
     }
     // Nothing was created: nothing to clean up.
     if (run.seq != 0) CleanUp(run, playFailed, result);
+    if (run.started && MarkUnregulatedSteps(run)) result.Note(HXEXT_ERROR_STEPS_UNREGULATED);
     return result.Code();
 }
 

@@ -10,6 +10,7 @@
 #include "procedures/rx/sweep_steps.h"
 #include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
+#include "ruvor/channel/CommandChannel.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
@@ -23,14 +24,20 @@ constexpr double kEtVsgLevelDbm = -30.0;
 constexpr int kEtVsaTriggerType = 2;
 constexpr int kSyncReplySize = 2048;
 
+// One sync send, its status taken as the command channel takes it: an
+// error text with status 0 is a refusal too.
+int SyncSend(duvedHndl& tester, const char* command) {
+    char reply[kSyncReplySize] = {};
+    const int status = tester.MiscReqParm(command, reply, kSyncReplySize, nullptr, 1);
+    reply[kSyncReplySize - 1] = '\0';
+    return CommandChannel::ReplyStatus(status, reply);
+}
+
 // Both sends of a sync phase: the mode command, then the arm; 5 when the
 // instrument refuses either (the arm is not sent after a refused mode).
 int SendSyncMode(duvedHndl& tester, const char* modeCommand) {
-    char reply[kSyncReplySize] = {};
-    if (tester.MiscReqParm(modeCommand, reply, kSyncReplySize, nullptr, 1) != 0) {
-        return HXEXT_ERROR_TESTER_SETTINGS;
-    }
-    return SettingsApplied(tester.MiscReqParm("SYS_RUN_ARM", reply, kSyncReplySize, nullptr, 1));
+    if (SyncSend(tester, modeCommand) != 0) return HXEXT_ERROR_TESTER_SETTINGS;
+    return SettingsApplied(SyncSend(tester, "SYS_RUN_ARM"));
 }
 
 // The instrument stays in sequence mode: enter and reset are left out.
@@ -48,11 +55,19 @@ int MoveVsgToOtherPort(duvedHndl& tester, int txPort) {
     return SettingsApplied(tester.SetTxRx());
 }
 
+// Creates a sequence of `type` where the TX sequence was: the switch's
+// code, or -104 when it reports success but makes no sequence.
+int CreateInItsPlace(int h, unsigned type) {
+    unsigned other = 0;
+    const int created = RuvOr_SeqCreate(h, &other, type);
+    if (created != 0) return created;
+    return other == 0 ? RUVOR_ERROR_CREATE_FAILED : RUVOR_SUCCESS;
+}
+
 // Deletes the TX sequence and creates one of `type` in its place.
 void RecreateSequence(int h, unsigned type) {
     Require(RuvOr_SeqDelete(h, kTxSeq));
-    unsigned other = 0;
-    Require(RuvOr_SeqCreate(h, &other, type));
+    Require(CreateInItsPlace(h, type));
 }
 
 // Adds every step; 14 when one is refused or gets no identifier.
@@ -119,6 +134,7 @@ int InitiateCapture() {
     LibraryState& st = State();
     if (st.txCaptureActive) return HXEXT_ERROR_CAPTURE_ACTIVE;
     if (st.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
+    if (TxTables().txBuildRefused) return HXEXT_ERROR_NOT_BUILT;
     duvedHndl& tester = *st.tester;
     const int h = st.mpsHandle;
 
@@ -155,9 +171,8 @@ int InitiateCapture() {
 void RecreateSequenceTimed(int h, unsigned type, FirstFailure& result) {
     TimedPhase("RuvOr_SeqDelete for recreating RX",
                [&] { result.Note(RuvOr_SeqDelete(h, kTxSeq)); });
-    unsigned other = 0;
     TimedPhase("RuvOr_SeqCreate for recreating RX",
-               [&] { result.Note(RuvOr_SeqCreate(h, &other, type)); });
+               [&] { result.Note(CreateInItsPlace(h, type)); });
 }
 
 int FinishCapture() {

@@ -38,7 +38,7 @@ int Negated(int v) {
     return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -v;
 }
 
-int BuildSequence(const TxStepArrays& in, int stepCount, int port, double triggerLevelDbm) {
+int CheckedBuild(const TxStepArrays& in, int stepCount, int port, double triggerLevelDbm) {
     const int n = std::min(stepCount, kTxMaxSteps);
     if (n > 0 &&
         (in.powerLevelDbm == nullptr || in.captureTimeUs == nullptr || in.gainCode == nullptr ||
@@ -61,6 +61,16 @@ int BuildSequence(const TxStepArrays& in, int stepCount, int port, double trigge
         t.txCaptureCount[i] = in.captureCount[i];
     }
     return HXEXT_SUCCESS;
+}
+
+// A refused build leaves nothing built: the caller's plan is not the one in
+// the tables any more, so no capture may run on the one before it.
+int BuildSequence(const TxStepArrays& in, int stepCount, int port, double triggerLevelDbm) {
+    const int rc = CheckedBuild(in, stepCount, port, triggerLevelDbm);
+    TxSequenceTables& t = TxTables();
+    if (rc != HXEXT_SUCCESS) t = TxSequenceTables{};
+    t.txBuildRefused = rc != HXEXT_SUCCESS;
+    return rc;
 }
 
 int CopyGainErrors(double* gainError, int maxCount) {

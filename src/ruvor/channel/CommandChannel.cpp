@@ -23,7 +23,7 @@ int CommandChannel::Exchange(const char* text, char* buffer, unsigned size) {
     fieldContext = nullptr;
     // The firmware may answer a command it did not carry out with status 0
     // and an error text in place of its value: that is a refusal too.
-    if (lastStatus == 0 && IsErrorReply(buffer)) lastStatus = RUVOR_ERROR_INSTRUMENT;
+    lastStatus = ReplyStatus(lastStatus, buffer);
     if (lastStatus != 0) FailureNote(RUVOR_ERROR_INSTRUMENT);
     if (logLevel != 0) {
         LogPrint("HXV TX : %-60s %5u ms\n", text, ElapsedMs());
@@ -104,28 +104,31 @@ int CommandChannel::FieldToInt(const char* field) {
     return result;
 }
 
-int CommandChannel::SendMiddlewareCommand(const char* name) {
-    if (tester == nullptr || name == nullptr) return RUVOR_ERROR_NULL_POINTER;
+int CommandChannel::MiddlewareExchange(const char* name, const unsigned* step, double value) {
     stamp = OsNow();
-    const int result = tester->MiscMwCmd(name, -1, -1.0);
+    tester->lastErrorText[0] = '\0';
+    const int result = tester->MiscMwCmd(name, step != nullptr ? static_cast<int>(*step) : -1,
+                                         step != nullptr ? value : -1.0);
     const unsigned ms = ElapsedMs();
     if (logLevel >= 2) {
-        LogPrint("HXV-MW : %s\n", name);
+        if (step == nullptr)
+            LogPrint("HXV-MW : %s\n", name);
+        else
+            LogPrint("HXV-MW : %s, %5u, %f\n", name, *step, value);
         LogPrint("HXV-MW : Ret: %d, Time: %5u ms\n", result, ms);
     }
-    return result;
+    tester->lastErrorText[sizeof tester->lastErrorText - 1] = '\0';
+    return ReplyStatus(result, tester->lastErrorText);
+}
+
+int CommandChannel::SendMiddlewareCommand(const char* name) {
+    if (tester == nullptr || name == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    return MiddlewareExchange(name, nullptr, 0.0);
 }
 
 int CommandChannel::SendMiddlewareStepCommand(const char* name, unsigned step, double value) {
     if (tester == nullptr || name == nullptr) return RUVOR_ERROR_NULL_POINTER;
-    stamp = OsNow();
-    const int result = tester->MiscMwCmd(name, static_cast<int>(step), value);
-    const unsigned ms = ElapsedMs();
-    if (logLevel >= 2) {
-        LogPrint("HXV-MW : %s, %5u, %f\n", name, step, value);
-        LogPrint("HXV-MW : Ret: %d, Time: %5u ms\n", result, ms);
-    }
-    return result;
+    return MiddlewareExchange(name, &step, value);
 }
 
 unsigned CommandChannel::ElapsedMs() {

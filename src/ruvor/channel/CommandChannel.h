@@ -43,6 +43,11 @@ public:
     char* NextReplyField();
     // Next field converted as a decimal integer; a missing field is 0.
     int NextReplyFieldInt();
+    // Middleware commands: the result of MiscMwCmd. A middleware command has
+    // no reply buffer; its answer text is the handle's lastErrorText, which
+    // is cleared before the command so that an earlier operation's text is
+    // not taken for it. Status 0 with an error text there gives
+    // RUVOR_ERROR_INSTRUMENT, as for text commands.
     int SendMiddlewareCommand(const char* name);
     int SendMiddlewareStepCommand(const char* name, unsigned step, double value);
     // Milliseconds since `stamp` (unsigned 32-bit arithmetic); restarts it.
@@ -132,6 +137,14 @@ public:
     static int FieldToInt(const char* field);
     // Whether a reply is the firmware's error text ("ERROR: ...").
     static bool IsErrorReply(const char* reply);
+    // The status of an exchange with the tester as the library takes it:
+    // `status`, or RUVOR_ERROR_INSTRUMENT when the status is 0 but the
+    // reply is an error text (a command the firmware did not carry out).
+    // Every exchange made outside the channel goes through this rule too.
+    static int ReplyStatus(int status, const char* reply) {
+        return status == 0 && reply != nullptr && IsErrorReply(reply) ? RUVOR_ERROR_INSTRUMENT
+                                                                      : status;
+    }
 
     // The tester's analyser and generator port records; null without a
     // tester handle or record.
@@ -150,6 +163,9 @@ public:
 private:
     // Sends through MiscReqParm into `buffer`, terminates it, times and logs.
     int Exchange(const char* text, char* buffer, unsigned size);
+    // Sends through MiscMwCmd, times and logs; `step` null for a command
+    // without step (sent as step -1, value -1.0).
+    int MiddlewareExchange(const char* name, const unsigned* step, double value);
 
     LoggerSwitch* loggerSwitch_;
     static constexpr char kErrorReplyPrefix[] = "ERROR";

@@ -15,6 +15,8 @@ public:
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
     RUVOR_STEP_ADD_OVERRIDES
+    // From the valid column of the step's row of the power regulation.
+    int SeqStepRegulatedGet(unsigned seq, unsigned step, int* regulated) override;
 
     // Channels taking part in a step and the level of each.
     struct StepPorts {

@@ -64,4 +64,24 @@ int CRuvOr_ET::SeqLoad(unsigned) {
     return Record(downloadRc != RUVOR_SUCCESS ? downloadRc : levelRefused);
 }
 
+int CRuvOr_ET::SeqStepRegulatedGet(unsigned, unsigned step, int* regulated) {
+    if (regulated == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    *regulated = 1;
+    if (!Connected()) return errorCode;
+    if (hw.seqType != kEtSeqTx && hw.seqType != kEtSeqRx) return Record(RUVOR_SUCCESS);
+    if (step == 0 || step > static_cast<unsigned>(hw.stepCount))
+        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    // Row n - 1 belongs to step n once the regulation was evaluated; before
+    // that no step is regulated.
+    const PrtPwrRegTbl& t = hw.pwrReg;
+    *regulated = 0;
+    if (t.resultTable == nullptr || t.resultCols < kPrtCols ||
+        step > static_cast<unsigned>(t.resultRows))
+        return Record(RUVOR_SUCCESS);
+    const double* row = t.resultTable + static_cast<size_t>(step - 1) * t.resultCols;
+    const bool ownRow = static_cast<unsigned>(static_cast<int>(row[kPrtColStep])) == step;
+    *regulated = ownRow && static_cast<int>(row[kPrtColValid]) != 0 ? 1 : 0;
+    return Record(RUVOR_SUCCESS);
+}
+
 }  // namespace RuvOr

@@ -19,6 +19,8 @@ public:
     int TriggerCalFactorGet(double* factor) override;
     int LoopbackEnable() override;
     int TxMarkerModeSet(unsigned mode) override;
+    // From the middleware's power regulation table fetched at load time.
+    int SeqStepRegulatedGet(unsigned seq, unsigned step, int* regulated) override;
 
     PB_HwControl hw;
 

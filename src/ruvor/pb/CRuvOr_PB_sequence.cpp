@@ -192,6 +192,17 @@ int CRuvOr_PB::SeqStepGainOffsetGet(unsigned, unsigned step, int port, double* g
     return Record(hw.PwrTableGainOffset(step, gainOffsetDb));
 }
 
+int CRuvOr_PB::SeqStepRegulatedGet(unsigned, unsigned step, int* regulated) {
+    if (regulated == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
+    *regulated = 1;
+    if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
+    if (hw.seqType != PB_SEQ_TX && hw.seqType != PB_SEQ_RX) return RUVOR_SUCCESS;
+    if (step == 0 || step > static_cast<unsigned>(hw.stepCount))
+        return Record(RUVOR_ERROR_INVALID_ARGUMENT);
+    *regulated = hw.PwrTableStepRegulated(step) ? 1 : 0;
+    return RUVOR_SUCCESS;
+}
+
 int CRuvOr_PB::ResultFields(unsigned step, PbStepResultFields* fields) {
     if (ConnectionCheck() != RUVOR_SUCCESS) return errorCode;
     if (step < 1 || step > static_cast<unsigned>(PB_MAX_STEPS))

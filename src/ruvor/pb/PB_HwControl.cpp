@@ -107,9 +107,25 @@ void PB_HwControl::SeqModeLeave() {
     channel.VsgRegBitsClear(PB_REG_MODE, PB_REG4_VSG_SEQ_MODE);
 }
 
+void PB_HwControl::SeqRunBitRaise(bool analyser) {
+    const unsigned value = static_cast<unsigned>(analyser ? channel.VsaRegGet(PB_REG_MODE)
+                                                          : channel.VsgRegGet(PB_REG_MODE));
+    // A refused read gives no register value to change (the failure watch
+    // has it).
+    if (channel.lastStatus != 0) return;
+    auto write = [&](unsigned v) {
+        if (analyser)
+            channel.VsaRegSet(PB_REG_MODE, v);
+        else
+            channel.VsgRegSet(PB_REG_MODE, v);
+    };
+    if ((value & PB_REG4_SEQ_RUN) != 0) write(value & ~PB_REG4_SEQ_RUN);
+    write(value | PB_REG4_SEQ_RUN);
+}
+
 int PB_HwControl::VsaSeqRun(bool on) {
     if (on)
-        channel.VsaRegBitsSet(PB_REG_MODE, PB_REG4_SEQ_RUN);
+        SeqRunBitRaise(true);
     else
         channel.VsaRegBitsClear(PB_REG_MODE, PB_REG4_SEQ_RUN);
     seqRunning = on ? 1 : 0;
@@ -118,7 +134,7 @@ int PB_HwControl::VsaSeqRun(bool on) {
 
 int PB_HwControl::VsgSeqRun(bool on) {
     if (on) {
-        channel.VsgRegBitsSet(PB_REG_MODE, PB_REG4_SEQ_RUN);
+        SeqRunBitRaise(false);
         seqRunning = 1;
         return RUVOR_SUCCESS;
     }

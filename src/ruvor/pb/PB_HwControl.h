@@ -71,6 +71,11 @@ struct PB_HwControl : SequencerState {
     // a read-back without the results of every step) land in the channel's
     // failure watch for the caller.
     int VsgSeqRun(bool on);
+    // Sets the run bit of the analyser's or generator's mode register. The
+    // sequencer starts on the bit's rise: a bit still set because a stop
+    // never reached the instrument (a lost link) is cleared first, so that
+    // the next start is not lost too.
+    void SeqRunBitRaise(bool analyser);
     // Routes the tester ports for test port 2 or 3 (else -100).
     int TestPortSelect(int portId);
     // Sets the number of generator (DAC) periods and applies the setup.
@@ -87,6 +92,11 @@ struct PB_HwControl : SequencerState {
     // Gain offset of a transmit step from the fetched table (column 4): 0,
     // -113 (no table, or the step cannot be regulated) or -100 (no such row).
     int PwrTableGainOffset(unsigned step, double* gainOffsetDb) const;
+    // True when the fetched table holds a valid row for `step`; false
+    // without a table or without such a row.
+    bool PwrTableStepRegulated(unsigned step) const;
+    // The row of `step` in the fetched table; null without either.
+    const double* PwrTableRowOf(unsigned step) const;
 
     // Downloads the step records of the current sequence (its result), and
     // reads the receive results back into `results`.

@@ -104,16 +104,27 @@ int PB_HwControl::MwPwrRegTblFetch(int* invalidStep) {
     return result;
 }
 
-int PB_HwControl::PwrTableGainOffset(unsigned step, double* gainOffsetDb) const {
-    if (!pwrTableDelivered || pwrTableRows < 1) return RUVOR_ERROR_MW_TABLE;
+const double* PB_HwControl::PwrTableRowOf(unsigned step) const {
+    if (!pwrTableDelivered) return nullptr;
     for (int r = 0; r < pwrTableRows; ++r) {
         const double* row = pwrTable + static_cast<ptrdiff_t>(r) * pwrTableCols;
-        if (Truncate(row[PB_PWR_COL_STEP]) != static_cast<int64_t>(step)) continue;
-        if (!RowValid(row)) return RUVOR_ERROR_MW_TABLE;
-        if (gainOffsetDb != nullptr) *gainOffsetDb = row[PB_PWR_COL_WORD_B];
-        return RUVOR_SUCCESS;
+        if (Truncate(row[PB_PWR_COL_STEP]) == static_cast<int64_t>(step)) return row;
     }
-    return RUVOR_ERROR_INVALID_ARGUMENT;
+    return nullptr;
+}
+
+int PB_HwControl::PwrTableGainOffset(unsigned step, double* gainOffsetDb) const {
+    if (!pwrTableDelivered || pwrTableRows < 1) return RUVOR_ERROR_MW_TABLE;
+    const double* row = PwrTableRowOf(step);
+    if (row == nullptr) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (!RowValid(row)) return RUVOR_ERROR_MW_TABLE;
+    if (gainOffsetDb != nullptr) *gainOffsetDb = row[PB_PWR_COL_WORD_B];
+    return RUVOR_SUCCESS;
+}
+
+bool PB_HwControl::PwrTableStepRegulated(unsigned step) const {
+    const double* row = PwrTableRowOf(step);
+    return row != nullptr && RowValid(row);
 }
 
 }  // namespace RuvOr

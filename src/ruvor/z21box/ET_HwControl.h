@@ -114,9 +114,11 @@ struct ET_HwControl : SequencerState {
     void ResetCommands();
 
     // Power regulation of the ET: start level, one attenuator setting per
-    // step, merge of the indices into the steps. 0, -109, -113 (a step's
-    // attenuation is beyond the box's range), or -115 when the box refused a
-    // setup or answered it without its numbers (no further setup is sent).
+    // step, merge of the indices into the steps that can be regulated.
+    // 0, -109, -113 when some step cannot be (its row is marked invalid, or
+    // its attenuation is beyond the box's range; *invalidStep the last such
+    // step), or -115 when the box refused a setup or answered it without its
+    // numbers (no further setup is sent).
     int PrtPwrRegTblEvaluate(int* invalidStep);
 
     // Downloads the 256 step records; reads the 256 result records back.

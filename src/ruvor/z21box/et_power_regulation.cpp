@@ -81,14 +81,16 @@ int ET_HwControl::PrtPwrRegTblEvaluate(int* invalidStep) {
         }
     }
     if (invalidStep != nullptr) *invalidStep = invalid;
-    if (anyInvalid) return RUVOR_ERROR_MW_TABLE;
 
+    // The steps that can be regulated are, whatever the others: they play
+    // at their levels, and the others are reported as not regulated.
     for (int i = 0; i < stepCount; ++i) {
+        if (static_cast<int>(t.stepTable[i][kPrtColValid]) == 0) continue;
         const int index = static_cast<int>(t.stepTable[i][kPrtColAttnIndex]);
         Z21StepAttnIndexSet(steps[i], static_cast<unsigned>(stepRefChannel[i]),
                             static_cast<uint8_t>(index & 0xFF));
     }
-    return RUVOR_SUCCESS;
+    return anyInvalid ? RUVOR_ERROR_MW_TABLE : RUVOR_SUCCESS;
 }
 
 }  // namespace RuvOr

@@ -149,6 +149,34 @@ TEST_F(MpsInitialize, PbSwitchIsNamedInTheVersionTextWithinTwelveCharactersAfter
     }
 }
 
+// The PB connects, then refuses its marker mode (or answers it with an
+// error text): not ready for captures, so 11, with the model kept.
+TEST_F(MpsInitialize, ARefusedMarkerModeAfterConnectingGives11) {
+    struct Case {
+        const char* command;
+        const char* reply;
+        int status;
+    } cases[] = {{"L2_TX_MODE_MARKER=3", "", 3},
+                 {"L2_TX_MODE_MARKER=3", "ERROR: not carried out", 0},
+                 {"SYS_RUN_SETUP", "", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.reply);
+        dizevizi::LibraryResetForTests();
+        ScriptedTester t;
+        ScriptAsPbSwitch(t);
+        t.On(c.command, c.reply, c.status);
+        EXPECT_EQ(Run(t), 11);
+        EXPECT_EQ(modelType, 1);
+        EXPECT_TRUE(State().connectFailed);
+        EXPECT_EQ(t.Count("L2_TX_MODE_MARKER=3"), 1);
+    }
+    dizevizi::LibraryResetForTests();
+    ScriptedTester t;
+    ScriptAsPbSwitch(t);
+    EXPECT_EQ(Run(t), 0);
+    EXPECT_FALSE(State().connectFailed);
+}
+
 TEST_F(MpsInitialize, VersionTextIsReadOnlyWithinItsThousandCharacters) {
     for (size_t snAt : {size_t{990}, size_t{993}, size_t{994}, size_t{1100}}) {
         dizevizi::LibraryResetForTests();

@@ -222,6 +222,19 @@ TEST(CRuvOrDefaults, PortIndexGetAcceptsNoPort) {
     for (int port : {2, 3, 6, 7, 1, 0, -1}) EXPECT_EQ(driver.PortIndexGet(port), 9999) << port;
 }
 
+// Without a regulation table every step plays at its level.
+TEST(CRuvOrDefaults, EveryStepCountsAsRegulated) {
+    CRuvOr driver;
+    int regulated = 0;
+    EXPECT_EQ(driver.SeqStepRegulatedGet(1, 1, nullptr), -101);
+    EXPECT_EQ(driver.SeqStepRegulatedGet(1, 1, &regulated), -102);
+    EXPECT_EQ(regulated, 1);
+    driver.Connect(nullptr, nullptr);
+    regulated = 0;
+    EXPECT_EQ(driver.SeqStepRegulatedGet(1, 7, &regulated), 0);
+    EXPECT_EQ(regulated, 1);
+}
+
 TEST(CRuvOrDefaults, DerivedDriverIsReleasedThroughTheBasePointer) {
     // Deleting through CRuvOr* must run the derived destructor: the factory
     // and the flat RuvOr_Destroy hold drivers only as CRuvOr*. (A member that

@@ -39,6 +39,8 @@ TEST_F(FaultTest, EveryFaultNameSetsItsFieldAndAnEmptyValueClearsIt) {
              return f.refusedOperations == std::vector<std::string>{"SetTx", "ContCapture"};
          }},
         {"link_drops_after", "0", [](const sim::Faults& f) { return f.linkCommandsLeft == 0; }},
+        {"link_drops_at", "L2_RX_MODE_SYNC=0",
+         [](const sim::Faults& f) { return f.linkDropsAtPrefix == "L2_RX_MODE_SYNC=0"; }},
         {"slow_reply_ms", "75", [](const sim::Faults& f) { return f.slowReplyMs == 75; }},
         {"slow_reply_prefix", "L1_",
          [](const sim::Faults& f) { return f.slowReplyPrefix == "L1_"; }},
@@ -151,6 +153,25 @@ TEST_F(FaultTest, LinkDropsAfterTheGivenNumberOfCommands) {
     pb.faults().linkCommandsLeft = -1;
     EXPECT_EQ(Ask(pb, "L1_VSG_REG_GET=4").status, 0);
     EXPECT_TRUE(pb.TxDone(&status));
+}
+
+TEST_F(FaultTest, LinkDropsAtTheFirstCommandOrOperationOfAPrefix) {
+    sim::SimulatedTester pb(sim::Bench::pb());
+    for (const char* prefix : {"L2_RX_MODE_SYNC=0", "ContCapture"}) {
+        SCOPED_TRACE(prefix);
+        ASSERT_TRUE(sim::SetFault(pb.faults(), "link_drops_at", prefix));
+        EXPECT_EQ(Ask(pb, "L2_RX_MODE_SYNC=3").status, 0);
+        EXPECT_EQ(pb.SetRx(), 0);
+        const int dropped = prefix[0] == 'L' ? Ask(pb, "L2_RX_MODE_SYNC=0").status
+                                             : pb.ContCapture(HXV_DC_NON_BLOCKING, 1);
+        EXPECT_EQ(dropped, sim::kStatusLinkLost);
+        // Down from there on, until the link is given back.
+        EXPECT_EQ(pb.MiscMwCmd("rare_vsg_get_table", 0, 0.0), sim::kStatusLinkLost);
+        EXPECT_EQ(pb.faults().linkCommandsLeft, 0);
+        EXPECT_TRUE(pb.faults().linkDropsAtPrefix.empty());
+        pb.faults().linkCommandsLeft = -1;
+        EXPECT_EQ(Ask(pb, "L2_RX_MODE_SYNC=0").status, 0);
+    }
 }
 
 TEST_F(FaultTest, SlowRepliesArriveLaterThanTheirLatency) {

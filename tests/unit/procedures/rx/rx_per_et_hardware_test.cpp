@@ -70,6 +70,9 @@ TEST_F(RxPerEtHardwareTest, ALoadWithEveryStepInvalidPlaysNothing) {
     EXPECT_EQ(r.per[1], 100.0);
 }
 
+// One measured step whose regulation set-up the box refuses: the sweep plays
+// the others at their levels, stores that one as not measured and gives 1116
+// after the counters.
 TEST_F(RxPerEtHardwareTest, FreeRunningSequenceRunsUntilStopped) {
     Entries e;
     e.Add(3, -50, -53, 3, 100, RuvOr::RUVOR_PORT_1);

@@ -83,6 +83,56 @@ TEST_F(RxPerPbHardwareTest, SweepWithLeadStepCollectsTheStepResults) {
     EXPECT_DOUBLE_EQ(r.level[1][0], -62.0);  // receive steps carry no gain offset
 }
 
+// Steps whose regulation row is invalid play with the others but are stored
+// as not measured (1116 after the counters); with no measured step
+// regulated nothing plays (-113). The lead step (row 1) is not measured.
+TEST_F(RxPerPbHardwareTest, StepsWithoutAValidRegulationRowAreNotMeasured) {
+    struct Case {
+        std::vector<int> invalidRows;  // 1-based
+        bool tableRefused;
+        int expected;
+        std::vector<int> sent;
+    } cases[] = {
+        {{3}, false, 1116, {100, 0, 100}},
+        {{1}, false, 0, {100, 100, 100}},
+        {{2, 3, 4}, false, -113, {0, 0, 0}},
+        {{}, true, -113, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::vector<double> table;
+        for (int row = 1; row <= 8; ++row) {
+            bool invalid = false;
+            for (int r : c.invalidRows) invalid = invalid || r == row;
+            const std::vector<double> cols = {double(row), 0, 0, 3, 0.5,
+                                              7,           0, 0, 0, invalid ? 0.0 : 1.0};
+            table.insert(table.end(), cols.begin(), cols.end());
+        }
+        tester.SetVsgTable(8, 10, table);
+        tester.OnMiddleware("rare_vsg_get_table", c.tableRefused ? 1 : 0);
+        tester.On(
+            "MPS_DAT_VSG_GET",
+            PbResultTable(
+                {{1, 1, 0, 0}, {100, 99, 800, 400}, {100, 98, 800, 400}, {100, 97, 800, 400}}));
+        tester.ClearTranscript();
+        Entries e;
+        e.Add(5, -60, -64, 2, 100, RuvOr::RUVOR_PORT_1);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(RxPerPb(e, -30.0), c.expected);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(tester.Count("TxDone") > 0, c.expected != -113);
+        const PerReadout r = PerReadout::Read(PerReadout::kPb, 0);
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_EQ(std::vector<int>(r.sent, r.sent + 3), c.sent);
+        for (int k = 0; k < 3; ++k) {
+            if (c.sent[k] == 0) {
+                EXPECT_EQ(r.received[k], 0) << k;
+                EXPECT_EQ(r.per[k], 100.0) << k;
+            }
+        }
+    }
+}
+
 TEST_F(RxPerPbHardwareTest, KeptSequenceModeIsEnteredOnceOverTwoSweeps) {
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
     tester.On("MPS_DAT_VSG_GET", PbResultTable({{1, 1, 0, 0}, {10, 10, 0, 0}, {10, 9, 0, 0}}));

@@ -134,6 +134,9 @@ TEST_F(TxCapture, FinishRunsEveryStepAndReturnsTheFirstFailure) {
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
     tester.Once("L2_RX_MODE_SYNC=0", "", 3);
     EXPECT_EQ(HXEXT_MpsFinishCapture(), 5);
+    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+    tester.Once("SYS_RUN_ARM", "ERROR: not armed", 0);
+    EXPECT_EQ(HXEXT_MpsFinishCapture(), 5);
 
     // Samples that are no numbers are no capture; the finish still ends it.
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
@@ -189,8 +192,42 @@ TEST_F(TxCapture, CaptureInsideTheReceiveSequenceRecreatesTheSequences) {
                             "RuvOr_SeqDelete 1", "RuvOr_SeqCreate 2"));
 }
 
+// The sequences made again around a capture inside the receive sequence
+// are checked like the first: refused, or made without a sequence, gives
+// the switch's code or -104.
+TEST_F(TxCapture, ARefusedRecreateGivesACode) {
+    struct Case {
+        int refusedCall;  // 1-based, counting every create
+        int code;         // what the create returns; 0 with no sequence made
+        bool inFinish;
+        int expected;
+    } cases[] = {{2, -102, false, -102}, {2, 0, false, -104}, {3, -102, true, -102},
+                 {3, 0, true, -104},     {4, -102, true, -102}, {4, 0, true, -104}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.refusedCall) + " " + std::to_string(c.code));
+        RecordingDriver& d = Driver(HXEXT_MODEL_PB);
+        ASSERT_EQ(HXEXT_DBG_EnableVsaSequenceInVsgSequence(1), 0);
+        BuildTwoSteps(HXV_PORT_LEFT);
+        for (int call = 1; call < c.refusedCall; ++call) d.Fail("RuvOr_SeqCreate", 0);
+        d.Fail("RuvOr_SeqCreate", c.code);
+        // The refused call hands out no sequence: the value before it wraps to 0.
+        if (c.code == 0) d.Created(0u - static_cast<unsigned>(c.refusedCall - 1));
+        const int initiated = HXEXT_MpsInitiateCapture();
+        if (!c.inFinish) {
+            EXPECT_EQ(initiated, c.expected);
+            EXPECT_FALSE(State().txCaptureActive);
+        } else {
+            ASSERT_EQ(initiated, 0);
+            EXPECT_EQ(HXEXT_MpsFinishCapture(), c.expected);
+            EXPECT_FALSE(State().txCaptureActive);
+        }
+        dizevizi::LibraryResetForTests();
+        ASSERT_EQ(HXEXT_Init(&tester), 0);
+    }
+}
+
 TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
-    enum Kind { kSwitch, kOperation, kCommand };
+    enum Kind { kSwitch, kOperation, kCommand, kErrorText };
     struct Case {
         Kind kind;
         const char* operation;  // a switch operation, a tester operation or a command
@@ -211,6 +248,9 @@ TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
         {kOperation, "ContCapture", 1, 6, true, true},
         {kCommand, "L2_RX_MODE_SYNC=3", 3, 5, true, true},
         {kCommand, "SYS_RUN_ARM", 3, 5, true, true},
+        // Status 0 with an error text: the instrument did not carry it out.
+        {kErrorText, "L2_RX_MODE_SYNC=3", 0, 5, true, true},
+        {kErrorText, "SYS_RUN_ARM", 0, 5, true, true},
         {kSwitch, "RuvOr_SeqStart", -102, -102, true, true},
     };
     for (const Case& c : cases) {
@@ -218,6 +258,7 @@ TEST_F(TxCapture, AFailingInitiationArmsNothingAndReturnsItsCode) {
         if (c.kind == kSwitch) d.Fail(c.operation, c.code);
         if (c.kind == kOperation) tester.Result(c.operation, c.code);
         if (c.kind == kCommand) tester.Once(c.operation, "", c.code);
+        if (c.kind == kErrorText) tester.Once(c.operation, "ERROR: not armed", 0);
         BuildTwoSteps(HXV_PORT_LEFT);
         tester.ClearTranscript();
         EXPECT_EQ(HXEXT_MpsInitiateCapture(), c.expected) << c.operation;
@@ -270,18 +311,43 @@ TEST_F(TxCapture, EmptySequenceIsStillCreatedLoadedAndStarted) {
     }
 }
 
-TEST_F(TxCapture, BuildWithAMissingArrayIsRefusedAndKeepsTheTables) {
-    BuildTwoSteps(HXV_PORT_LEFT);
-    const double level[] = {-1.0};
-    const int one[] = {1};
-    EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, nullptr, one, 1, HXV_PORT_RIGHT, 0.0), 1);
+// A refused build leaves nothing built: no capture runs on the plan before
+// it, and no gain offsets of it are copied, until a build succeeds.
+TEST_F(TxCapture, ARefusedBuildClearsWhatWasBuilt) {
     Driver(HXEXT_MODEL_PB);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double level[] = {-1.0, nan};
+    const int one[] = {1, 1};
+    struct Refusal {
+        const int* control;
+        double level;
+        double trigger;
+        int code;
+    } refusals[] = {{nullptr, -1.0, 0.0, 1}, {one, nan, 0.0, 25}, {one, -1.0, nan, 25}};
+    for (const Refusal& r : refusals) {
+        BuildTwoSteps(HXV_PORT_LEFT);
+        ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
+        ASSERT_EQ(HXEXT_MpsFinishCapture(), 0);
+        const double levels[] = {-1.0, r.level};
+        EXPECT_EQ(HXEXT_MpsTxSequenceBuild(levels, one, one, r.control, one, 2, HXV_PORT_RIGHT,
+                                           r.trigger),
+                  r.code);
+        tester.ClearTranscript();
+        EXPECT_EQ(HXEXT_MpsInitiateCapture(), 26) << r.code;
+        EXPECT_TRUE(tester.transcript.empty()) << r.code;
+        EXPECT_EQ(HXEXT_MpsFinishCapture(), 24) << r.code;
+        std::vector<double> out(2, 99.0);
+        EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 2), 0);
+        EXPECT_THAT(out, ElementsAre(99.0, 99.0));
+        EXPECT_EQ(State().tx.txPort, 0);
+    }
+    // The next build that succeeds is initiated as usual.
+    ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, one, one, 1, HXV_PORT_RIGHT, 0.0), 0);
     ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
-    EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddTx").size(), 2u);
-    EXPECT_EQ(tester.Count("RuvOr_SeqTriggerLevelSet 7 2 -25"), 1);
+    EXPECT_EQ(tester.Lines("RuvOr_SeqStepAddTx").size(), 1u);
 }
 
-TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
+TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -309,10 +375,21 @@ TEST_F(TxCapture, StepsNobodyCanPlayAreRefusedWith25AndKeepTheTables) {
     const double level[] = {-10.0, nan};
     const int time[] = {100, 0}, count[] = {1, 0}, zero[] = {0, 0};
     EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, time, zero, zero, count, 1, HXV_PORT_LEFT, -25.0), 0);
-    BuildTwoSteps(HXV_PORT_LEFT);
-    Driver(HXEXT_MODEL_PB);
-    ASSERT_EQ(HXEXT_MpsInitiateCapture(), 0);
-    EXPECT_EQ(tester.Count("RuvOr_SeqStepAddTx 7 2 2 4 200 0 2412 4 -25 -12"), 1);
+}
+
+// The level bounds belong to the playable range, a hair beyond them not.
+TEST_F(TxCapture, StepLevelsFromMinus150To60DbmAreBuilt) {
+    struct Case {
+        double level;
+        int expected;
+    } cases[] = {{-150.0, 0}, {60.0, 0}, {-150.001, 25}, {60.001, 25}};
+    for (const Case& c : cases) {
+        const double level[] = {c.level};
+        const int one[] = {1};
+        EXPECT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, one, one, 1, HXV_PORT_LEFT, -25.0),
+                  c.expected)
+            << c.level;
+    }
 }
 
 TEST_F(TxCapture, GainErrorsCopyTheOffsetsOfTheLastInitiation) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +174,24 @@ TEST_F(ChannelTest, MiddlewareLinesOnlyFromLevelTwo) {
               "HXV-MW : Ret: -3, Time:     0 ms\n"
               "HXV-MW : rare_vsg_set_amp,     4, -55.500000\n"
               "HXV-MW : Ret: 0, Time:     0 ms\n");
+}
+
+// A middleware command answers only with its status and the handle's error
+// text: status 0 with an error text is a refusal, as for text commands.
+TEST_F(ChannelTest, MiddlewareErrorTextWithStatusZeroIsARefusal) {
+    t.OnMiddleware("rare_vsg_set_amp", 0, "ERROR: not carried out")
+        .OnMiddleware("rare_vsg_init", 0, "warning: slow");
+    EXPECT_EQ(ch.SendMiddlewareStepCommand("rare_vsg_set_amp", 1, -40.0),
+              RuvOr::RUVOR_ERROR_INSTRUMENT);
+    EXPECT_EQ(ch.SendMiddlewareCommand("rare_vsg_init"), 0);
+    // An error text an earlier operation left is not this command's answer.
+    std::snprintf(t.lastErrorText, sizeof t.lastErrorText, "ERROR: earlier");
+    EXPECT_EQ(ch.SendMiddlewareCommand("rare_vsg_get_table"), 0);
+    std::snprintf(t.lastErrorText, sizeof t.lastErrorText, "ERROR: earlier");
+    EXPECT_EQ(ch.SendMiddlewareStepCommand("rare_vsg_set_freq", 1, 2.4e9), 0);
+    // A non-zero status stays the command's own.
+    t.OnMiddleware("rare_vsg_set_amp", 9, "ERROR: refused");
+    EXPECT_EQ(ch.SendMiddlewareStepCommand("rare_vsg_set_amp", 1, -40.0), 9);
 }
 
 TEST_F(ChannelTest, ElapsedMsCountsAcrossSecondsAndRestarts) {

@@ -286,5 +286,16 @@ TEST_F(EtBoxTest, GapTimeoutBelowOneMicrosecondLeavesTheNextCallFree) {
                                     "L1_PD_REG_GET:5=0x01", "L1_PD_REG_SET:5=0x01,0xFFF00000"));
 }
 
+// Exactly 1 us already counts as written; just below it does not.
+TEST_F(EtBoxTest, GapTimeoutOfExactlyOneMicrosecondIsTheOneWritten) {
+    tester.On("L1_PD_REG_GET:5=0x01", "0");
+    EXPECT_EQ(0, hw.GapTimeoutSet(0.99));
+    EXPECT_EQ(0, hw.GapTimeoutSet(1.0));
+    EXPECT_EQ(0, hw.GapTimeoutSet(2.0));
+    EXPECT_THAT(Sent(), ElementsAre("L1_PD_REG_GET:5=0x01", "L1_PD_REG_SET:5=0x01,0x06300000",
+                                    "L1_PD_REG_GET:5=0x01", "L1_PD_REG_SET:5=0x01,0x06400000"));
+    EXPECT_DOUBLE_EQ(hw.gapTimeoutUs, 1.0);
+}
+
 }  // namespace
 }  // namespace et_test

@@ -188,8 +188,10 @@ TEST_F(EtSequenceTest, TransmitSequenceSetsTheAnalyserToTheLowestLevel) {
     EXPECT_EQ(600u, total);
 }
 
-// Step 1 lies 120 dB below the start level: beyond the box's range.
-TEST_F(EtSequenceTest, UnregulatedStepWarnsMergesNothingAndStillDownloads) {
+// Step 1 lies 120 dB below the start level, beyond the box's range: it
+// cannot be regulated; step 2 still gets its attenuator index, and the
+// driver says which is which.
+TEST_F(EtSequenceTest, UnregulatedStepWarnsMergesTheOthersAndStillDownloads) {
     Build(2, 2, {-180.0, -60.0});
     SetupReplies({"5,64,64,64,0,0,0,0", "6,64,64,64,0.7,0,0,0"});
     ::testing::internal::CaptureStdout();
@@ -197,7 +199,7 @@ TEST_F(EtSequenceTest, UnregulatedStepWarnsMergesNothingAndStillDownloads) {
     EXPECT_EQ("WARNING: Tester Output Power too high, output power may not accurate!\n",
               ::testing::internal::GetCapturedStdout());
     EXPECT_EQ(0x40, hw.steps[0].bytes[1]);
-    EXPECT_EQ(0x40, hw.steps[1].bytes[1]);
+    EXPECT_EQ(6, hw.steps[1].bytes[1]);
     EXPECT_EQ(2, tester.Count("SetTx"));  // -50 dBm first, then the start level
     EXPECT_DOUBLE_EQ(-45.0, tester.vsgSettings->vsgPort->rfGainDb);
     EXPECT_EQ(1, tester.Count("PD_MP_DATA_SET:5"));
@@ -208,6 +210,13 @@ TEST_F(EtSequenceTest, UnregulatedStepWarnsMergesNothingAndStillDownloads) {
     EXPECT_EQ(0, rc);
     Offset(3, 2, &rc);
     EXPECT_EQ(-100, rc);
+    int regulated = -1;
+    EXPECT_EQ(0, drv->SeqStepRegulatedGet(1, 1, &regulated));
+    EXPECT_EQ(0, regulated);
+    EXPECT_EQ(0, drv->SeqStepRegulatedGet(1, 2, &regulated));
+    EXPECT_EQ(1, regulated);
+    EXPECT_EQ(-100, drv->SeqStepRegulatedGet(1, 3, &regulated));
+    EXPECT_EQ(-101, drv->SeqStepRegulatedGet(1, 1, nullptr));
 }
 
 // A refused setup, or one answered without its numbers (an empty reply read

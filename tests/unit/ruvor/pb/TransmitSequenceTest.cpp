@@ -100,6 +100,23 @@ TEST_F(PbTransmitTest, SequenceWithCaptureTimeGainOffsetsAndStartLevel) {
                                           "L1_VSA_REG_GET=0x04", "L1_VSA_REG_SET=0x04,0x00000000"));
 }
 
+// The sequencer starts on the rise of the run bit: one a lost stop left set
+// is cleared before it is set again, on either side.
+TEST_F(PbTransmitTest, StartRaisesARunBitAStopNeverCleared) {
+    CreateTx();
+    t.On("L1_VSA_REG_GET=0x04", "1152");  // 0x480: run bit still set
+    t.ClearTranscript();
+    EXPECT_EQ(pb.SeqStart(1), 0);
+    EXPECT_THAT(t.transcript, ElementsAre("L1_VSA_REG_GET=0x04", "L1_VSA_REG_SET=0x04,0x00000400",
+                                          "L1_VSA_REG_SET=0x04,0x00000480"));
+    pb.hw.seqType = RuvOr::PB_SEQ_RX;
+    t.On("L1_VSG_REG_GET=0x04", "1152");
+    t.ClearTranscript();
+    EXPECT_EQ(pb.SeqStart(1), 0);
+    EXPECT_THAT(t.transcript, ElementsAre("L1_VSG_REG_GET=0x04", "L1_VSG_REG_SET=0x04,0x00000400",
+                                          "L1_VSG_REG_SET=0x04,0x00000480"));
+}
+
 TEST_F(PbTransmitTest, LevelCodeRangeIsCheckedBeforeAnyMiddlewareCommand) {
     CreateTx();
     t.ClearTranscript();
