@@ -11,14 +11,15 @@ from ._loader import ENV_VARIABLE, load
 from ._prototypes import functions
 from ._version import __version__
 from .errors import CODES, DIzevIziError, describe
+from .facts import ModelFacts, model_facts, model_of, model_types, rx_sweep_fact
 from .plan import StepRecord, SweepEntry, sensitivity
 from .recording import REPLAY_DIVERGED, Recording, Replay
 from .simulator import PRESETS, SimulatedTester, field_names
 from .station import Detection, Station, SweepResult, TxStep
 
 __all__ = [
-    "CODES", "Detection", "DIzevIziError", "ENV_VARIABLE", "PRESETS", "REPLAY_DIVERGED",
-    "Recording", "Replay", "SimulatedTester", "Station", "StepRecord", "SweepEntry",
-    "SweepResult", "TxStep", "__version__", "describe", "field_names", "functions", "load",
-    "sensitivity",
+    "CODES", "Detection", "DIzevIziError", "ENV_VARIABLE", "ModelFacts", "PRESETS",
+    "REPLAY_DIVERGED", "Recording", "Replay", "SimulatedTester", "Station", "StepRecord",
+    "SweepEntry", "SweepResult", "TxStep", "__version__", "describe", "field_names", "functions",
+    "load", "model_facts", "model_of", "model_types", "rx_sweep_fact", "sensitivity",
 ]
