@@ -557,6 +557,11 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelPortCount(int modelType);
  * -100 for a port the model does not have. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelPortId(int modelType, int dutPort);
 
+/* 1 when an attenuator box sets a gain per DUT port of the model (the
+ * generic sweep and HXEXT_MpsSetVsgCW set them), 0 when its DUT ports get
+ * the VSG level as it is or outside the table. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelHasPortGains(int modelType);
+
 /* The receiver sweep (HXEXT_RX_SWEEP_*) the model's PER sweeps run with;
  * -100 outside the table. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelRxSweep(int modelType);

@@ -55,6 +55,7 @@ CORE = {
     "HXEXT_ModelDescription": (c_char_p, [c_int]),
     "HXEXT_ModelPortCount": (c_int, [c_int]),
     "HXEXT_ModelPortId": (c_int, [c_int, c_int]),
+    "HXEXT_ModelHasPortGains": (c_int, [c_int]),
     "HXEXT_ModelRxSweep": (c_int, [c_int]),
     "HXEXT_ModelMaxLevel": (c_double, [c_int]),
     "HXEXT_ModelLevelSpan": (c_double, [c_int]),

@@ -47,6 +47,11 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelPortId(int modelType, int d
     return row->ports->ports[dutPort - 1].port;
 }
 
+extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelHasPortGains(int modelType) {
+    const dizevizi::ModelRow* row = RowOf(modelType);
+    return row != nullptr && row->does.attenuatorBox ? 1 : 0;
+}
+
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelRxSweep(int modelType) {
     const dizevizi::ModelRow* row = RowOf(modelType);
     return row != nullptr ? row->rxSweep : RUVOR_ERROR_INVALID_ARGUMENT;

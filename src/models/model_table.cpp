@@ -1,6 +1,5 @@
 #include "models/model_table.h"
 
-#include "ruvor/channel/step_data_download.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace dizevizi {
@@ -24,9 +23,6 @@ constexpr PortMap kFourPorts = {
 
 constexpr double kPbNone = -999.99;  // the PB switch has no VSG levels of its own
 
-// The step tables the switches' sequencers take.
-constexpr int kPbSequenceSteps = static_cast<int>(RuvOr::kPbStepTableRecords);
-constexpr int kBoxSequenceSteps = static_cast<int>(RuvOr::kEtStepTableRecords);
 
 }  // namespace
 
@@ -52,7 +48,7 @@ const ModelRow kModels[kModelTypeCount] = {
      {},
      DRIVER_MODEL_PB,
      &kPbPorts,
-     kPbSequenceSteps,
+     kPbSequencerSteps,
      HXEXT_RX_SWEEP_PB,
      {kPbNone, kPbNone, kPbNone, kPbNone, kPbNone, 0.0, 0.0},
      {15.0, 120.0},
@@ -64,7 +60,7 @@ const ModelRow kModels[kModelTypeCount] = {
      {{"HXEX", false, false}, {"HXT", false, false}},
      DRIVER_MODEL_ET,
      &kEtPorts,
-     kBoxSequenceSteps,
+     kBoxSequencerSteps,
      HXEXT_RX_SWEEP_ET,
      {-40.0, -10.0, 4.0, -60.0, -30.0, 12.0, 60.0},
      {},
@@ -76,7 +72,7 @@ const ModelRow kModels[kModelTypeCount] = {
      {{"ZELB", false, true}, {"HXA00311", true, false}},
      DRIVER_MODEL_MIMO,
      &kFourPorts,
-     kBoxSequenceSteps,
+     kBoxSequencerSteps,
      HXEXT_RX_SWEEP_GENERIC,
      {-40.0, -10.0, 0.0, -60.0, -30.0, 17.0, 65.0},
      {},
@@ -91,7 +87,7 @@ const ModelRow kModels[kModelTypeCount] = {
       {"HXEX2667", true, true}},
      DRIVER_MODEL_MIMO,
      &kFourPorts,
-     kBoxSequenceSteps,
+     kBoxSequencerSteps,
      HXEXT_RX_SWEEP_GENERIC,
      {-40.0, 0.0, 10.0, -60.0, -20.0, 19.0, 67.0},
      {},

@@ -101,6 +101,11 @@ struct ModelRow {
     ModelHardware does;
 };
 
+// Steps the sequencers hold: the PB switch's, and the attenuator box
+// hardware's (the step tables the command channel downloads).
+constexpr int kPbSequencerSteps = 128;
+constexpr int kBoxSequencerSteps = 256;
+
 // Rows in model-type order: kModels[t].type == t.
 constexpr int kModelTypeCount = 5;
 extern const ModelRow kModels[kModelTypeCount];

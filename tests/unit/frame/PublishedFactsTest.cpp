@@ -66,20 +66,23 @@ TEST_F(PublishedFacts, ModelFactsAreTheRowsAndTheLimitsTheSweepsEnforce) {
         const char* description;
         std::vector<int> portIds;
         int sweep;
+        int portGains;
     } cases[] = {
-        {HXEXT_MODEL_NONE, "none", "none", {}, HXEXT_RX_SWEEP_GENERIC},
-        {HXEXT_MODEL_PB, "PB", "PB switch", {RUVOR_PORT_1, RUVOR_PORT_2}, HXEXT_RX_SWEEP_PB},
-        {HXEXT_MODEL_ET, "ET", "ET switch", {RUVOR_PORT_1, RUVOR_PORT_2}, HXEXT_RX_SWEEP_ET},
+        {HXEXT_MODEL_NONE, "none", "none", {}, HXEXT_RX_SWEEP_GENERIC, 0},
+        {HXEXT_MODEL_PB, "PB", "PB switch", {RUVOR_PORT_1, RUVOR_PORT_2}, HXEXT_RX_SWEEP_PB, 0},
+        {HXEXT_MODEL_ET, "ET", "ET switch", {RUVOR_PORT_1, RUVOR_PORT_2}, HXEXT_RX_SWEEP_ET, 1},
         {HXEXT_MODEL_ZELB,
          "Zelb",
          "Zelb adapter",
          {RUVOR_PORT_1, RUVOR_PORT_2, RUVOR_PORT_3, RUVOR_PORT_4},
-         HXEXT_RX_SWEEP_GENERIC},
+         HXEXT_RX_SWEEP_GENERIC,
+         1},
         {HXEXT_MODEL_MIMO,
          "MIMO",
          "four-port MIMO hardware",
          {RUVOR_PORT_1, RUVOR_PORT_2, RUVOR_PORT_3, RUVOR_PORT_4},
-         HXEXT_RX_SWEEP_GENERIC},
+         HXEXT_RX_SWEEP_GENERIC,
+         1},
     };
     ASSERT_EQ(HXEXT_ModelTypeCount(), 5);
     // The plan limits as the sweeps check them once detection set them up.
@@ -95,6 +98,7 @@ TEST_F(PublishedFacts, ModelFactsAreTheRowsAndTheLimitsTheSweepsEnforce) {
         EXPECT_EQ(HXEXT_ModelPortId(c.type, HXEXT_ModelPortCount(c.type) + 1),
                   RUVOR_ERROR_INVALID_ARGUMENT);
         EXPECT_EQ(HXEXT_ModelRxSweep(c.type), c.sweep);
+        EXPECT_EQ(HXEXT_ModelHasPortGains(c.type), c.portGains);
         const dizevizi::LevelLimits enforced = dizevizi::LevelLimitsOf(c.type);
         EXPECT_EQ(HXEXT_ModelMaxLevel(c.type), enforced.maxDutLevel);
         EXPECT_EQ(HXEXT_ModelLevelSpan(c.type), enforced.allowedSpread);
@@ -105,6 +109,7 @@ TEST_F(PublishedFacts, ModelFactsAreTheRowsAndTheLimitsTheSweepsEnforce) {
         EXPECT_EQ(HXEXT_ModelPortCount(outside), 0);
         EXPECT_EQ(HXEXT_ModelPortId(outside, 1), RUVOR_ERROR_INVALID_ARGUMENT);
         EXPECT_EQ(HXEXT_ModelRxSweep(outside), RUVOR_ERROR_INVALID_ARGUMENT);
+        EXPECT_EQ(HXEXT_ModelHasPortGains(outside), 0);
         EXPECT_TRUE(std::isnan(HXEXT_ModelMaxLevel(outside)));
         EXPECT_TRUE(std::isnan(HXEXT_ModelLevelSpan(outside)));
     }
