@@ -6,7 +6,8 @@
  * No function lets an exception reach the caller. The library keeps one
  * process-wide state and takes no locks: call it from one thread at a time.
  *
- * Return codes shared by the functions:
+ * Return codes shared by the functions (HXEXT_CodeName and
+ * HXEXT_CodeMeaning give each code's name and meaning from the library):
  *    0  success
  *    1  no output buffer, or it is too small (HXEXT_GetVersion)
  *    2  no tester handle (HXEXT_Init with null, HXEXT_MpsInitialize before Init)
