@@ -6,7 +6,8 @@
  * No function lets an exception reach the caller. The library keeps one
  * process-wide state and takes no locks: call it from one thread at a time.
  *
- * Return codes shared by the functions:
+ * Return codes shared by the functions (HXEXT_CodeName and
+ * HXEXT_CodeMeaning give each code's name and meaning from the library):
  *    0  success
  *    1  no output buffer, or it is too small (HXEXT_GetVersion)
  *    2  no tester handle (HXEXT_Init with null, HXEXT_MpsInitialize before Init)
@@ -519,6 +520,113 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetAtta(int port, double attenuationDb,
 
 /* Switches the adapter's debug output on or off. 0; 4 not initialised. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbPrintDebug(bool enable);
+
+/* ---- Model facts and codes --------------------------------------------- */
+
+/* What the library knows of each model type and of its receiver sweeps, and
+ * the name and meaning of every code, for callers that would otherwise keep
+ * their own copies. None of these needs HXEXT_Init, none touches the
+ * hardware, and each answers the same at every call. Texts are static and
+ * owned by the library (never null, never to be freed: C# reads them with
+ * Marshal.PtrToStringAnsi from an IntPtr result, LabVIEW as a C string
+ * pointer); everything else is a plain int or double. */
+
+/* Receiver sweeps of HXEXT_ModelRxSweep and HXEXT_RxSweepFact: the
+ * procedure a model's PER sweeps run with, and the reader of its results. */
+enum {
+    HXEXT_RX_SWEEP_GENERIC = 0, /* HXEXT_MpsRxPer, HXEXT_MpsGetRxPerResults;
+                                   entries hold DUT port masks */
+    HXEXT_RX_SWEEP_PB = 1,      /* HXEXT_MpsRxPer_PB, HXEXT_MpsGetRxPerResults_PB;
+                                   entries hold port identifiers */
+    HXEXT_RX_SWEEP_ET = 2       /* HXEXT_MpsRxPer_ET, HXEXT_MpsGetRxPerResults_ET;
+                                   entries hold port identifiers */
+};
+
+/* Facts of a receiver sweep (HXEXT_RxSweepFact), all whole numbers. A caller
+ * that splits a long plan into sweeps needs them: a sweep fits when it keeps
+ * the limits and its playback ends within the wait. */
+enum {
+    HXEXT_RX_FACT_MAX_ENTRIES = 0,      /* entries of one sweep (30) */
+    HXEXT_RX_FACT_MAX_ENTRY_STEPS = 1,  /* power steps of one entry (200) */
+    HXEXT_RX_FACT_MAX_STEPS = 2,        /* power steps of all entries (256) */
+    /* Sequence steps the switch holds, lead steps included: 128 on the PB
+     * switch, 256 on the box hardware. */
+    HXEXT_RX_FACT_SEQUENCE_STEPS = 3,
+    /* Packets of the step played before the first step of each entry
+     * (0: none); the free-running PB sweep plays none. */
+    HXEXT_RX_FACT_LEAD_PACKETS = 4,
+    /* 1: the whole sweep is routed to the port of its first entry, so all
+     * entries of one sweep should address one DUT port. */
+    HXEXT_RX_FACT_ONE_PORT = 5,
+    /* 1: HXEXT_DBG_KeepVsaVsgInSequenceMode keeps the switch in sequence
+     * mode from this sweep to the next, which then skips its set-up. */
+    HXEXT_RX_FACT_KEEPS_SEQUENCE_MODE = 6,
+    /* The wait for the end of the playback: WAIT_POLLS polls, each followed
+     * by a sleep of POLL_SLEEP_MS; or, where BUDGET_MS_PER_PACKET is not 0,
+     * a budget of that many ms per packet of every measured step of every
+     * entry, of which each poll counts BUDGET_MS_PER_POLL plus the duration
+     * of the sequence start (ms), polling until the budget is used up. */
+    HXEXT_RX_FACT_WAIT_POLLS = 7,
+    HXEXT_RX_FACT_POLL_SLEEP_MS = 8,
+    HXEXT_RX_FACT_BUDGET_MS_PER_PACKET = 9,
+    HXEXT_RX_FACT_BUDGET_MS_PER_POLL = 10
+};
+
+/* Number of model types: they run from 0 to HXEXT_ModelTypeCount() - 1. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelTypeCount(void);
+
+/* Short name of a model type ("none", "PB", "ET", "Zelb", "MIMO"), the
+ * words a caller can name constants after; "unknown" outside the table. */
+DIZEVIZI_API const char* DIZEVIZI_CALL HXEXT_ModelName(int modelType);
+
+/* What a model type is, for people ("ET switch", "four-port MIMO
+ * hardware", ...); "unknown" outside the table. */
+DIZEVIZI_API const char* DIZEVIZI_CALL HXEXT_ModelDescription(int modelType);
+
+/* DUT ports the model's switch serves (2 on the PB and ET, 4 on the box
+ * hardware, 0 for none and outside the table). */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelPortCount(int modelType);
+
+/* Port identifier (RUVOR_PORT_*) of DUT port dutPort (1 ..
+ * HXEXT_ModelPortCount) of the model: the value the port arguments take.
+ * -100 for a port the model does not have. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelPortId(int modelType, int dutPort);
+
+/* 1 when an attenuator box sets a gain per DUT port of the model (the
+ * generic sweep and HXEXT_MpsSetVsgCW set them), 0 when its DUT ports get
+ * the VSG level as it is or outside the table. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelHasPortGains(int modelType);
+
+/* The receiver sweep (HXEXT_RX_SWEEP_*) the model's PER sweeps run with;
+ * -100 outside the table. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ModelRxSweep(int modelType);
+
+/* Highest level (dBm) a receiver plan may ask for at a DUT port of the
+ * model: above it the sweeps give 19. NaN outside the table. */
+DIZEVIZI_API double DIZEVIZI_CALL HXEXT_ModelMaxLevel(int modelType);
+
+/* Widest span (dB) of a plan's levels plus the spread of the DUT port
+ * offsets the model can play: beyond it the sweeps give 20. NaN outside the
+ * table. */
+DIZEVIZI_API double DIZEVIZI_CALL HXEXT_ModelLevelSpan(int modelType);
+
+/* A fact (HXEXT_RX_FACT_*) of a receiver sweep (HXEXT_RX_SWEEP_*); -100 for
+ * a sweep or fact that does not exist. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_RxSweepFact(int sweep, int fact);
+
+/* Name of a code of the tables above ("HXEXT_ERROR_NOT_INITIALISED",
+ * "RUVOR_ERROR_TIMEOUT", ...; -104 reads "RUVOR_ERROR_CREATE_FAILED"), or
+ * "HXEXT_UNKNOWN_CODE" for a code the library does not return. */
+DIZEVIZI_API const char* DIZEVIZI_CALL HXEXT_CodeName(int code);
+
+/* What a code means, one line; "a code the library does not return" for a
+ * code outside the tables. */
+DIZEVIZI_API const char* DIZEVIZI_CALL HXEXT_CodeMeaning(int code);
+
+/* Copies the codes of the tables, in table order, into codes (at most
+ * maxCount; codes may be null when maxCount is 0) and returns how many
+ * the tables hold. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_CodeList(int* codes, int maxCount);
 
 #ifdef __cplusplus
 }

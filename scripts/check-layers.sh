@@ -1,5 +1,8 @@
 #!/bin/bash
-# Fails when a file of src/ includes a header of a layer above its own.
+# Fails when a file of src/ includes a header of a layer above its own, or
+# when the bench tool or the Python package asks which model it runs on or
+# holds a port identifier as a number: above the library, model facts come
+# from its exports (HXEXT_Model*, HXEXT_RxSweepFact), never from a copy.
 # Layers, bottom up (a file may include its own layer and those below):
 #   0 codes       ruvor/ruvor_errors.h (the public header is below everything)
 #   1 models      models/: the model table
@@ -37,4 +40,17 @@ while IFS= read -r file; do
         fi
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)
+
+cd ..
+# A model type named or compared as a number, or port identifiers as numbers.
+tool_facts='HXEXT_MODEL_[A-Z]|RUVOR_PORT_[0-9A-Z]|[mM]odel[A-Za-z_]*(\(\))? *[!=]= *-?[0-9]|\{ *2, *3, *6, *7 *\}'
+python_facts='model[a-z_]* *([!=]=|(not +)?in) *[\(\[\{]? *-?[0-9]|\( *2, *3, *6, *7 *\)|PORT_IDS'
+if grep -rnE --include='*.cpp' --include='*.h' "$tool_facts" apps; then
+    echo "apps/: a model type or port identifier above; ask the library's model facts"
+    status=1
+fi
+if grep -rnE --include='*.py' "$python_facts" python/dizevizi python/examples; then
+    echo "python/: a model type or port identifier above; ask the library's model facts"
+    status=1
+fi
 exit $status

@@ -11,6 +11,7 @@ from ._loader import ENV_VARIABLE, load
 from ._prototypes import functions
 from ._version import __version__
 from .errors import CODES, DIzevIziError, describe
+from .facts import ModelFacts, model_facts, model_of, model_types, rx_sweep_fact
 from .plan import StepRecord, SweepEntry, sensitivity
 from .recording import REPLAY_DIVERGED, Recording, Replay
 from .simulator import PRESETS, SimulatedTester, field_names
@@ -18,9 +19,8 @@ from .station import MAX_TX_STEPS, Detection, Station, SweepResult, TxStep
 from .sweep_record import CurveVerdict
 
 __all__ = [
-    "CODES", "CurveVerdict", "Detection", "MAX_TX_STEPS", "DIzevIziError", "ENV_VARIABLE", "PRESETS",
-    "REPLAY_DIVERGED",
-    "Recording", "Replay", "SimulatedTester", "Station", "StepRecord", "SweepEntry",
-    "SweepResult", "TxStep", "__version__", "describe", "field_names", "functions", "load",
-    "sensitivity",
+    "CODES", "CurveVerdict", "Detection", "MAX_TX_STEPS", "DIzevIziError", "ENV_VARIABLE",
+    "ModelFacts", "PRESETS", "REPLAY_DIVERGED", "Recording", "Replay", "SimulatedTester", "Station",
+    "StepRecord", "SweepEntry", "SweepResult", "TxStep", "__version__", "describe", "field_names",
+    "functions", "load", "model_facts", "model_of", "model_types", "rx_sweep_fact", "sensitivity",
 ]

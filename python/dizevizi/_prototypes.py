@@ -51,6 +51,19 @@ CORE = {
     "HXEXT_ZelbGetSerialNumber": (c_int, [c_char_p, c_int]),
     "HXEXT_ZelbSetAtta": (c_int, [c_int, c_double, _double_p]),
     "HXEXT_ZelbPrintDebug": (c_int, [c_bool]),
+    "HXEXT_ModelTypeCount": (c_int, []),
+    "HXEXT_ModelName": (c_char_p, [c_int]),
+    "HXEXT_ModelDescription": (c_char_p, [c_int]),
+    "HXEXT_ModelPortCount": (c_int, [c_int]),
+    "HXEXT_ModelPortId": (c_int, [c_int, c_int]),
+    "HXEXT_ModelHasPortGains": (c_int, [c_int]),
+    "HXEXT_ModelRxSweep": (c_int, [c_int]),
+    "HXEXT_ModelMaxLevel": (c_double, [c_int]),
+    "HXEXT_ModelLevelSpan": (c_double, [c_int]),
+    "HXEXT_RxSweepFact": (c_int, [c_int, c_int]),
+    "HXEXT_CodeName": (c_char_p, [c_int]),
+    "HXEXT_CodeMeaning": (c_char_p, [c_int]),
+    "HXEXT_CodeList": (c_int, [_int_p, c_int]),
 }
 
 # DIzevIziSim.h

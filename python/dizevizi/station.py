@@ -6,7 +6,7 @@ import math
 from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
-from . import _loader
+from . import _loader, facts
 from ._version import __version__
 from .errors import DIzevIziError
 from .plan import MAX_ENTRIES, StepRecord, SweepEntry, check_plan, target_levels
@@ -14,12 +14,17 @@ from .sweep_record import CurveVerdict, judge_curve, now, record_text, sweep_rec
 from .recording import Recording, Replay
 from .simulator import SimulatedTester, checked_handle
 
-MODEL_NAMES = {0: "none", 1: "PB switch", 2: "ET switch", 3: "Zelb adapter",
-               4: "four-port MIMO hardware"}
-PORT_IDS = (2, 3, 6, 7)  # switch port identifiers of DUT ports 1..4
 MAX_STEPS = 200  # per entry, the readers' array size
 MAX_TX_STEPS = 128  # steps HXEXT_MpsTxSequenceBuild builds; it cuts the rest
-TESTER_PORTS = {1: 2, 2: 3}  # DUT port 1 faces the tester's left port, 2 the right
+TX_PORTS = (1, 2)  # DUT port 1 faces the tester's left port, 2 the right
+
+# The procedure and reader of each receiver sweep, and whether its entries
+# hold port identifiers (else DUT port masks).
+_SWEEPS = {
+    facts.RX_SWEEP_GENERIC: ("HXEXT_MpsRxPer", "HXEXT_MpsGetRxPerResults", False),
+    facts.RX_SWEEP_PB: ("HXEXT_MpsRxPer_PB", "HXEXT_MpsGetRxPerResults_PB", True),
+    facts.RX_SWEEP_ET: ("HXEXT_MpsRxPer_ET", "HXEXT_MpsGetRxPerResults_ET", True),
+}
 
 
 @dataclass(frozen=True)
@@ -173,14 +178,22 @@ class Station:
         """Identifies the switch hardware and creates its driver."""
         model, serial = ctypes.c_int(-1), ctypes.create_string_buffer(1024)
         self._call("HXEXT_MpsInitialize", ctypes.byref(model), serial, len(serial))
-        self.detection = Detection(model.value, MODEL_NAMES.get(model.value, "unknown"),
+        self.detection = Detection(model.value,
+                                   self._lib.HXEXT_ModelDescription(model.value).decode(),
                                    serial.value.decode("utf-8", "replace"))
         return self.detection
 
     def _model(self):
+        """The facts of the detected model."""
         if self.detection is None:
             raise RuntimeError("detect() the hardware first")
-        return self.detection.model_type
+        return facts.model_of(self.detection.model_type)
+
+    def _port_id(self, model, port):
+        if not 1 <= port <= len(model.port_ids):
+            raise ValueError("the %s has DUT ports 1 to %d, not %r"
+                             % (model.description, len(model.port_ids), port))
+        return model.port_ids[port - 1]
 
     def _generator_on(self):
         # The generic sweep switches the generator port off at its end; a
@@ -199,10 +212,10 @@ class Station:
         segment) curve is judged against its entry's limit, else
         `limit_dbm`."""
         model = self._model()
-        routed = model in (1, 2)  # the PB and ET route a whole sweep to one port
+        routed = model.routed  # the sweep plays all its entries on one port
         start = now()
         clock_start = self.simulator.clock_ms() if self.simulator is not None else None
-        entries = check_plan(plan, 2 if routed else 4)
+        entries = check_plan(plan, len(model.port_ids))
         limit = float(per_limit)
         if not 0.0 < limit < 100.0:
             raise ValueError("per_limit must be above 0 and below 100 %")
@@ -282,17 +295,18 @@ class Station:
         packets = _array(ctypes.c_int, [e.packets for _, e, _ in part])
         self._generator_on()
         self._call("HXEXT_MpsResetRxPerResults")
-        if model == 1:
-            ports = _array(ctypes.c_int, [PORT_IDS[p - 1] for _, _, p in part])
-            self._call("HXEXT_MpsRxPer_PB", segment, start, stop, step, packets, ports, n,
-                       trigger_dbm, False)
-        elif model == 2:
-            ports = _array(ctypes.c_int, [PORT_IDS[p - 1] for _, _, p in part])
-            self._call("HXEXT_MpsRxPer_ET", segment, start, stop, step, packets, ports, n,
-                       trigger_dbm, None, False)
+        procedure, _, identifiers = _SWEEPS[model.rx_sweep]
+        if identifiers:
+            ports = _array(ctypes.c_int, [self._port_id(model, p) for _, _, p in part])
         else:
-            masks = _array(ctypes.c_int, [1 << (p - 1) for _, _, p in part])
-            self._call("HXEXT_MpsRxPer", segment, start, stop, step, packets, masks, n)
+            ports = _array(ctypes.c_int, [1 << (p - 1) for _, _, p in part])
+        if model.rx_sweep == facts.RX_SWEEP_PB:
+            self._call(procedure, segment, start, stop, step, packets, ports, n, trigger_dbm, False)
+        elif model.rx_sweep == facts.RX_SWEEP_ET:
+            self._call(procedure, segment, start, stop, step, packets, ports, n, trigger_dbm, None,
+                       False)
+        else:
+            self._call(procedure, segment, start, stop, step, packets, ports, n)
         records = []
         for t, (index, entry, port) in enumerate(part):
             records += self._read_entry(model, t, index, entry, port)
@@ -303,12 +317,11 @@ class Station:
         sent, received = (ctypes.c_int * MAX_STEPS)(), (ctypes.c_int * MAX_STEPS)()
         power1, power2 = (ctypes.c_double * MAX_STEPS)(), (ctypes.c_double * MAX_STEPS)()
         per, count = (ctypes.c_double * MAX_STEPS)(), ctypes.c_int()
-        if model in (1, 2):
-            reader = "HXEXT_MpsGetRxPerResults_PB" if model == 1 else "HXEXT_MpsGetRxPerResults_ET"
-            self._call(reader, t, levels, sent, received, power1, power2, per, ctypes.byref(count))
+        reader = _SWEEPS[model.rx_sweep][1]
+        if model.rx_sweep == facts.RX_SWEEP_GENERIC:
+            self._call(reader, t, levels, sent, received, per, ctypes.byref(count))
         else:
-            self._call("HXEXT_MpsGetRxPerResults", t, levels, sent, received, per,
-                       ctypes.byref(count))
+            self._call(reader, t, levels, sent, received, power1, power2, per, ctypes.byref(count))
         n = count.value
         targets = target_levels(entry, n)
         # The counters are unsigned on the instrument.
@@ -320,7 +333,7 @@ class Station:
         """A TX capture sequence of one step per expected level on DUT port 1
         or 2: the switch's gain offset of each step and, on a simulated
         station, the power the capture holds for it."""
-        self._model()
+        model = self._model()
         levels = [float(v) for v in levels_dbm]
         if not levels or not all(math.isfinite(v) for v in levels):
             raise ValueError("levels_dbm is a non-empty list of finite levels")
@@ -328,7 +341,7 @@ class Station:
             # The library would build the first 128 and report no offset for the rest.
             raise ValueError("a TX capture takes at most %d levels, not %d"
                              % (MAX_TX_STEPS, len(levels)))
-        if port not in TESTER_PORTS:
+        if port not in TX_PORTS:
             raise ValueError("the TX capture takes DUT port 1 or 2, not %r" % (port,))
         for value, what in ((capture_us, "capture_us"), (captures, "captures")):
             if isinstance(value, bool) or not isinstance(value, int) or value < 1:
@@ -340,7 +353,7 @@ class Station:
         self._call("HXEXT_MpsTxSequenceBuild", _array(ctypes.c_double, levels),
                    _array(ctypes.c_int, [capture_us] * n), _array(ctypes.c_int, [0] * n),
                    _array(ctypes.c_int, [0] * n), _array(ctypes.c_int, [captures] * n), n,
-                   TESTER_PORTS[port], float(trigger_dbm))
+                   self._port_id(model, port), float(trigger_dbm))
         self._call("HXEXT_MpsInitiateCapture")
         self._call("HXEXT_MpsFinishCapture")
         offsets = (ctypes.c_double * n)()
@@ -375,11 +388,11 @@ class Station:
         """ET switch: sets the gain (dB) of DUT port 1 or 2 at freq_mhz;
         returns what HXEXT_MpsSetAttn hands back: the gain error minus the
         gain read back (0.0 on other models)."""
-        self._model()
-        if port not in TESTER_PORTS:
+        model = self._model()
+        if port not in TX_PORTS:
             raise ValueError("the attenuation takes DUT port 1 or 2, not %r" % (port,))
         freq, gain = float(freq_mhz), ctypes.c_double(float(gain_db))
         if not (math.isfinite(freq) and math.isfinite(gain.value)):
             raise ValueError("freq_mhz and gain_db must be finite numbers")
-        self._call("HXEXT_MpsSetAttn", freq, PORT_IDS[port - 1], ctypes.byref(gain))
+        self._call("HXEXT_MpsSetAttn", freq, self._port_id(model, port), ctypes.byref(gain))
         return gain.value

@@ -28,22 +28,38 @@ def test_every_exported_function_is_declared(library_dir):
         assert function.argtypes is not None, name
 
 
-def source_codes(path, pattern):
-    text = (SOURCE_DIR / path).read_text()
-    return {int(code): name for name, code in re.findall(pattern, text)}
+def header_codes(header, pattern):
+    """{code: first name} of the codes a header names."""
+    codes = {}
+    for name, code in re.findall(pattern, (SOURCE_DIR / "include" / header).read_text()):
+        codes.setdefault(int(code), name)
+    return codes
 
 
-def test_every_code_has_the_library_name():
+def test_every_code_has_the_library_name(library_dir):
+    dizevizi.load(library_dir)
     enum = r"\b((?:HXEXT|RUVOR)_(?:ERROR_\w+|NOT_SUPPORTED))\s*=\s*(-?\d+)"
-    codes = source_codes("src/frame/return_codes.h", enum)
-    codes.update(source_codes("src/ruvor/ruvor_errors.h", enum))
-    codes.update(source_codes("include/DIzevIziSim.h", r"#define (DZSIM_ERR_\w+) (\d+)"))
+    codes = header_codes("DIzevIzi.h", enum)
+    codes.update(header_codes("DIzevIziSim.h", r"#define (DZSIM_\w+) \(?(-?\d+)\)?"))
     codes.pop(0, None)
-    for code, name in codes.items():
-        assert code in dizevizi.CODES, (code, name)
-    names = {code: dizevizi.CODES[code][0] for code in codes}
+    assert len(codes) > 50
+    missing = {code: name for code, name in codes.items() if code not in dizevizi.CODES}
+    assert not missing
     # -104 has two names in the switch layer; the table gives the first.
-    assert all(names[c] == n for c, n in codes.items() if c != -104)
+    assert {code: dizevizi.CODES[code][0] for code in codes} == codes
+    assert all(dizevizi.CODES[code][1] for code in codes)
+    assert set(dizevizi.CODES) == set(codes)
+
+
+def test_model_names_and_port_ids_come_from_the_library(library_dir):
+    dizevizi.load(library_dir)
+    types = dizevizi.model_types()
+    assert [(t.name, int(t)) for t in types] == [
+        ("NONE", 0), ("PB", 1), ("ET", 2), ("ZELB", 3), ("MIMO", 4)]
+    facts = dizevizi.model_facts()
+    assert facts[types.ET].port_ids == (2, 3) and facts[types.MIMO].port_ids == (2, 3, 6, 7)
+    assert facts[types.PB].routed and not facts[types.ZELB].routed
+    assert facts[types.ET].description == "ET switch"
 
 
 def test_version_follows_the_library(library_dir):

@@ -23,9 +23,9 @@ void ModelLimitsSetUp() {
 
 LevelLimits LevelLimitsOf(int modelType) {
     const ModelRow& row = ModelRowOf(modelType);
-    if (!row.does.attenuatorBox) return row.plan;
-    const ModelLimits& m = ModelLimitsOf(modelType);
-    return {m.vsgLevelHigh - m.attenuationMin, m.attenuationMax - m.attenuationMin + 1.0};
+    // Before the first set-up a box model's VSG limits read all zero.
+    if (row.does.attenuatorBox && !State().modelLimitsSetUp) return BoxLevelLimits(kNotSetUp);
+    return PlanLimitsOf(row);
 }
 
 double VsgLevelForTarget(double targetDbm) {

@@ -97,7 +97,7 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
         IdentifyBySerialNumber(s, serialBuffer, serialBufferSize);
     }
 
-    RuvOr::RuvOr_Create(&s.mpsHandle, CurrentModel().driver);
+    RuvOr::RuvOr_CreateForModel(&s.mpsHandle, CurrentModel());
     if (s.mpsHandle == 0) return HXEXT_ERROR_HW_NOT_IDENTIFIED;
     // No command logging while connecting; a refusal changes only the log.
     RuvOr::RuvOr_LogLevelSet(s.mpsHandle, 0);

@@ -23,6 +23,7 @@ constexpr PortMap kFourPorts = {
 
 constexpr double kPbNone = -999.99;  // the PB switch has no VSG levels of its own
 
+
 }  // namespace
 
 // Detection applies the rows' serial rules in this order; a later match
@@ -30,42 +31,55 @@ constexpr double kPbNone = -999.99;  // the PB switch has no VSG levels of its o
 const ModelRow kModels[kModelTypeCount] = {
     {HXEXT_MODEL_NONE,
      "none",
+     "none",
      nullptr,
      {},
      DRIVER_MODEL_NONE,
      &kNoPorts,
+     0,
+     HXEXT_RX_SWEEP_GENERIC,
      {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
      {0.0, 110.0},
      {false, false, false, false, false, false}},
     {HXEXT_MODEL_PB,
      "PB",
+     "PB switch",
      "HXP",
      {},
      DRIVER_MODEL_PB,
      &kPbPorts,
+     kPbSequencerSteps,
+     HXEXT_RX_SWEEP_PB,
      {kPbNone, kPbNone, kPbNone, kPbNone, kPbNone, 0.0, 0.0},
      {15.0, 120.0},
      {false, false, false, false, true, false}},
     {HXEXT_MODEL_ET,
      "ET",
+     "ET switch",
      nullptr,
      {{"HXEX", false, false}, {"HXT", false, false}},
      DRIVER_MODEL_ET,
      &kEtPorts,
+     kBoxSequencerSteps,
+     HXEXT_RX_SWEEP_ET,
      {-40.0, -10.0, 4.0, -60.0, -30.0, 12.0, 60.0},
      {},
      {true, true, true, true, false, false}},
     {HXEXT_MODEL_ZELB,
      "Zelb",
+     "Zelb adapter",
      nullptr,
      {{"ZELB", false, true}, {"HXA00311", true, false}},
      DRIVER_MODEL_MIMO,
      &kFourPorts,
+     kBoxSequencerSteps,
+     HXEXT_RX_SWEEP_GENERIC,
      {-40.0, -10.0, 0.0, -60.0, -30.0, 17.0, 65.0},
      {},
      {true, false, false, false, false, true}},
     {HXEXT_MODEL_MIMO,
      "MIMO",
+     "four-port MIMO hardware",
      nullptr,
      {{"HXMM", false, true},
       {"HXEX0412", true, true},
@@ -73,6 +87,8 @@ const ModelRow kModels[kModelTypeCount] = {
       {"HXEX2667", true, true}},
      DRIVER_MODEL_MIMO,
      &kFourPorts,
+     kBoxSequencerSteps,
+     HXEXT_RX_SWEEP_GENERIC,
      {-40.0, 0.0, 10.0, -60.0, -20.0, 19.0, 67.0},
      {},
      {true, false, false, false, false, false}},
@@ -87,6 +103,14 @@ int ChannelOf(const PortMap& map, int port) {
 const ModelRow& ModelRowOf(int modelType) {
     if (modelType < 0 || modelType >= kModelTypeCount) return kModels[HXEXT_MODEL_NONE];
     return kModels[modelType];
+}
+
+LevelLimits BoxLevelLimits(const ModelLimits& vsg) {
+    return {vsg.vsgLevelHigh - vsg.attenuationMin, vsg.attenuationMax - vsg.attenuationMin + 1.0};
+}
+
+LevelLimits PlanLimitsOf(const ModelRow& row) {
+    return row.does.attenuatorBox ? BoxLevelLimits(row.vsg) : row.plan;
 }
 
 const PortMap& PortMapOfDriver(unsigned driver) {

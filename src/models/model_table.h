@@ -86,16 +86,25 @@ struct ModelHardware {
 struct ModelRow {
     int type;  // HXEXT_MODEL_*
     const char* name;
+    const char* description;  // for people: "ET switch", ...
     // Detection: shown by this text in the tester's version text (null: not
     // shown there), else by its serial rules.
     const char* versionMarker;
     SerialRule serials[kMaxSerialRules];
     unsigned driver;  // DRIVER_MODEL_*
     const PortMap* ports;
+    // Sequence steps the driver's sequencer holds (0: no sequencer).
+    int sequenceSteps;
+    int rxSweep;  // HXEXT_RX_SWEEP_*: the receiver sweep its plans run with
     ModelLimits vsg;
     LevelLimits plan;  // used when the model has no attenuator box
     ModelHardware does;
 };
+
+// Steps the sequencers hold: the PB switch's, and the attenuator box
+// hardware's (the step tables the command channel downloads).
+constexpr int kPbSequencerSteps = 128;
+constexpr int kBoxSequencerSteps = 256;
 
 // Rows in model-type order: kModels[t].type == t.
 constexpr int kModelTypeCount = 5;
@@ -104,8 +113,15 @@ extern const ModelRow kModels[kModelTypeCount];
 // The row of a model type; the "none" row for a type outside the table.
 const ModelRow& ModelRowOf(int modelType);
 
-// The port map of a driver class (the first row it runs); an empty map for
-// a class no row names.
+// What a receiver plan may ask of a row's model: with an attenuator box the
+// highest VSG level less the smallest attenuation, and the attenuation
+// range plus 1 dB (BoxLevelLimits of its VSG limits); else the row's fixed
+// limits.
+LevelLimits BoxLevelLimits(const ModelLimits& vsg);
+LevelLimits PlanLimitsOf(const ModelRow& row);
+
+// The port map of the first row that runs a driver class, for a driver made
+// without a row; an empty map for a class no row names.
 const PortMap& PortMapOfDriver(unsigned driver);
 
 }  // namespace dizevizi

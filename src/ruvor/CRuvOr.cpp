@@ -54,8 +54,8 @@ CRuvOr::CRuvOr()
     SerialSet("NONE");
 }
 
-CRuvOr::CRuvOr(unsigned driverClass, const char* vsgPortText) : CRuvOr() {
-    ports_ = &dizevizi::PortMapOfDriver(driverClass);
+CRuvOr::CRuvOr(const dizevizi::PortMap& ports, const char* vsgPortText) : CRuvOr() {
+    ports_ = &ports;
     if (ports_->refusal != nullptr) portText_ = ports_->refusal;
     vsgPortText_ = vsgPortText;
 }

@@ -159,11 +159,11 @@ public:
     virtual int SeqStepRegulatedGet(unsigned seq, unsigned step, int* regulated);
 
 protected:
-    // A driver with hardware names its driver class (whose port map, from the
-    // model table, says which ports it has and how a refused one reads) and
-    // the message of a VSG port neither LEFT nor RIGHT, and attaches its
-    // command channel (which holds the tester handle) once it is built.
-    CRuvOr(unsigned driverClass, const char* vsgPortText);
+    // A driver with hardware is given the port map of its model's row (which
+    // ports it has and how a refused one reads) and the message of a VSG
+    // port neither LEFT nor RIGHT, and attaches its command channel (which
+    // holds the tester handle) once it is built.
+    CRuvOr(const dizevizi::PortMap& ports, const char* vsgPortText);
     void ChannelAttach(CommandChannel& channel) { channel_ = &channel; }
 
     // Stores -102 "RUVOR_ERROR_NOT_CONNECTED" when not connected, else clears

@@ -12,31 +12,40 @@ namespace RuvOr {
 
 namespace {
 
-// New driver object of a valid model; null when memory runs out.
-CRuvOr* NewDriver(unsigned model) {
+// New driver object of a valid model with the given port map; null when
+// memory runs out.
+CRuvOr* NewDriver(unsigned model, const dizevizi::PortMap& ports) {
     switch (model) {
         case dizevizi::DRIVER_MODEL_PB:
-            return new (std::nothrow) CRuvOr_PB;
+            return new (std::nothrow) CRuvOr_PB(ports);
         case dizevizi::DRIVER_MODEL_ET:
-            return new (std::nothrow) CRuvOr_ET;
+            return new (std::nothrow) CRuvOr_ET(ports);
         default:
-            return new (std::nothrow) CRuvOr_MIMO;
+            return new (std::nothrow) CRuvOr_MIMO(ports);
     }
 }
 
-}  // namespace
-
-int RuvOr_Create(int* handle, unsigned model) {
+int Create(int* handle, unsigned model, const dizevizi::PortMap& ports) {
     // A null handle variable would leave the caller no way to reach the driver.
     if (handle == nullptr) return RUVOR_ERROR_NULL_POINTER;
     *handle = 0;
     if (model == dizevizi::DRIVER_MODEL_NONE || model >= dizevizi::DRIVER_MODEL_LIMIT) return RUVOR_ERROR_INVALID_ARGUMENT;
     // One driver object at a time: the one held before goes first.
     RuvOr_Destroy(1);
-    activeDriver = NewDriver(model);
+    activeDriver = NewDriver(model, ports);
     if (activeDriver == nullptr) return RUVOR_ERROR_CREATE_FAILED;
     *handle = 1;
     return RUVOR_SUCCESS;
+}
+
+}  // namespace
+
+int RuvOr_Create(int* handle, unsigned model) {
+    return Create(handle, model, dizevizi::PortMapOfDriver(model));
+}
+
+int RuvOr_CreateForModel(int* handle, const dizevizi::ModelRow& row) {
+    return Create(handle, row.driver, *row.ports);
 }
 
 void RuvOr_ResetForTests() {

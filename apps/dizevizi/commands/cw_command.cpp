@@ -13,16 +13,28 @@ namespace {
 // The code of a port gain the switch refused.
 constexpr int kGainRefused = HXEXT_ERROR_PORT_ATTENUATION;
 
-// Why the two-port switches always answer the CW setting with a refused
-// gain: the library sets the gains of four DUT ports.
-const char* RefusalOnTwoPortSwitch(int modelType) {
-    if (modelType == HXEXT_MODEL_PB)
-        return "the PB switch has no port gains and refuses each of them; its DUT ports get "
-               "the VSG level without a correction";
-    if (modelType == HXEXT_MODEL_ET)
-        return "the ET switch has DUT ports 1 and 2 only; their gains are set, those of ports 3 "
-               "and 4 are refused";
-    return nullptr;
+// Why a switch without port gains, or with fewer than four DUT ports,
+// always answers the CW setting with a refused gain: the library sets the
+// gains of four DUT ports. Empty where neither holds.
+std::string RefusalOfPortGains(int modelType) {
+    const char* model = HXEXT_ModelDescription(modelType);
+    if (!HXEXT_ModelHasPortGains(modelType))
+        return TextFormat(
+            "the %s has no port gains and refuses each of them; its DUT ports get the VSG level "
+            "without a correction",
+            model);
+    const int ports = HXEXT_ModelPortCount(modelType);
+    if (ports == 2)
+        return TextFormat(
+            "the %s has DUT ports 1 and 2 only; their gains are set, those of ports 3 and 4 are "
+            "refused",
+            model);
+    if (ports < 4)
+        return TextFormat(
+            "the %s has DUT ports 1 to %d only; their gains are set, those of the others are "
+            "refused",
+            model, ports);
+    return std::string();
 }
 
 // The level the reader reports at one DUT port, judged against the band.
@@ -92,17 +104,16 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
             if (!m.limits.Empty())
                 judged = TextFormat(", limit %.1f to %.1f dBm: %s", *m.limits.low, *m.limits.high,
                                     OutcomeText(m.outcome));
-            out << TextFormat(
-                "port %d: %.2f dBm%s%s\n", p + 1, levels[0][p],
-                station.modelType() == HXEXT_MODEL_PB ? " (VSG level, no port gain)" : "",
-                judged.c_str());
+            out << TextFormat("port %d: %.2f dBm%s%s\n", p + 1, levels[0][p],
+                              HXEXT_ModelHasPortGains(station.modelType()) ? "" : " (VSG level, no port gain)",
+                              judged.c_str());
         }
     bool failed = true;
     if (rc != 0) {
         ReportFailure(err, "HXEXT_MpsSetVsgCW", rc);
-        const char* why =
-            rc == kGainRefused ? RefusalOnTwoPortSwitch(station.modelType()) : nullptr;
-        if (why != nullptr) err << "dizevizi: " << why << "\n";
+        const std::string why =
+            rc == kGainRefused ? RefusalOfPortGains(station.modelType()) : std::string();
+        if (!why.empty()) err << "dizevizi: " << why << "\n";
         err << "dizevizi: output left off\n";
     } else if (read != 0) {
         ReportFailure(err, "HXEXT_MpsGetRxPerResults", read);

@@ -10,22 +10,16 @@ namespace bench_tool {
 
 namespace {
 
-// Polls of the generic and ET wait, and the sleep after each.
-constexpr double kPollCount = 600.0;
-constexpr double kPollSleepMs = 50.0;
-// The PB wait: a budget per packet, counted 50 ms plus the start phase's
-// duration per poll, while each poll really sleeps 10 ms.
-constexpr double kPbBudgetPerPacketMs = 30.0;
-constexpr double kPbCountedPerPollMs = 50.0;
-constexpr double kPbSleepMs = 10.0;
-// Exchanges the start of a sequence takes (its timed duration).
+// Exchanges the start of a sequence takes on the simulated station: its
+// timed duration, which each poll of a packet-budget wait counts too.
 constexpr double kStartExchanges = 4.0;
-// Steps the sequencer holds, lead steps included: the PB switch has room
-// for 128, the others for as many as the results store.
-constexpr size_t kPbSequenceSteps = 128;
 
-size_t SequenceSteps(SweepKind kind) {
-    return kind == SweepKind::PB ? kPbSequenceSteps : static_cast<size_t>(kMaxSweepSteps);
+size_t Limit(SweepKind kind, int fact) {
+    return static_cast<size_t>(std::max(0, SweepFact(kind, fact)));
+}
+
+double LeadPackets(SweepKind kind) {
+    return std::max(0, SweepFact(kind, HXEXT_RX_FACT_LEAD_PACKETS));
 }
 
 double PacketUs(const SweepTiming& t, int segment) {
@@ -60,11 +54,11 @@ size_t StepsOf(const std::vector<PlanChunk>& chunks, SweepKind kind) {
 }
 
 bool Fits(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
-    if (chunks.size() > static_cast<size_t>(kMaxSweepEntries)) return false;
+    if (chunks.size() > Limit(t.kind, HXEXT_RX_FACT_MAX_ENTRIES)) return false;
     size_t levels = 0;
     for (const PlanChunk& c : chunks) levels += c.levels.size();
-    if (levels > static_cast<size_t>(kMaxSweepSteps)) return false;
-    if (StepsOf(chunks, t.kind) > SequenceSteps(t.kind)) return false;
+    if (levels > Limit(t.kind, HXEXT_RX_FACT_MAX_STEPS)) return false;
+    if (StepsOf(chunks, t.kind) > Limit(t.kind, HXEXT_RX_FACT_SEQUENCE_STEPS)) return false;
     return PlaybackMs(chunks, t) <= t.fill * WaitMs(chunks, t);
 }
 
@@ -75,7 +69,7 @@ std::string StepTooLong(const SweepEntry& e, const SweepTiming& t) {
     const std::vector<double> level{e.start};
     const PlanChunk step = MakeChunk(0, e, level, 0, 1);
     std::string help = "use fewer packets per step";
-    if (t.kind == SweepKind::PB) {
+    if (SweepFact(t.kind, HXEXT_RX_FACT_BUDGET_MS_PER_PACKET) > 0) {
         SweepEntry more = e;
         more.packets = e.packets > INT_MAX / 10 ? INT_MAX : e.packets * 10;
         help = Fits({MakeChunk(0, more, level, 0, 1)}, t)
@@ -93,36 +87,55 @@ std::string StepTooLong(const SweepEntry& e, const SweepTiming& t) {
 
 }  // namespace
 
+SweepKind SweepKindOf(int rxSweep) {
+    switch (rxSweep) {
+        case HXEXT_RX_SWEEP_PB:
+            return SweepKind::PB;
+        case HXEXT_RX_SWEEP_ET:
+            return SweepKind::ET;
+        default:
+            return SweepKind::Generic;
+    }
+}
+
+int SweepFact(SweepKind kind, int fact) {
+    return HXEXT_RxSweepFact(static_cast<int>(kind), fact);
+}
+
 bool HasLeadStep(SweepKind kind) {
-    return kind != SweepKind::Generic;
+    return LeadPackets(kind) > 0;
 }
 
 bool OnePortPerSweep(SweepKind kind) {
-    return kind != SweepKind::Generic;
+    return SweepFact(kind, HXEXT_RX_FACT_ONE_PORT) == 1;
 }
 
 bool KeepsSequenceMode(SweepKind kind) {
-    return kind == SweepKind::PB;
+    return SweepFact(kind, HXEXT_RX_FACT_KEEPS_SEQUENCE_MODE) == 1;
 }
 
 double PlaybackMs(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
     double us = 0.0;
     for (const PlanChunk& c : chunks) {
-        double packets = static_cast<double>(c.levels.size()) * c.sub.packets;
-        if (HasLeadStep(t.kind)) packets += 1.0;
-        us += packets * PacketUs(t, c.sub.segment);
+        const double packets = static_cast<double>(c.levels.size()) * c.sub.packets;
+        us += (packets + LeadPackets(t.kind)) * PacketUs(t, c.sub.segment);
     }
     return us / 1000.0;
 }
 
 double WaitMs(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
-    if (t.kind != SweepKind::PB) return kPollCount * kPollSleepMs;
+    const double sleepMs = SweepFact(t.kind, HXEXT_RX_FACT_POLL_SLEEP_MS);
+    const double perPacketMs = SweepFact(t.kind, HXEXT_RX_FACT_BUDGET_MS_PER_PACKET);
+    if (perPacketMs <= 0.0) return SweepFact(t.kind, HXEXT_RX_FACT_WAIT_POLLS) * sleepMs;
+    // The budget covers every measured step's packets (not the lead steps);
+    // each poll counts its share plus the duration of the sequence start.
     double packets = 0.0;
-    for (const PlanChunk& c : chunks) packets += c.sub.packets;
-    double counted = kPbCountedPerPollMs + kStartExchanges * t.latencyMs;
-    double polls = std::ceil(kPbBudgetPerPacketMs * packets / counted);
+    for (const PlanChunk& c : chunks) packets += static_cast<double>(c.levels.size()) * c.sub.packets;
+    const double counted =
+        SweepFact(t.kind, HXEXT_RX_FACT_BUDGET_MS_PER_POLL) + kStartExchanges * t.latencyMs;
+    const double polls = std::ceil(perPacketMs * packets / counted);
     // The last poll must already see the end of the playback.
-    return std::max(0.0, polls - 1.0) * kPbSleepMs;
+    return std::max(0.0, polls - 1.0) * sleepMs;
 }
 
 std::string SplitPlan(const std::vector<SweepEntry>& entries, const SweepTiming& t,
@@ -149,7 +162,7 @@ std::string SplitPlan(const std::vector<SweepEntry>& entries, const SweepTiming&
             close();
         size_t pos = 0;
         while (pos < levels.size()) {
-            size_t most = std::min(levels.size() - pos, static_cast<size_t>(kMaxEntrySteps));
+            size_t most = std::min(levels.size() - pos, Limit(t.kind, HXEXT_RX_FACT_MAX_ENTRY_STEPS));
             size_t count = most;
             for (; count > 0; --count) {
                 current.push_back(MakeChunk(i, entries[i], levels, pos, count));

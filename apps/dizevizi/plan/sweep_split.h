@@ -1,26 +1,32 @@
 // Splitting a long plan into sweeps that each finish within the wait of the
 // procedure that runs them. The playback time of a sweep is the sum over its
 // steps of packets times the airtime (plus gap) of one packet of the step's
-// waveform segment.
+// waveform segment. The limits, lead steps and waits of each procedure are
+// the library's published sweep facts.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "DIzevIzi.h"
 #include "plan/sweep_entry.h"
 
 namespace bench_tool {
 
-// Which receiver procedure runs the sweeps; each has its own wait.
+// Which receiver procedure runs the sweeps (the library's HXEXT_RX_SWEEP_*);
+// each has its own limits and wait.
 enum class SweepKind {
-    Generic,  // MIMO and Zelb hardware: 600 polls of 50 ms
-    PB,       // 30 ms per packet of each entry, counted 50 ms per poll of 10 ms
-    ET,       // as the generic sweep
+    Generic = HXEXT_RX_SWEEP_GENERIC,
+    PB = HXEXT_RX_SWEEP_PB,
+    ET = HXEXT_RX_SWEEP_ET,
 };
-// The PB and ET sweeps add a one-packet lead step before each entry, and
-// route the whole sweep to the first entry's port (the ET also sets the
-// trigger level of the last entry's port only): one sweep serves one port.
+
+// The kind of a sweep the library names (HXEXT_ModelRxSweep).
+SweepKind SweepKindOf(int rxSweep);
+
+// A fact (HXEXT_RX_FACT_*) the library publishes for the kind's sweep.
+int SweepFact(SweepKind kind, int fact);
 
 struct SweepTiming {
     SweepKind kind = SweepKind::ET;
@@ -48,23 +54,25 @@ struct SweepPart {
     double waitMs = 0.0;      // time the procedure waits for it
 };
 
-// Whether the procedure adds a one-packet lead step before each entry.
+// Whether the procedure adds a lead step before each entry.
 bool HasLeadStep(SweepKind kind);
 
 double PlaybackMs(const std::vector<PlanChunk>& chunks, const SweepTiming& timing);
 double WaitMs(const std::vector<PlanChunk>& chunks, const SweepTiming& timing);
 
-// Whether all entries of one sweep must address the same DUT port.
+// Whether all entries of one sweep must address the same DUT port (the
+// procedure routes the whole sweep to the first entry's port).
 bool OnePortPerSweep(SweepKind kind);
 
 // Whether the procedure can leave the switch in sequence mode for the next
 // sweep (the PB sweep's keep switch), sparing the next one the set-up.
 bool KeepsSequenceMode(SweepKind kind);
 
-// Splits the entries into sweeps in plan order: each sweep has at most 30
-// entries and 256 steps (128 with the lead steps on the PB, whose sequencer
-// holds no more), no entry more than 200 steps, its playback fits in
-// its wait, and on the ET all its entries address one port. Entries are cut into chunks of
+// Splits the entries into sweeps in plan order: each sweep keeps the
+// procedure's limits of entries, steps per entry and steps in all, its
+// sequence steps with the lead steps fit the switch's sequencer, its
+// playback fits in its wait, and where the procedure routes a sweep to one
+// port all its entries address that port. Entries are cut into chunks of
 // consecutive levels where needed. Returns an empty text, or why the plan cannot be run (a segment
 // without airtime, a single step longer than the wait).
 std::string SplitPlan(const std::vector<SweepEntry>& entries, const SweepTiming& timing,

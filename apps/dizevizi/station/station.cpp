@@ -25,18 +25,7 @@ const std::vector<std::string>& StationModelNames() {
 }
 
 const char* ModelTypeName(int modelType) {
-    switch (modelType) {
-        case HXEXT_MODEL_PB:
-            return "PB switch";
-        case HXEXT_MODEL_ET:
-            return "ET switch";
-        case HXEXT_MODEL_ZELB:
-            return "Zelb adapter";
-        case HXEXT_MODEL_MIMO:
-            return "four-port MIMO hardware";
-        default:
-            return "none";
-    }
+    return HXEXT_ModelDescription(modelType);
 }
 
 Station::Station() = default;
@@ -141,13 +130,15 @@ const sim::Bench& Station::bench() const {
 }
 
 int Station::portCount() const {
-    return modelType_ == HXEXT_MODEL_PB || modelType_ == HXEXT_MODEL_ET ? 2 : 4;
+    return HXEXT_ModelPortCount(modelType_);
+}
+
+int Station::portId(int dutPort) const {
+    return HXEXT_ModelPortId(modelType_, dutPort);
 }
 
 SweepKind Station::sweepKind() const {
-    if (modelType_ == HXEXT_MODEL_PB) return SweepKind::PB;
-    if (modelType_ == HXEXT_MODEL_ET) return SweepKind::ET;
-    return SweepKind::Generic;
+    return SweepKindOf(HXEXT_ModelRxSweep(modelType_));
 }
 
 std::vector<double> Station::PacketUs() const {

@@ -58,7 +58,8 @@ const std::vector<std::string>& StationModelNames();
 // The station said why on err when it ended.
 bool StationConversationFailed();
 
-// "ET switch", "PB switch", ... for a model type of the library.
+// "ET switch", "PB switch", ... for a model type of the library (its
+// description in the model facts).
 const char* ModelTypeName(int modelType);
 
 class Station {
@@ -86,8 +87,11 @@ public:
     const sim::Bench& bench() const;
     int modelType() const { return modelType_; }
     const std::string& serial() const { return serial_; }
-    // DUT ports the detected hardware serves: 2 (PB, ET) or 4.
+    // DUT ports the detected hardware serves, and the port identifier of
+    // each (1 .. portCount), as the library's model facts say.
     int portCount() const;
+    int portId(int dutPort) const;
+    // The receiver sweep the library runs the detected model's plans with.
     SweepKind sweepKind() const;
     // Airtime plus gap of one packet per waveform segment, us.
     std::vector<double> PacketUs() const;

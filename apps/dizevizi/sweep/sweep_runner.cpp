@@ -15,12 +15,10 @@ namespace bench_tool {
 
 namespace {
 
-// Switch port identifiers of DUT ports 1..4.
-constexpr int kPortId[4] = {2, 3, 6, 7};
 // The code of an ET plan above the model's maximum level, which still runs.
-constexpr int kLevelTooHigh = 19;
+constexpr int kLevelTooHigh = HXEXT_ERROR_LEVEL_TOO_HIGH;
 // The code of a plan whose levels and port offsets span too wide a range.
-constexpr int kRangeTooWide = 20;
+constexpr int kRangeTooWide = HXEXT_ERROR_RANGE_TOO_WIDE;
 // Our own: the reader reports another number of steps than the entry planned.
 constexpr int kStepCountMismatch = 1000;
 
@@ -29,7 +27,9 @@ struct ProcedureArgs {
     std::vector<double> start, stop, step;
 };
 
-ProcedureArgs ArgsFor(const SweepPart& part, SweepKind kind) {
+// The generic sweep takes a mask of DUT ports per entry, the others the
+// port identifier of the entry's DUT port.
+ProcedureArgs ArgsFor(const SweepPart& part, SweepKind kind, const Station& station) {
     ProcedureArgs a;
     for (const PlanChunk& c : part.chunks) {
         a.segment.push_back(c.sub.segment);
@@ -37,8 +37,8 @@ ProcedureArgs ArgsFor(const SweepPart& part, SweepKind kind) {
         a.stop.push_back(c.sub.stop);
         a.step.push_back(c.sub.step);
         a.packets.push_back(c.sub.packets);
-        int index = (c.sub.port - 1) & 3;
-        a.port.push_back(kind == SweepKind::Generic ? 1 << index : kPortId[index]);
+        const int index = (c.sub.port - 1) & 3;
+        a.port.push_back(kind == SweepKind::Generic ? 1 << index : station.portId(c.sub.port));
     }
     return a;
 }
@@ -148,7 +148,7 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
         tester.vsgSettings->vsgPort->port = HXV_PORT_LEFT;
         tester.vsgSettings->vsgPort->enabled = 1;
         HXEXT_MpsResetRxPerResults();
-        ProcedureArgs args = ArgsFor(part, kind);
+        ProcedureArgs args = ArgsFor(part, kind, station);
         const char* call = "";
         // The debug switch only stores the flag and returns 0; a sweep that
         // fails turns it off again below.

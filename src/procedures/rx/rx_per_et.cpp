@@ -6,6 +6,7 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "procedures/rx/rx_sweep_state.h"
+#include "procedures/rx/rx_sweep_forms.h"
 #include "procedures/rx/sweep_runner.h"
 #include "ruvor/ruvor_flat.h"
 
@@ -26,6 +27,8 @@ unsigned PositionsOfEtPort(int dutPort) {
     return static_cast<unsigned>(dutPort) - kEtMaskBase;
 }
 
+}  // namespace
+
 constexpr SweepForm kRxPerEtForm{
     {AboveMaxPolicy::kWarn, EntryPorts::kIdentifiers, kEtContinuousPositions},
     {PositionsOfEtPort, CallPort::kFirstEntry, LevelControl::kByDriver, LeadStep::kAlways},
@@ -33,7 +36,6 @@ constexpr SweepForm kRxPerEtForm{
     {SeqMode::kJoinEntered, TestPort::kVsgPort, WaitKind::kPollsOrLeftPlaying, Timing::kUntimed},
 };
 
-}  // namespace
 }  // namespace dizevizi
 
 // Ends a free-running sequence: the switch is reset, whatever it plays.

@@ -3,6 +3,7 @@
 // may stay entered from one sweep to the next.
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
+#include "procedures/rx/rx_sweep_forms.h"
 #include "procedures/rx/sweep_runner.h"
 #include "ruvor/ruvor_flat.h"
 
@@ -14,6 +15,8 @@ unsigned PositionsOfPbPort(int dutPort) {
     return dutPort == RuvOr::RUVOR_PORT_1 ? 1u : 2u;
 }
 
+}  // namespace
+
 // No continuous output: a first packet count of 0 plays 0-packet steps.
 constexpr SweepForm kRxPerPbForm{
     {AboveMaxPolicy::kRefuse, EntryPorts::kIdentifiers, 0},
@@ -22,7 +25,6 @@ constexpr SweepForm kRxPerPbForm{
     {SeqMode::kKeptEntered, TestPort::kVsgThenEntry, WaitKind::kPacketBudget, Timing::kTimed},
 };
 
-}  // namespace
 }  // namespace dizevizi
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL

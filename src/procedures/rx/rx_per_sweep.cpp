@@ -2,6 +2,7 @@
 // port gains set per step by the library, all four DUT ports addressed.
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
+#include "procedures/rx/rx_sweep_forms.h"
 #include "procedures/rx/sweep_runner.h"
 
 namespace dizevizi {
@@ -14,6 +15,8 @@ unsigned PositionsOfMask(int dutPortMask) {
     return static_cast<unsigned>(dutPortMask);
 }
 
+}  // namespace
+
 constexpr SweepForm kRxPerForm{
     {AboveMaxPolicy::kRefuse, EntryPorts::kMasks, kPerPorts},
     {PositionsOfMask, CallPort::kOfPosition, LevelControl::kPortGains, LeadStep::kNone},
@@ -21,7 +24,6 @@ constexpr SweepForm kRxPerForm{
     {SeqMode::kFresh, TestPort::kFirstPort, WaitKind::kPolls, Timing::kUntimed},
 };
 
-}  // namespace
 }  // namespace dizevizi
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer(

@@ -7,20 +7,13 @@
 #include "frame/model_limits.h"
 #include "frame/return_codes.h"
 #include "os_clock.h"
+#include "procedures/rx/sweep_waits.h"
 #include "ruvor/ruvor_flat.h"
 
 namespace dizevizi {
 
 const int kSweepPortIds[kPerPorts] = {RuvOr::RUVOR_PORT_1, RuvOr::RUVOR_PORT_2, RuvOr::RUVOR_PORT_3,
                                       RuvOr::RUVOR_PORT_4};
-
-namespace {
-constexpr int kTxDonePolls = 600;
-constexpr unsigned long kTxDonePollMs = 50;
-constexpr int64_t kBudgetMsPerPacket = 30;
-constexpr int64_t kBudgetMsPerPoll = 50;
-constexpr unsigned long kBudgetSleepMs = 10;
-}  // namespace
 
 DuvedVsgPort& VsgPort(duvedHndl& tester) {
     return *tester.vsgSettings->vsgPort;

@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "models/model_table.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
+
+// The model table tells callers how many steps a sequence may hold.
+static_assert(kPbStepTableRecords == static_cast<size_t>(dizevizi::kPbSequencerSteps), "PB table");
+static_assert(kEtStepTableRecords == static_cast<size_t>(dizevizi::kBoxSequencerSteps), "box table");
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 namespace RuvOr {
 
-CRuvOr_ET::CRuvOr_ET() : CRuvOr_EtCommon(dizevizi::DRIVER_MODEL_ET, msg::kVsgPort) {}
+CRuvOr_ET::CRuvOr_ET() : CRuvOr_ET(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_ET)) {}
+
+CRuvOr_ET::CRuvOr_ET(const dizevizi::PortMap& ports) : CRuvOr_EtCommon(ports, msg::kVsgPort) {}
 
 int CRuvOr_ET::Connect(const char* serialNumber, duvedHndl* tester) {
     return BoxConnect(serialNumber, tester, 2, "ET", msg::kNoEtModel);

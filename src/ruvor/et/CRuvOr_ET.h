@@ -11,7 +11,9 @@ namespace RuvOr {
 
 class CRuvOr_ET : public CRuvOr_EtCommon {
 public:
+    // The port map of the first row that runs the ET driver.
     CRuvOr_ET();
+    explicit CRuvOr_ET(const dizevizi::PortMap& ports);
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
     RUVOR_STEP_ADD_OVERRIDES

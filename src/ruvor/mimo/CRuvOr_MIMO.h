@@ -10,7 +10,9 @@ namespace RuvOr {
 
 class CRuvOr_MIMO : public CRuvOr_EtCommon {
 public:
+    // The port map of the first row that runs the MIMO driver.
     CRuvOr_MIMO();
+    explicit CRuvOr_MIMO(const dizevizi::PortMap& ports);
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
     RUVOR_STEP_ADD_OVERRIDES

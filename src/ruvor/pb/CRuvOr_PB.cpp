@@ -7,7 +7,9 @@
 
 namespace RuvOr {
 
-CRuvOr_PB::CRuvOr_PB() : CRuvOr(dizevizi::DRIVER_MODEL_PB, msg::kVsgPort) {
+CRuvOr_PB::CRuvOr_PB() : CRuvOr_PB(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_PB)) {}
+
+CRuvOr_PB::CRuvOr_PB(const dizevizi::PortMap& ports) : CRuvOr(ports, msg::kVsgPort) {
     ChannelAttach(hw.channel);
 }
 

@@ -9,7 +9,9 @@ namespace RuvOr {
 
 class CRuvOr_PB : public CRuvOr {
 public:
+    // The port map of the first row that runs the PB driver.
     CRuvOr_PB();
+    explicit CRuvOr_PB(const dizevizi::PortMap& ports);
 
     int Connect(const char* serialNumber, duvedHndl* tester) override;
     RUVOR_PORT_LEVEL_OVERRIDES

@@ -12,8 +12,8 @@ bool VsgPortValid(const DuvedVsgPort* vsg) {
 
 }  // namespace
 
-CRuvOr_EtCommon::CRuvOr_EtCommon(unsigned driverClass, const char* vsgPortText)
-    : CRuvOr(driverClass, vsgPortText) {
+CRuvOr_EtCommon::CRuvOr_EtCommon(const dizevizi::PortMap& ports, const char* vsgPortText)
+    : CRuvOr(ports, vsgPortText) {
     ChannelAttach(hw.channel);
 }
 

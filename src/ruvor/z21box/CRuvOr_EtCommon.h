@@ -27,9 +27,9 @@ public:
     ET_HwControl hw;
 
 protected:
-    // `driverClass` names the port map; `vsgPortText` is the message of a VSG
-    // port neither LEFT nor RIGHT in the wave and segment operations.
-    CRuvOr_EtCommon(unsigned driverClass, const char* vsgPortText);
+    // `ports` is the model row's port map; `vsgPortText` is the message of a
+    // VSG port neither LEFT nor RIGHT in the wave and segment operations.
+    CRuvOr_EtCommon(const dizevizi::PortMap& ports, const char* vsgPortText);
 
     // Connect: stores the tester, asks for the box list and finds box and
     // detector by serial. `noModelText` is the driver's "Did not find ...

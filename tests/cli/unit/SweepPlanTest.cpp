@@ -83,9 +83,8 @@ TEST(SweepPlanTest, LongPlansAreSplitIntoSweepsThatFit) {
          2},
         {"generic, more than 30 entries", SweepKind::Generic,
          std::vector<SweepEntry>(31, Entry(-70, -70, 0, 5)), 2},
-        // 30 ms per packet of each entry, counted 50 ms per 10 ms poll: a
-        // few steps of each entry per sweep.
-        {"PB, budget per entry",
+        // A budget per packet of every step: one sweep per port.
+        {"PB, budget per packet",
          SweepKind::PB,
          {Entry(-80, -96, 0.5, 200), Entry(-80, -96, 0.5, 200, 2)},
          2},
@@ -115,7 +114,7 @@ TEST(SweepPlanTest, LongPlansAreSplitIntoSweepsThatFit) {
     }
 }
 
-TEST(SweepPlanTest, PbWaitCountsThePacketsOfEachEntry) {
+TEST(SweepPlanTest, PbWaitCountsThePacketsOfEveryStep) {
     std::vector<SweepPart> parts;
     ASSERT_EQ(
         SplitPlan({Entry(-80, -80, 0, 100), Entry(-81, -81, 0, 100)}, Timing(SweepKind::PB), parts),
@@ -127,9 +126,39 @@ TEST(SweepPlanTest, PbWaitCountsThePacketsOfEachEntry) {
     EXPECT_NEAR(parts[0].playbackMs, 2 * 101 * 1.394, 1e-6);
 }
 
+// The splitter's limits and waits are the ones the library publishes: the
+// fixed wait of the polls, and the PB's budget for every packet of every
+// measured step, counted per poll with the start's exchanges.
+TEST(SweepPlanTest, WaitsAndLimitsAreTheLibrarysPublishedTiming) {
+    const std::vector<PlanChunk> none;
+    for (SweepKind kind : {SweepKind::Generic, SweepKind::ET})
+        EXPECT_EQ(WaitMs(none, Timing(kind)),
+                  SweepFact(kind, HXEXT_RX_FACT_WAIT_POLLS) *
+                      SweepFact(kind, HXEXT_RX_FACT_POLL_SLEEP_MS));
+
+    SweepTiming pb = Timing(SweepKind::PB);
+    pb.latencyMs = 20;
+    std::vector<SweepPart> parts;
+    const SweepEntry fine = Entry(-84, -96.75, 0.05, 1000);
+    ASSERT_EQ(SplitPlan({fine}, pb, parts), "");
+    ASSERT_EQ(parts.size(), 3u);
+    const size_t held = static_cast<size_t>(SweepFact(SweepKind::PB, HXEXT_RX_FACT_SEQUENCE_STEPS));
+    EXPECT_EQ(parts[0].steps, held);
+    EXPECT_EQ(parts[1].steps, held);
+    const double measured = (held - 1) * 1000.0;
+    const double polls =
+        std::ceil(SweepFact(SweepKind::PB, HXEXT_RX_FACT_BUDGET_MS_PER_PACKET) * measured /
+                  (SweepFact(SweepKind::PB, HXEXT_RX_FACT_BUDGET_MS_PER_POLL) + 4 * 20.0));
+    EXPECT_EQ(parts[0].waitMs, (polls - 1) * SweepFact(SweepKind::PB, HXEXT_RX_FACT_POLL_SLEEP_MS));
+    const double lead = SweepFact(SweepKind::PB, HXEXT_RX_FACT_LEAD_PACKETS);
+    EXPECT_NEAR(parts[0].playbackMs, (measured + lead) * 1.394, 1e-6);
+    EXPECT_TRUE(KeepsSequenceMode(SweepKind::PB));
+    EXPECT_FALSE(KeepsSequenceMode(SweepKind::ET));
+}
+
 TEST(SweepPlanTest, PbSweepsFitItsSequencerOf128StepsWithTheLeadSteps) {
-    // Fine steps of many packets: the PB's wait, which grows per entry, cuts
-    // the levels into many short entries, each with its lead step.
+    // Fine steps of many packets: more levels than the PB's sequencer holds
+    // with the lead step.
     std::vector<SweepPart> parts;
     ASSERT_EQ(SplitPlan({Entry(-80, -80.2, 0.001, 200)}, Timing(SweepKind::PB), parts), "");
     size_t levels = 0;

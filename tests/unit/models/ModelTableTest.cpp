@@ -39,4 +39,23 @@ TEST_F(ModelTable, EachRowsDriverIsMadeByTheFactoryAndMapsPortsAsTheRowSays) {
     }
 }
 
+// Rows sharing a driver class each give it their own ports: a scratch MIMO
+// row with two ports makes a MIMO driver with two, whatever the rows before.
+TEST_F(ModelTable, DriverMadeForARowMapsThatRowsPorts) {
+    const PortMap twoPorts = {{{RUVOR_PORT_1, 2}, {RUVOR_PORT_2, 1}}, 2, "two ports", {}};
+    ModelRow scratch = kModels[HXEXT_MODEL_MIMO];
+    scratch.ports = &twoPorts;
+    int handle = 0;
+    ASSERT_EQ(RuvOr::RuvOr_CreateForModel(&handle, scratch), RUVOR_SUCCESS);
+    RuvOr::CRuvOr* driver = RuvOr::RuvOr_ActiveDriver();
+    EXPECT_EQ(driver->PortIndexGet(RUVOR_PORT_1), 2);
+    EXPECT_EQ(driver->PortIndexGet(RUVOR_PORT_2), 1);
+    EXPECT_EQ(driver->PortIndexGet(RUVOR_PORT_3), RuvOr::RUVOR_PORT_INVALID_INDEX);
+    EXPECT_EQ(driver->FreqSet(RUVOR_PORT_3, 2412.0), RUVOR_ERROR_INVALID_ARGUMENT);
+    int code = 0;
+    char text[256] = {};
+    ASSERT_EQ(driver->ErrorGet(&code, text, sizeof text), RUVOR_SUCCESS);
+    EXPECT_EQ(code, RUVOR_ERROR_INVALID_ARGUMENT);
+}
+
 }  // namespace
