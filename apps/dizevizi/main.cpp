@@ -5,9 +5,13 @@
 
 #include "cli/options.h"
 #include "commands/commands.h"
+#include "line/line_command.h"
 
 int main(int argc, char** argv) {
     try {
+        // "dizevizi line ...": the line's results store, its own command line.
+        if (argc > 1 && std::string(argv[1]) == "line")
+            return bench_tool::RunLine(argc, argv, std::cout, std::cerr);
         bench_tool::Options options;
         int status = bench_tool::ParseCommandLine(argc, argv, options, std::cout, std::cerr);
         if (status < 0) status = bench_tool::RunCommand(options, std::cout, std::cerr);

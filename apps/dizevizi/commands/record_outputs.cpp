@@ -1,5 +1,6 @@
 #include "commands/record_outputs.h"
 
+#include "line/store_hook.h"
 #include "report/html_report.h"
 
 namespace bench_tool {
@@ -27,13 +28,15 @@ std::vector<OutputFile> RecordOutputs(const OutputOptions& files, const RunRecor
     if (!files.csvFile.empty()) out.push_back({files.csvFile, RecordCsvText(run, table)});
     if (!files.jsonFile.empty()) out.push_back({files.jsonFile, RecordJsonText(record)});
     if (!files.reportFile.empty()) out.push_back({files.reportFile, RenderHtmlReport(record, svg)});
+    if (!files.dbTarget.empty()) KeepRecordForStore(files.dbTarget, record);
     return out;
 }
 
 int WriteRecordOutputs(const std::vector<OutputFile>& files, const char* command,
                        std::ostream& err) {
     const std::string why = WriteOutputs(files);
-    if (why.empty()) return kExitOk;
+    const int stored = StoreKeptRecord(command, err);
+    if (why.empty()) return stored;
     err << "dizevizi " << command << ": " << why << "\n";
     return kExitFailure;
 }
