@@ -21,6 +21,7 @@ struct LaneState {
     OneSidedCusum up, down;
     int count = 0;
     double level = 0.0;  // the lane's level since its last alarm, in spreads
+    std::vector<double> relearning;  // residuals after an alarm, until the level is known
     double rateMbps = 0.0;
     LaneState(double k, double h) : up(k, h), down(k, h) {}
 };
@@ -85,7 +86,18 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
         if (it == lanes.end()) it = lanes.emplace(key, LaneState(design.k, design.h)).first;
         LaneState& lane = it->second;
         ++lane.count;
-        const double z = (r.valueDbm - median[{r.product, r.segment}]) / spread - lane.level;
+        const double residual = (r.valueDbm - median[{r.product, r.segment}]) / spread;
+        if (lane.relearning.size() < static_cast<size_t>(settings.relearnDuts) &&
+            !lane.relearning.empty()) {
+            lane.relearning.push_back(residual);
+            if (lane.relearning.size() == static_cast<size_t>(settings.relearnDuts)) {
+                std::vector<double> copy(lane.relearning.begin() + 1, lane.relearning.end());
+                lane.level = Median(copy);
+                lane.relearning.clear();
+            }
+            continue;
+        }
+        const double z = residual - lane.level;
         for (int side = 0; side < 2; ++side) {
             OneSidedCusum& cusum = side == 0 ? lane.up : lane.down;
             if (!cusum.Add(side == 0 ? z : -z)) continue;
@@ -103,9 +115,12 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
             a.shiftDb = side == 0 ? mean : -mean;
             a.threshold = design.h;
             alarms.push_back(a);
-            // The lane is watched at its new level from here: a port that
-            // moved once alarms once, and again only when it moves again.
-            lane.level += a.shiftDb / spread;
+            // The lane learns its new level over the next DUTs and is
+            // watched at it from then on: a port that moved once alarms
+            // once. (The excursion's mean, printed as the shift, is too
+            // noisy after a quick alarm to set the level by.) The first
+            // entry marks the learning as begun.
+            if (settings.relearnDuts > 0) lane.relearning.assign(1, 0.0);
             lane.up = OneSidedCusum(design.k, design.h);
             lane.down = OneSidedCusum(design.k, design.h);
             break;

@@ -3,8 +3,9 @@
 // DUT-to-DUT spread, watched by two one-sided CUSUMs (reading worse,
 // reading better) per station, port and segment. The reference is half the
 // shift to catch; the thresholds give the stated false-alarm rate per DUT
-// for both sides together. After an alarm a lane is watched at the level
-// it moved to, so each alarm marks one change.
+// for both sides together. After an alarm a lane learns its new level over
+// the next DUTs (the median of their residuals) and is watched at that
+// level from then on, so that each alarm marks one move.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ struct DriftSettings {
     double shiftDb = 0.5;                // the shift the detector is tuned to
     double falseAlarmsPerDut = 1e-4;     // per station port and segment, both sides
     double spreadDb = 0.0;               // DUT-to-DUT spread; 0: estimated from the records
+    int relearnDuts = 50;                // DUTs a lane learns its level from after an alarm
 };
 
 struct DriftDesign {

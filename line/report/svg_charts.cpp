@@ -31,9 +31,10 @@ std::string Frame(const std::string& body, double xLow, double xHigh, double yLo
                   "stroke=\"#999\"/>",
                   kLeft, kTop, kWidth - kLeft - kRight, kHeight - kTop - kBottom);
     svg += body;
-    svg += Format("<text x=\"%.1f\" y=\"%.1f\">%.1f</text>", kLeft, kHeight - kBottom + 12, xLow);
-    svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%.1f</text>", kWidth - kRight,
-                  kHeight - kBottom + 12, xHigh);
+    svg += Format("<text x=\"%.1f\" y=\"%.1f\">%g</text>", kLeft, kHeight - kBottom + 12,
+                  std::round(xLow * 10.0) / 10.0);
+    svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%g</text>", kWidth - kRight,
+                  kHeight - kBottom + 12, std::round(xHigh * 10.0) / 10.0);
     svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%s</text>",
                   (kLeft + kWidth - kRight) / 2, kHeight - 4, Escape(xLabel).c_str());
     svg += "<text x=\"2\" y=\"" + Format("%.1f", kTop + 8) + "\">" + Format(yFormat, yHigh) +

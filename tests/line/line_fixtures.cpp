@@ -77,7 +77,7 @@ Scratch::~Scratch() {
 }
 
 std::string FreshStore(const Scratch& scratch) {
-    if (!OnPostgres()) return scratch.File("line.sqlite");
+    if (!OnPostgres()) return scratch.File("line-" + std::to_string(++databases) + ".sqlite");
     if (serverDir.empty()) {
         if (!PostgresEnvironment::skipped_) ADD_FAILURE() << "no PostgreSQL server";
         return "";

@@ -168,6 +168,8 @@ void AddCommands(CLI::App& app, LineOptions& o) {
     sim->add_option("--spread", s.spreadDb, "DUT-to-DUT spread of the sensitivity, dB")
         ->check(CLI::Range(0.0, 10.0))
         ->capture_default_str();
+    sim->add_option("--limit", s.limitDbm, "Highest sensitivity that passes, dBm")
+        ->capture_default_str();
     sim->add_option("--path-error", s.pathErrorDb, "Spread of the stations' port path errors, dB")
         ->check(CLI::Range(0.0, 3.0))
         ->capture_default_str();

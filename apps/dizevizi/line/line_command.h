@@ -26,6 +26,7 @@ struct SimulateOptions {
     double spreadDb = 0.5;     // DUT-to-DUT spread of the product's sensitivity
     double pathErrorDb = 0.3;  // spread of the stations' port path errors
     double nominalDbm = -90.0;
+    double limitDbm = -88.0;   // highest sensitivity that passes
     std::vector<int> ports{1};
     std::string model = "et";
     std::string product = "product-A";

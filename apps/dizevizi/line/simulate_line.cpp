@@ -58,7 +58,8 @@ std::vector<std::string> RunWords(const SimulateOptions& o, uint64_t seed,
     }
     std::vector<std::string> words = {"dizevizi", "sensitivity", "--model", o.model,
                                       "--seed", std::to_string(seed), "--ports", ports,
-                                      "--dut-sensitivity", levels, "--db", o.db};
+                                      "--dut-sensitivity", levels, "--limit",
+                                      TextFormat("%g", o.limitDbm), "--db", o.db};
     if (!o.offsetsFile.empty()) {
         words.push_back("--offsets-file");
         words.push_back(o.offsetsFile);
