@@ -7,7 +7,9 @@ set -euo pipefail
 packages=(cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev
           # the bench tool's records against their schema, its HTML page in a browser
-          python3-jsonschema chromium "$@")
+          python3-jsonschema chromium
+          # the line's results store: SQLite, PostgreSQL (server for the tests) and Python's client
+          libsqlite3-dev libpq-dev postgresql python3-psycopg2 "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: no dpkg here; install by hand: ${packages[*]}" >&2

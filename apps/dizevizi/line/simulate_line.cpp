@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "DIzevIzi.h"
 #include "cli/options.h"
 #include "commands/commands.h"
 #include "line/line_command.h"
@@ -82,6 +83,12 @@ int RunOne(const SimulateOptions& o, int station, int run, uint64_t seed,
                        {"operator", "simulated line"},
                        {"dut", duts},
                        {"meta", {{"product", o.product}}}});
+    // The library keeps port offsets from one command to the next in a
+    // process: a run without offsets of its own starts from none.
+    if (o.offsetsFile.empty() && HXEXT_MpsSetDutPortPowerLevelOffset(0.0, 0.0, 0.0, 0.0) != 0) {
+        err << "dizevizi line simulate: the port offsets cannot be cleared\n";
+        return kExitFailure;
+    }
     Options options;
     std::ostringstream table, complaints;
     int status = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, table,
