@@ -104,9 +104,14 @@ TEST(StoreTest, AWriterKilledMidWriteLeavesWholeRunsOnly) {
     ASSERT_TRUE(Open(db));
     std::mt19937 draw(11);
     for (int round = 0; round < 8; ++round) {
+        // The child says when its first batch is in, so that the kill lands
+        // among the writes however slow the build.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
             std::string why;
             auto store = line::Store::Open(db, why);
             for (int b = 0; store; ++b) {
@@ -117,9 +122,14 @@ TEST(StoreTest, AWriterKilledMidWriteLeavesWholeRunsOnly) {
                                            "st-1", "dut", -90.0, 40));
                 line::WriteCounts counts;
                 if (!store->WriteRecords(batch, counts, why)) _exit(3);
+                if (b == 0 && write(ready[1], "1", 1) != 1) _exit(5);
             }
             _exit(4);
         }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer stopped before its first batch";
+        close(ready[0]);
         usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(2000, 40000)(draw)));
         kill(child, SIGKILL);
         int status = 0;
