@@ -9,7 +9,9 @@ packages=(cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchm
           # the bench tool's records against their schema, its HTML page in a browser
           python3-jsonschema chromium
           # the C# bindings' station program: compiled with mcs, run under mono
-          mono-mcs mono-runtime "$@")
+          mono-mcs mono-runtime
+          # the line's results store: SQLite, PostgreSQL (server for the tests) and Python's client
+          libsqlite3-dev libpq-dev postgresql python3-psycopg2 "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: no dpkg here; install by hand: ${packages[*]}" >&2

@@ -8,6 +8,7 @@
 #include "cli/results_console.h"
 #include "cli/stop_signals.h"
 #include "commands/commands.h"
+#include "line/line_command.h"
 
 int main(int argc, char** argv) {
     // A reader that went away (dizevizi ... | head -1) fails the writes to
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     bench_tool::InstallStopSignals();
     try {
+        // "dizevizi line ...": the line's results store, its own command line.
+        if (argc > 1 && std::string(argv[1]) == "line")
+            return bench_tool::RunLine(argc, argv, std::cout, std::cerr);
         bench_tool::ResultsConsole console;
         std::ostream& out = console.out();
         bench_tool::Options options;

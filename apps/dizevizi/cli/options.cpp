@@ -150,6 +150,11 @@ void AddOutputOptions(CLI::App& sub, OutputOptions& files, const char* csvWhat) 
                    "Write one self-contained HTML page of the run (FILE.html)")
         ->check(kFileName)
         ->group("Output");
+    sub.add_option("--db", files.dbTarget,
+                   "Write the record to the line's results store: an SQLite FILE or a "
+                   "postgresql:// URL")
+        ->check(kFileName)
+        ->group("Output");
 }
 
 // --limit LOW,HIGH of the TX and CW commands.
@@ -173,10 +178,15 @@ void AddSensitivityLimit(CLI::App* sub, SweepOptions& s) {
 // The options every command that runs sweeps takes, the station's included.
 void AddSweepShared(CLI::App* sub, Options& o) {
     SweepOptions& s = o.sweep;
-    sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
-        ->delimiter(',')
-        ->expected(4)
-        ->check(Number(Bound::Any));
+    CLI::Option* offsets =
+        sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
+            ->delimiter(',')
+            ->expected(4)
+            ->check(Number(Bound::Any));
+    sub->add_option("--offsets-file", s.offsetsFile,
+                    "This station's port offsets from the file \"dizevizi line correlate\" wrote")
+        ->check(CLI::ExistingFile)
+        ->excludes(offsets);
     sub->add_option("--per-limit", s.perLimit, "PER limit of the sensitivity, percent")
         ->check(NumberIn(0.001, 99.999))
         ->capture_default_str();

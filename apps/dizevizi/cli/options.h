@@ -27,12 +27,14 @@ constexpr double kMaxFreqMHz = 6000.0;
 struct OutputOptions {
     std::string csvFile, jsonFile, reportFile;
     std::string recordFile;
+    std::string dbTarget;  // --db: the line's results store (a file or a PostgreSQL URL)
 };
 
 struct SweepOptions {
     SweepRequest single;             // --from, --to, --step, --packets, --segment, --ports
     std::string planFile;            // --plan: entries from a JSON file instead
     std::vector<double> offsets;     // --offsets: four DUT port offsets, dB
+    std::string offsetsFile;         // --offsets-file: the offsets of "dizevizi line correlate"
     double perLimit = 10.0;          // percent
     std::optional<double> limitDbm;  // --limit: highest sensitivity that passes
     int repeat = 1;                  // --repeat: runs of the same plan

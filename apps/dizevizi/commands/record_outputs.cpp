@@ -2,6 +2,7 @@
 
 #include "cli/results_console.h"
 #include "cli/stop_signals.h"
+#include "line/store_hook.h"
 #include "report/html_report.h"
 
 namespace bench_tool {
@@ -52,6 +53,7 @@ std::vector<OutputFile> RecordOutputs(const OutputOptions& files, const RunRecor
     if (!files.csvFile.empty()) out.push_back({files.csvFile, RecordCsvText(written, table)});
     if (!files.jsonFile.empty()) out.push_back({files.jsonFile, RecordJsonText(doc)});
     if (!files.reportFile.empty()) out.push_back({files.reportFile, RenderHtmlReport(doc, svg)});
+    if (!files.dbTarget.empty()) KeepRecordForStore(files.dbTarget, doc);
     return out;
 }
 
@@ -59,7 +61,8 @@ int WriteRecordOutputs(const std::vector<OutputFile>& files, const char* command
                        std::ostream& err) {
     recordWritten = true;
     const std::string why = WriteOutputs(files, ResultsStream());
-    if (why.empty()) return kExitOk;
+    const int stored = StoreKeptRecord(command, err);
+    if (why.empty()) return stored;
     err << "dizevizi " << command << ": " << why << "\n";
     return kExitFailure;
 }

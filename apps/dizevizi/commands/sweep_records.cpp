@@ -4,6 +4,7 @@
 #include "bench.h"
 #include "commands/commands.h"
 #include "commands/record_outputs.h"
+#include "line/offsets_file.h"
 #include "record/record_writer.h"
 #include "report/per_plot.h"
 #include "report/sweep_report.h"
@@ -15,6 +16,7 @@ namespace bench_tool {
 int PrepareStation(const Options& options, Station& station, std::ostream& err) {
     const SweepOptions& s = options.sweep;
     station.SetFrequencyMHz(s.freqMHz);
+    if (!s.offsetsFile.empty()) return ApplyOffsetsFile(s.offsetsFile, station, err);
     if (s.offsets.empty()) return kExitOk;
     int rc =
         HXEXT_MpsSetDutPortPowerLevelOffset(s.offsets[0], s.offsets[1], s.offsets[2], s.offsets[3]);

@@ -2,6 +2,8 @@
 // command line, handed to the library, with the switch hardware detected.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +102,13 @@ public:
     uint64_t clockStartMs() const { return clockStartMs_; }
     // Sets the generator and analyser frequency, MHz.
     void SetFrequencyMHz(double freqMHz);
+    // The station's port calibration (an offset file of "dizevizi line
+    // correlate"), dB per DUT port: what each port's path reads off the
+    // line. The library plays it as the ports' offsets, so that the DUT gets
+    // the target level, and the tool takes it off the levels the readers
+    // report, so that they are the levels the DUT got.
+    void SetPortCalibrationDb(const std::array<double, 4>& db) { calibrationDb_ = db; }
+    double PortCalibrationDb(int port) const { return calibrationDb_[static_cast<size_t>(port)]; }
 
 private:
     // Opens the replay or the recording the options ask for; false after
@@ -119,6 +128,7 @@ private:
     int modelType_ = 0;
     std::string serial_;
     unsigned latencyMs_ = 1;
+    std::array<double, 4> calibrationDb_{};
     uint64_t clockStartMs_ = 0;
 };
 

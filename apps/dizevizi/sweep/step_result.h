@@ -11,6 +11,9 @@
 
 namespace bench_tool {
 
+// The readers' level of a port that took no part in a step.
+constexpr double kPortOffDbm = -999.0;
+
 struct StepResult {
     int repeat = 1;    // which run of a repeated plan, from 1
     size_t entry = 0;  // plan entry
@@ -19,7 +22,7 @@ struct StepResult {
     int segment = 0;
     double targetDbm = 0.0;
     // Level at each DUT port as the reader reports it (-999.0: no part).
-    std::array<double, 4> portLevelDbm{{-999.0, -999.0, -999.0, -999.0}};
+    std::array<double, 4> portLevelDbm{{kPortOffDbm, kPortOffDbm, kPortOffDbm, kPortOffDbm}};
     int64_t sent = 0;
     int64_t received = 0;
     double perPercent = 100.0;

@@ -63,7 +63,8 @@ int RunProcedure(SweepKind kind, ProcedureArgs& a, double trigger, const char*& 
 }
 
 // Reads entry `index` of the last sweep into `results`.
-int ReadEntry(SweepKind kind, int index, const PlanChunk& chunk, std::vector<StepResult>& results,
+int ReadEntry(const Station& station, SweepKind kind, int index, const PlanChunk& chunk,
+              std::vector<StepResult>& results,
               const char*& call) {
     double levels[200][4];
     int sent[200], received[200], count = 0;
@@ -90,7 +91,13 @@ int ReadEntry(SweepKind kind, int index, const PlanChunk& chunk, std::vector<Ste
         r.port = chunk.sub.port;
         r.segment = chunk.sub.segment;
         r.targetDbm = chunk.levels[k];
-        for (size_t p = 0; p < 4; ++p) r.portLevelDbm[p] = levels[k][p];
+        for (size_t p = 0; p < 4; ++p) {
+            // A port that took no part keeps its mark; the others are the
+            // levels the DUT got, the station's calibration taken off.
+            const bool off = std::fabs(levels[k][p] - kPortOffDbm) < 0.001;
+            r.portLevelDbm[p] =
+                off ? levels[k][p] : levels[k][p] - station.PortCalibrationDb(static_cast<int>(p));
+        }
         // The counters are unsigned on the instrument.
         r.sent = static_cast<uint32_t>(sent[k]);
         r.received = static_cast<uint32_t>(received[k]);
@@ -175,7 +182,7 @@ int RunSweeps(Station& station, const std::vector<SweepPart>& parts, const Sweep
             final = rc;
         }
         for (size_t t = 0; t < part.chunks.size(); ++t) {
-            rc = ReadEntry(kind, static_cast<int>(t), part.chunks[t], results, call);
+            rc = ReadEntry(station, kind, static_cast<int>(t), part.chunks[t], results, call);
             if (rc == kStepCountMismatch) {
                 err << TextFormat(
                     "dizevizi: %s: entry %zu has another number of steps than "

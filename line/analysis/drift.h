@@ -1,0 +1,44 @@
+// Drift of a station port: each DUT's sensitivity as a residual against
+// the line's median for the same product and rate, in units of the line's
+// DUT-to-DUT spread, watched by two one-sided CUSUMs (reading worse,
+// reading better) per station, port and segment. The reference is half the
+// shift to catch; the thresholds give the stated false-alarm rate per DUT
+// for both sides together. After an alarm a lane learns its new level over
+// the next DUTs (the median of their residuals) and is watched at that
+// level from then on, so that each alarm marks one move.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/line_reads.h"
+
+namespace line {
+
+struct DriftSettings {
+    double shiftDb = 0.5;                // the shift the detector is tuned to
+    double falseAlarmsPerDut = 1e-4;     // per station port and segment, both sides
+    double spreadDb = 0.0;               // DUT-to-DUT spread; 0: estimated from the records
+    int relearnDuts = 50;                // DUTs a lane learns its level from after an alarm
+};
+
+struct DriftDesign {
+    double spreadDb = 0.0;  // used (given or estimated)
+    double k = 0.0;         // reference, in spreads
+    double h = 0.0;         // threshold of each side, in spreads
+    double expectedDelay = 0.0;  // mean DUTs to alarm a shift of shiftDb
+};
+
+// The design for a known spread.
+DriftDesign DesignFor(const DriftSettings& settings, double spreadDb);
+
+// The alarms over the rows (in the order the runs started) and the design
+// used; rows without a value or a DUT are left out. `spreads` gets the
+// estimated spread of each product and rate when no spread is given.
+std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
+                               const DriftSettings& settings, DriftDesign& design);
+
+// Median of the values (the vector is reordered).
+double Median(std::vector<double>& values);
+
+}  // namespace line

@@ -1,0 +1,162 @@
+#include "store/record_rows.h"
+
+namespace line {
+
+const std::vector<std::string> kRunColumns = {
+    "id",         "station_id",     "command",   "outcome",       "product",
+    "operator",   "start_time",     "end_time",  "station_time_s", "airtime_s",
+    "frequency_mhz", "tool_version", "measurement_count", "step_count", "record"};
+const std::vector<std::string> kRunDutColumns = {"run_id", "port", "dut_id"};
+const std::vector<std::string> kMeasurementColumns = {
+    "run_id", "seq",       "name",       "kind",    "port", "segment", "step",   "repeat",
+    "rate_mbps", "dut_id", "value",      "unit",    "low_limit", "high_limit", "outcome", "note"};
+const std::vector<std::string> kStepColumns = {
+    "run_id", "seq",    "entry",      "step",      "port",     "segment",
+    "repeat", "target_dbm", "level_dbm", "sent", "received", "per_percent"};
+
+namespace {
+
+using nlohmann::json;
+
+SqlValue Text(const json& j, const char* key) {
+    if (!j.is_object()) return {};
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_string() || it->get<std::string>().empty()) return {};
+    return it->get<std::string>();
+}
+
+SqlValue Real(const json& j, const char* key) {
+    if (!j.is_object()) return {};
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return {};
+    return it->get<double>();
+}
+
+SqlValue Whole(const json& j, const char* key) {
+    if (!j.is_object()) return {};
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return {};
+    return static_cast<int64_t>(it->get<double>());
+}
+
+std::string TextOr(const SqlValue& v, const std::string& otherwise) {
+    return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : otherwise;
+}
+
+// The kind of a measurement: its "kind", or the name up to its dimensions.
+std::string KindOf(const json& m) {
+    const std::string kind = TextOr(Text(m, "kind"), "");
+    if (!kind.empty()) return kind;
+    const std::string name = TextOr(Text(m, "name"), "");
+    return name.substr(0, name.find('.'));
+}
+
+// The DUT id of each port: "dut" as [{port, id}] (or {"1": id}).
+std::vector<std::pair<int, std::string>> DutsOf(const json& run) {
+    std::vector<std::pair<int, std::string>> duts;
+    const auto it = run.find("dut");
+    if (it == run.end()) return duts;
+    if (it->is_array()) {
+        for (const json& d : *it)
+            if (d.is_object() && d.value("port", 0) > 0 && d.contains("id") && d["id"].is_string())
+                duts.emplace_back(d["port"].get<int>(), d["id"].get<std::string>());
+    } else if (it->is_object()) {
+        for (auto p = it->begin(); p != it->end(); ++p)
+            if (p.value().is_string()) duts.emplace_back(std::atoi(p.key().c_str()), p.value());
+    }
+    return duts;
+}
+
+std::string DutOfPort(const std::vector<std::pair<int, std::string>>& duts, int port) {
+    for (const auto& d : duts)
+        if (d.first == port) return d.second;
+    return "";
+}
+
+// The rate of a segment from the run's segment list.
+SqlValue SegmentRate(const json& run, const json& segment) {
+    if (!segment.is_number()) return {};
+    const auto it = run.find("segments");
+    if (it == run.end() || !it->is_array()) return {};
+    for (const json& s : *it)
+        if (s.is_object() && s.value("segment", -1) == segment.get<int>()) return Real(s, "rateMbps");
+    return {};
+}
+
+}  // namespace
+
+bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
+    if (!record.is_object() || !record.contains("run") || !record["run"].is_object()) {
+        why = "no \"run\" object";
+        return false;
+    }
+    const json& run = record["run"];
+    const json station = run.value("station", json::object());
+    rows.runId = TextOr(Text(run, "id"), "");
+    rows.stationModel = TextOr(Text(station, "model"), "");
+    rows.stationSerial = TextOr(Text(station, "serial"), "");
+    rows.stationId = TextOr(Text(run, "stationId"), TextOr(Text(station, "id"), rows.stationSerial));
+    const SqlValue start = Text(run, "startTime");
+    if (rows.runId.empty() || rows.stationId.empty() || !std::holds_alternative<std::string>(start)) {
+        why = rows.runId.empty() ? "the run has no id"
+              : rows.stationId.empty() ? "the run names no station"
+                                       : "the run has no start time";
+        return false;
+    }
+    const json meta = run.value("meta", json::object());
+    rows.product = TextOr(Text(meta, "product"), TextOr(Text(run, "product"), ""));
+    SqlValue stationTime = Real(run, "stationTimeS");
+    if (std::holds_alternative<std::monostate>(stationTime)) stationTime = Real(run, "durationS");
+    SqlValue airtime = Real(run, "airtimeS");
+    if (std::holds_alternative<std::monostate>(airtime)) airtime = Real(run, "packetAirtimeS");
+
+    const std::vector<std::pair<int, std::string>> duts = DutsOf(run);
+    for (const auto& d : duts) {
+        rows.duts.push_back({rows.runId, int64_t{d.first}, d.second});
+        rows.dutProducts.emplace_back(d.second, rows.product);
+    }
+    const json measurements = record.value("measurements", json::array());
+    int64_t seq = 0;
+    for (const json& m : measurements) {
+        if (!m.is_object()) continue;
+        const json limits = m.value("limits", json::object());
+        SqlValue rate = Real(m, "rateMbps");
+        if (std::holds_alternative<std::monostate>(rate) && m.contains("segment"))
+            rate = SegmentRate(run, m["segment"]);
+        const int port = m.value("port", 0);
+        const std::string dut = TextOr(Text(m, "dutId"), DutOfPort(duts, port));
+        rows.measurements.push_back({rows.runId, ++seq, TextOr(Text(m, "name"), KindOf(m)),
+                                     KindOf(m), Whole(m, "port"), Whole(m, "segment"),
+                                     Whole(m, "step"), Whole(m, "repeat"), rate,
+                                     dut.empty() ? SqlValue{} : SqlValue{dut}, Real(m, "value"),
+                                     Text(m, "unit"), Real(limits, "low"), Real(limits, "high"),
+                                     TextOr(Text(m, "outcome"), "fail"), Text(m, "note")});
+    }
+    const json steps = record.value("steps", json::array());
+    seq = 0;
+    for (const json& s : steps) {
+        if (!s.is_object()) continue;
+        rows.steps.push_back({rows.runId, ++seq, Whole(s, "entry"), Whole(s, "step"),
+                              Whole(s, "port"), Whole(s, "segment"), Whole(s, "repeat"),
+                              Real(s, "targetDbm"), Real(s, "levelDbm"), Whole(s, "sent"),
+                              Whole(s, "received"), Real(s, "perPercent")});
+    }
+    rows.run = {rows.runId,
+                rows.stationId,
+                TextOr(Text(run, "command"), ""),
+                TextOr(Text(record, "outcome"), "error"),
+                rows.product.empty() ? SqlValue{} : SqlValue{rows.product},
+                Text(run, "operator"),
+                start,
+                Text(run, "endTime"),
+                stationTime,
+                airtime,
+                Real(run, "frequencyMHz"),
+                Text(run, "toolVersion"),
+                static_cast<int64_t>(rows.measurements.size()),
+                static_cast<int64_t>(rows.steps.size()),
+                record.dump()};
+    return true;
+}
+
+}  // namespace line
