@@ -7,6 +7,7 @@
 
 #include "DIzevIziSim.h"
 #include "last_error.h"
+#include "locale_free_format.h"
 #include "os_clock.h"
 #include "station.h"
 
@@ -81,7 +82,7 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetNumber(DZSIM_Station* station, const
         if (station == nullptr || name == nullptr)
             return Fail(DZSIM_ERR_NULL, "DZSIM_SetNumber: station and name must be given");
         char text[40];
-        std::snprintf(text, sizeof text, "%.17g", value);
+        locale_free::Snprintf(text, sizeof text, "%.17g", value);
         return SetFromText(station, name, text, true);
     });
 }

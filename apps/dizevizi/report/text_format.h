@@ -6,8 +6,9 @@
 
 namespace bench_tool {
 
-// printf-style formatting through vsnprintf into a fixed buffer; a result
-// longer than the buffer is cut.
+// printf-style formatting into a fixed buffer, numbers as the "C" locale
+// writes them whatever locale the host has set; a result longer than the
+// buffer is cut.
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif

@@ -1,8 +1,8 @@
 // Attenuator-box and power-detector routines of ET_HwControl.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "locale_free_format.h"
+#include "locale_free_number.h"
 #include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
@@ -14,7 +14,7 @@ constexpr size_t kMultiSetupBufferSize = 256;
 constexpr double kGapTimeoutMaxUs = 40.95;
 
 double FieldToDouble(const char* field) {
-    return field == nullptr ? 0.0 : std::strtod(field, nullptr);
+    return field == nullptr ? 0.0 : locale_free::Strtod(field, nullptr);
 }
 
 bool IsDigit(char c) {
@@ -39,7 +39,7 @@ bool BoxValue(const char* field, double* value) {
     if (p == decimals) return false;
     while (*p == '\r' || *p == '\n') ++p;
     if (*p != '\0') return false;
-    *value = std::strtod(field, nullptr);
+    *value = locale_free::Strtod(field, nullptr);
     return true;
 }
 
@@ -138,8 +138,9 @@ int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
     }
     const int mhz = static_cast<int>(freqMHz);
     char command[kMultiSetupBufferSize];
-    std::snprintf(command, sizeof(command), "AB_MLT_SETUP:%d=%.2f,%d,%.2f,%d,%.2f,%d,%.2f,%d",
-                  static_cast<int>(abId), gain[0], mhz, gain[1], mhz, gain[2], mhz, gain[3], mhz);
+    locale_free::Snprintf(command, sizeof(command),
+                          "AB_MLT_SETUP:%d=%.2f,%d,%.2f,%d,%.2f,%d,%.2f,%d", static_cast<int>(abId),
+                          gain[0], mhz, gain[1], mhz, gain[2], mhz, gain[3], mhz);
     channel.LogPrint("%s\n", command);
 
     char reply[kMultiSetupBufferSize] = {};
