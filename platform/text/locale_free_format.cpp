@@ -26,6 +26,9 @@ struct Spec {
     char conversion = '\0';
 };
 
+// wint_t as it travels through "...": int where wint_t is narrower.
+using PromotedWint = decltype(+std::wint_t{});
+
 // The value a conversion takes, read with the type its length gives.
 struct Argument {
     intmax_t signedValue = 0;
@@ -173,7 +176,7 @@ Argument TakeArgument(va_list& args, const Spec& s) {
         a.signedValue = TakeInteger(args, s.length, isSigned);
         a.unsignedValue = static_cast<uintmax_t>(a.signedValue);
     } else if (c == 'c') {
-        a.signedValue = s.length == Length::Long ? static_cast<intmax_t>(va_arg(args, wint_t))
+        a.signedValue = s.length == Length::Long ? static_cast<intmax_t>(va_arg(args, PromotedWint))
                                                  : va_arg(args, int);
     } else if (c == 's' || c == 'p' || c == 'n') {
         a.pointer = va_arg(args, const void*);
@@ -187,13 +190,12 @@ public:
     Output(char* buffer, size_t size) : buffer_(buffer), size_(buffer == nullptr ? 0 : size) {}
 
     void Put(const char* text, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            if (length_ + 1 < size_) buffer_[length_] = text[i];
-            ++length_;
-        }
+        if (const size_t fits = Room(n)) std::memcpy(buffer_ + length_, text, fits);
+        length_ += n;
     }
     void Fill(char c, size_t n) {
-        for (size_t i = 0; i < n; ++i) Put(&c, 1);
+        if (const size_t fits = Room(n)) std::memset(buffer_ + length_, c, fits);
+        length_ += n;
     }
 
     // One conversion written by the C library, from a format of one
@@ -217,6 +219,12 @@ public:
     }
 
 private:
+    // How many of the next n characters fit, leaving room for the terminator.
+    size_t Room(size_t n) const {
+        const size_t room = length_ + 1 < size_ ? size_ - 1 - length_ : 0;
+        return n < room ? n : room;
+    }
+
     char* buffer_;
     size_t size_;
     size_t length_ = 0;
@@ -268,8 +276,7 @@ void PutFromC(Output& out, const Spec& s, const Argument& a) {
         out.Fail();  // an unknown conversion
 }
 
-template <typename T>
-std::to_chars_result ToChars(char* first, char* last, T value, std::chars_format format,
+std::to_chars_result ToChars(char* first, char* last, double value, std::chars_format format,
                              int precision) {
     return precision < 0 ? std::to_chars(first, last, value, format)
                          : std::to_chars(first, last, value, format, precision);
@@ -297,8 +304,7 @@ int ExponentOf(const char* text, const char* end) {
 
 // The digits of the magnitude `value` (finite or not) as the conversion of
 // `s` writes them, without sign or "0x"; 0 when `capacity` is too small.
-template <typename T>
-size_t FloatDigits(T value, const Spec& s, char* text, size_t capacity) {
+size_t FloatDigits(double value, const Spec& s, char* text, size_t capacity) {
     char* const last = text + capacity;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s.conversion)));
     std::to_chars_result r{text, std::errc::value_too_large};
@@ -346,22 +352,16 @@ void PutFloat(Output& out, const Spec& s, long double value) {
     if (hex && finite) std::strcpy(prefix, s.conversion == 'A' ? "0X" : "0x");
     std::strcat(sign, prefix);
 
-    const long double magnitude = std::fabs(value);
+    // At a double's precision: std::to_chars of a long double goes through
+    // the C library's printf (and its locale) where long double is wider.
+    const double magnitude = std::fabs(static_cast<double>(value));
+    // The longest text: 309 digits before the point, the precision behind it.
+    const size_t capacity = 330 + static_cast<size_t>(s.precision < 0 ? 0 : s.precision);
     char small[512];
     std::vector<char> large;
-    char* text = small;
-    size_t capacity = sizeof small;
-    size_t n = 0;
-    for (;;) {
-        n = s.length == Length::LongDouble
-                ? FloatDigits(magnitude, s, text, capacity)
-                : FloatDigits(static_cast<double>(magnitude), s, text, capacity);
-        if (n > 0 || capacity > 8192 + static_cast<size_t>(s.precision < 0 ? 0 : s.precision))
-            break;
-        large.resize(capacity * 4 + static_cast<size_t>(s.precision < 0 ? 0 : s.precision));
-        text = large.data();
-        capacity = large.size();
-    }
+    if (capacity > sizeof small) large.resize(capacity);
+    char* const text = large.empty() ? small : large.data();
+    const size_t n = FloatDigits(magnitude, s, text, large.empty() ? sizeof small : capacity);
     if (n == 0) {
         out.Fail();
         return;

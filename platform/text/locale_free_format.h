@@ -16,12 +16,17 @@ namespace locale_free {
 // take. Understands the flags "-+ #0", widths and precisions ('*' included),
 // the length modifiers hh h l ll j z t L and the conversions d i u o x X c s
 // p f F e E g G a A and %%; %n writes nothing. Floating-point conversions
-// are written with std::to_chars; the others by the C library, which writes
-// them alike in every locale.
+// are written with std::to_chars, a long double at the precision of a
+// double; the others by the C library, which writes them alike in every
+// locale.
 int Vsnprintf(char* buffer, size_t size, const char* format, va_list args);
 
+// The C99 conversions on every platform: MinGW's "printf" checks would be
+// those of the Microsoft runtime (no %F, long double as double).
 int Snprintf(char* buffer, size_t size, const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    __attribute__((format(gnu_printf, 3, 4)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
 #endif
     ;

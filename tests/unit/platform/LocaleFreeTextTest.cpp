@@ -195,7 +195,10 @@ double CStrtod(const char* text, char** end) {
 void ExpectSame(const Parsed& ours, const Parsed& ref, const char* text, const char* where) {
     EXPECT_EQ(ours.used, ref.used) << where << ": \"" << text << "\"";
     EXPECT_EQ(ours.range, ref.range) << where << ": \"" << text << "\"";
-    if (std::isnan(ref.value)) {
+    // No number read: the C libraries differ in the sign of the 0 they give.
+    if (ref.used == 0) {
+        EXPECT_EQ(ours.value, 0.0) << where << ": \"" << text << "\"";
+    } else if (std::isnan(ref.value)) {
         EXPECT_TRUE(std::isnan(ours.value)) << where << ": \"" << text << "\"";
     } else {
         EXPECT_EQ(ours.value, ref.value) << where << ": \"" << text << "\"";
