@@ -63,9 +63,11 @@ const std::vector<FormatCase>& FormatCases() {
         // Integers, characters and texts go through as the C library writes them.
         FORMAT_CASE("%d %i %u %x %X %#o %05d %+d % d", -12, 34, 4000000000u, 255u, 255u, 8u, -7, 3,
                     4),
-        FORMAT_CASE("%hhd %hu %ld %lld %llu %zu %jd %td %c%c %s %%", 300, 70000, -5L, -1LL,
-                    18446744073709551615ull, sizeof(double), static_cast<intmax_t>(-9),
-                    static_cast<ptrdiff_t>(-3), 'o', 'k', "text"),
+        FORMAT_CASE("%hhd %hhu %hu %ld %lld %llu %zu %jd %td %c%c %s %%",
+                    static_cast<signed char>(-56), static_cast<unsigned char>(200),
+                    static_cast<unsigned short>(65000), -5L, -1LL, 18446744073709551615ull,
+                    sizeof(double), static_cast<intmax_t>(-9), static_cast<ptrdiff_t>(-3), 'o',
+                    'k', "text"),
     };
     return cases;
 }
