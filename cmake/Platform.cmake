@@ -25,7 +25,17 @@ dizevizi_platform_library(vantor VANTOR_BUILD
   ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_timer.cpp
   ${PROJECT_SOURCE_DIR}/platform/vantor/vantor_logger.cpp)
 target_include_directories(vantor PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/vantor>)
-target_link_libraries(vantor PUBLIC osclock)
+target_link_libraries(vantor PUBLIC osclock PRIVATE dizevizi_text)
+
+# Locale-free number formatting and reading: the library, the simulator and
+# the tools all write and read numbers as the "C" locale does, whatever
+# locale the host program sets. Static: linked into each module that uses it.
+add_library(dizevizi_text STATIC
+  ${PROJECT_SOURCE_DIR}/platform/text/locale_free_format.cpp
+  ${PROJECT_SOURCE_DIR}/platform/text/locale_free_number.cpp)
+target_include_directories(dizevizi_text PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/text>)
+target_link_libraries(dizevizi_text PRIVATE dizevizi_warnings)
+set_target_properties(dizevizi_text PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 # dizevizi_need_stand_ins(target): the target records every stand-in as a
 # direct dependency, even where it calls none of it. The library itself has

@@ -11,7 +11,9 @@ packages=(cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchm
           # the C# bindings' station program: compiled with mcs, run under mono
           mono-mcs mono-runtime
           # the line's results store: SQLite, PostgreSQL (server for the tests) and Python's client
-          libsqlite3-dev libpq-dev postgresql python3-psycopg2 "$@")
+          libsqlite3-dev libpq-dev postgresql python3-psycopg2
+          # localedef, for the decimal-comma locale the locale tests run in
+          locales "$@")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "install-deps: no dpkg here; install by hand: ${packages[*]}" >&2
@@ -24,11 +26,19 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-echo "install-deps: installing ${missing[*]}"
-"${as_root[@]}" apt-get update -q </dev/null
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" </dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "install-deps: installing ${missing[*]}"
+    "${as_root[@]}" apt-get update -q </dev/null
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}" </dev/null
+fi
+
+# The tests run a station in a locale that writes "2412,00" for 2412.00:
+# de_DE.UTF-8, made once (a few seconds) where it is missing.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "install-deps: making the locale de_DE.UTF-8"
+    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

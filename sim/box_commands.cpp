@@ -3,6 +3,7 @@
 
 #include "command_families.h"
 #include "firmware.h"
+#include "locale_free_format.h"
 
 namespace sim {
 
@@ -10,7 +11,7 @@ namespace {
 
 std::string Format(const char* format, double v) {
     char text[64];
-    std::snprintf(text, sizeof text, format, v);
+    locale_free::Snprintf(text, sizeof text, format, v);
     return text;
 }
 
@@ -91,10 +92,10 @@ int MultiSetup(Firmware& fw, const Command& c, Reply& reply) {
     }
     for (unsigned ch = 0; ch < 4; ++ch) fw.box.Apply(ch, freq[ch], gain[ch]);
     char text[160];
-    std::snprintf(text, sizeof text, "%u,%u,%u,%u,%.2f,%.2f,%.2f,%.2f", fw.box.channel(0).index,
-                  fw.box.channel(1).index, fw.box.channel(2).index, fw.box.channel(3).index,
-                  fw.box.GainErrorDb(0), fw.box.GainErrorDb(1), fw.box.GainErrorDb(2),
-                  fw.box.GainErrorDb(3));
+    locale_free::Snprintf(text, sizeof text, "%u,%u,%u,%u,%.2f,%.2f,%.2f,%.2f",
+                          fw.box.channel(0).index, fw.box.channel(1).index, fw.box.channel(2).index,
+                          fw.box.channel(3).index, fw.box.GainErrorDb(0), fw.box.GainErrorDb(1),
+                          fw.box.GainErrorDb(2), fw.box.GainErrorDb(3));
     return Answer(reply, text);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "locale_free_number.h"
+
 namespace sim {
 
 namespace {
@@ -68,7 +70,7 @@ bool ParseReal(const std::string& text, double& out) {
     if (text.empty() || text[0] == ' ') return false;
     errno = 0;
     char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
+    double v = locale_free::Strtod(text.c_str(), &end);
     if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;

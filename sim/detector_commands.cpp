@@ -3,6 +3,7 @@
 
 #include "command_families.h"
 #include "firmware.h"
+#include "locale_free_format.h"
 
 namespace sim {
 
@@ -39,7 +40,7 @@ int Dac(Firmware& fw, const Command& c, Reply& reply) {
     if (c.name == "PD_DAC_GET") {
         if (c.hasValue) return Fail(reply, kStatusMalformed, "no value expected");
         char text[32];
-        std::snprintf(text, sizeof text, "%.4f", fw.detectorDacVolts[ch]);
+        locale_free::Snprintf(text, sizeof text, "%.4f", fw.detectorDacVolts[ch]);
         return Answer(reply, text);
     }
     double volts = 0.0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "locale_free_format.h"
+
 namespace sim {
 
 bool ZelbAdapter::Enable() {
@@ -16,7 +18,11 @@ bool ZelbAdapter::SetAttenuation(double db, double actualDb[4]) {
         actualDb[j] = ActualDb(static_cast<size_t>(j) < switchPorts_.size()
                                    ? switchPorts_[static_cast<size_t>(j)]
                                    : j);
-    if (debug_) std::printf("ZELB: attenuation %.2f dB\n", db);
+    if (debug_) {
+        char line[64];
+        locale_free::Snprintf(line, sizeof line, "ZELB: attenuation %.2f dB\n", db);
+        std::fputs(line, stdout);
+    }
     return true;
 }
 

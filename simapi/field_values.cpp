@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "locale_free_format.h"
+#include "locale_free_number.h"
+
 namespace simapi {
 
 std::string ToLower(const std::string& text) {
@@ -41,7 +44,7 @@ bool ParseUnsigned(const std::string& text, uint64_t low, uint64_t high, uint64_
 bool ParseNumber(const std::string& text, double low, double high, double& out) {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
     char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
+    double value = locale_free::Strtod(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || !std::isfinite(value)) return false;
     if (value < low || value > high) return false;
     out = value;
@@ -50,7 +53,7 @@ bool ParseNumber(const std::string& text, double low, double high, double& out) 
 
 std::string FormatNumber(double value) {
     char text[40];
-    std::snprintf(text, sizeof text, "%.15g", value);
+    locale_free::Snprintf(text, sizeof text, "%.15g", value);
     return text;
 }
 

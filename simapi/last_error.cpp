@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "locale_free_format.h"
+
 namespace simapi {
 
 namespace {
@@ -16,7 +18,7 @@ void ClearLastError() {
 int Fail(int code, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(lastError, sizeof lastError, format, args);
+    locale_free::Vsnprintf(lastError, sizeof lastError, format, args);
     va_end(args);
     return code;
 }

@@ -9,6 +9,7 @@
 #include "DIzevIziSim.h"
 #include "last_error.h"
 #include "live_handles.h"
+#include "locale_free_format.h"
 #include "os_clock.h"
 #include "station.h"
 
@@ -92,7 +93,7 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_SetNumber(DZSIM_Station* station, const
         if (int rc = simapi::CheckLive("DZSIM_SetNumber", station)) return rc;
         if (name == nullptr) return Fail(DZSIM_ERR_NULL, "DZSIM_SetNumber: name is null");
         char text[40];
-        std::snprintf(text, sizeof text, "%.17g", value);
+        locale_free::Snprintf(text, sizeof text, "%.17g", value);
         return SetFromText(station, name, text, true);
     });
 }

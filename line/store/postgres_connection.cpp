@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "locale_free_number.h"
 #include "store/connection.h"
 #include "store/sql_text.h"
 
@@ -21,7 +22,10 @@ public:
     std::string Text(int c) const override {
         return std::string(PQgetvalue(r_, row_, c), static_cast<size_t>(PQgetlength(r_, row_, c)));
     }
-    double Real(int c) const override { return std::strtod(PQgetvalue(r_, row_, c), nullptr); }
+    // The server writes numbers as the C locale does, whatever the host's.
+    double Real(int c) const override {
+        return locale_free::Strtod(PQgetvalue(r_, row_, c), nullptr);
+    }
     int64_t Integer(int c) const override {
         return std::strtoll(PQgetvalue(r_, row_, c), nullptr, 10);
     }

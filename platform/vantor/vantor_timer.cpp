@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "locale_free_format.h"
 #include "os_clock.h"
 
 namespace {
@@ -90,8 +91,10 @@ int TIMER_ReportTimerDurations(TimerTimeStamp, TimerTimeStamp) {
         std::printf("%-48s %8s %12s %12s\n", "label", "count", "total ms", "mean ms");
         for (const std::string& label : order) {
             const auto& slot = perLabel[label];
-            std::printf("%-48s %8d %12.1f %12.2f\n", label.c_str(), slot.first, slot.second,
-                        slot.second / slot.first);
+            char numbers[96];
+            locale_free::Snprintf(numbers, sizeof numbers, "%8d %12.1f %12.2f", slot.first,
+                                  slot.second, slot.second / slot.first);
+            std::printf("%-48s %s\n", label.c_str(), numbers);
         }
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "locale_free_format.h"
 #include "os_clock.h"
 
 ScriptedTester::ScriptedTester() = default;
@@ -280,7 +281,7 @@ int ScriptedTester::MiscSendCmd(const char* data, int) {
 
 int ScriptedTester::MiscMwCmd(const char* name, int step, double value) {
     char line[256];
-    std::snprintf(line, sizeof line, "MW %s %d %f", name ? name : "(null)", step, value);
+    locale_free::Snprintf(line, sizeof line, "MW %s %d %f", name ? name : "(null)", step, value);
     transcript.push_back(line);
     auto text = middlewareText_.find(name ? name : "");
     if (text != middlewareText_.end())
@@ -311,7 +312,7 @@ int ScriptedTester::ZelbSetupSwitchCapture(ZELB_TX_TEST* test) {
 
 int ScriptedTester::ZelbSetAttn(double attenuationDb, double freqHz, double actualDb[4]) {
     char line[128];
-    std::snprintf(line, sizeof line, "ZelbSetAttn %.2f %.0f", attenuationDb, freqHz);
+    locale_free::Snprintf(line, sizeof line, "ZelbSetAttn %.2f %.0f", attenuationDb, freqHz);
     transcript.push_back(line);
     int rc = ResultOf("ZelbSetAttn", 0);
     if (rc == 0 && actualDb != nullptr)

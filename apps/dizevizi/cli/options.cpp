@@ -11,6 +11,7 @@
 
 #include "DIzevIzi.h"
 #include "cli/help_format.h"
+#include "locale_free_number.h"
 #include "record/run_record.h"
 #include "report/text_format.h"
 
@@ -28,7 +29,7 @@ CLI::Validator Number(Bound bound, double low = -HUGE_VAL, double high = HUGE_VA
         [=](std::string& text) -> std::string {
             char* end = nullptr;
             errno = 0;
-            const double v = std::strtod(text.c_str(), &end);
+            const double v = locale_free::Strtod(text.c_str(), &end);
             if (end == text.c_str() || *end != '\0') return "\"" + text + "\" is not a number";
             if (errno == ERANGE && std::isinf(v)) return "\"" + text + "\" is beyond any value";
             if (!std::isfinite(v)) return "\"" + text + "\" is not a number";

@@ -1,7 +1,8 @@
 #include "report/text_format.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "locale_free_format.h"
 
 namespace bench_tool {
 
@@ -9,7 +10,7 @@ std::string TextFormat(const char* format, ...) {
     char buffer[1024];
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    int n = locale_free::Vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (n < 0) return std::string();
     return std::string(buffer);

@@ -6,10 +6,11 @@
 
 namespace bench_tool {
 
-// printf-style formatting through vsnprintf into a fixed buffer; a result
-// longer than the buffer is cut.
+// printf-style formatting into a fixed buffer, numbers as the "C" locale
+// writes them whatever locale the host has set; a result longer than the
+// buffer is cut.
 #if defined(__MINGW32__)
-__attribute__((format(gnu_printf, 1, 2)))  // the C99 printf of __USE_MINGW_ANSI_STDIO
+__attribute__((format(gnu_printf, 1, 2)))  // the C99 printf of the MinGW runtime
 #elif defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif

@@ -2,10 +2,9 @@
 
 #include <climits>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
-#include "ruvor/channel/format_numbers.h"
+#include "locale_free_format.h"
 #include "ruvor/ruvor_errors.h"
 
 namespace RuvOr {
@@ -45,8 +44,8 @@ int CommandChannel::SendCommandFormat(const char* format, ...) {
     if (format == nullptr) return RUVOR_ERROR_NULL_POINTER;
     va_list args;
     va_start(args, format);
-    const bool finite = FormatNumbersFinite(format, args);
-    if (finite) std::vsnprintf(command, sizeof command, format, args);
+    const bool finite = locale_free::NumbersFinite(format, args);
+    if (finite) locale_free::Vsnprintf(command, sizeof command, format, args);
     va_end(args);
     if (!finite) {
         FailureNote(RUVOR_ERROR_INVALID_ARGUMENT);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "locale_free_format.h"
 #include "ruvor/channel/CommandChannel.h"
 
 namespace RuvOr {
@@ -21,7 +22,7 @@ void CommandChannel::LogPrint(const char* format, ...) {
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    const int needed = std::vsnprintf(small, sizeof small, format, args);
+    const int needed = locale_free::Vsnprintf(small, sizeof small, format, args);
     va_end(args);
     if (needed < 0) {
         va_end(again);
@@ -31,7 +32,7 @@ void CommandChannel::LogPrint(const char* format, ...) {
     std::vector<char> large;
     if (static_cast<size_t>(needed) >= sizeof small) {
         large.resize(static_cast<size_t>(needed) + 1);
-        std::vsnprintf(large.data(), large.size(), format, again);
+        locale_free::Vsnprintf(large.data(), large.size(), format, again);
         text = large.data();
     }
     va_end(again);

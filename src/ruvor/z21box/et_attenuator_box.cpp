@@ -1,8 +1,8 @@
 // Attenuator-box and power-detector routines of ET_HwControl.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "locale_free_format.h"
+#include "locale_free_number.h"
 #include "ruvor/z21box/ET_HwControl.h"
 
 namespace RuvOr {
@@ -38,7 +38,7 @@ bool DecimalField(const char* field, bool pointRequired, double* value) {
     }
     while (*p == '\r' || *p == '\n') ++p;
     if (*p != '\0') return false;
-    *value = std::strtod(field, nullptr);
+    *value = locale_free::Strtod(field, nullptr);
     return true;
 }
 
@@ -164,9 +164,9 @@ int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
     for (int k = 0; k < kEtChannels; ++k) played[k] = BoxGainPlayable(gain[k]);
     const int mhz = static_cast<int>(freqMHz);
     char command[kMultiSetupBufferSize];
-    std::snprintf(command, sizeof(command), "AB_MLT_SETUP:%d=%.2f,%d,%.2f,%d,%.2f,%d,%.2f,%d",
-                  static_cast<int>(abId), played[0], mhz, played[1], mhz, played[2], mhz,
-                  played[3], mhz);
+    locale_free::Snprintf(command, sizeof(command),
+                          "AB_MLT_SETUP:%d=%.2f,%d,%.2f,%d,%.2f,%d,%.2f,%d", static_cast<int>(abId),
+                          played[0], mhz, played[1], mhz, played[2], mhz, played[3], mhz);
     channel.LogPrint("%s\n", command);
 
     char reply[kMultiSetupBufferSize] = {};

@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "locale_free_format.h"
+
 namespace RuvOr {
 
 namespace {
@@ -26,8 +28,8 @@ void LogTableRow(const Z21CalStore& cal, int row, CalLogSink& log) {
     char line[kZ21TableCols * 8 + 2];
     size_t used = 0;
     for (int c = 0; c <= cal.calLevelCount && c < kZ21TableCols; ++c) {
-        const int n = std::snprintf(line + used, sizeof line - used, "%4.f ",
-                                    static_cast<double>(cal.triggerTable[row][c]));
+        const int n = locale_free::Snprintf(line + used, sizeof line - used, "%4.f ",
+                                            static_cast<double>(cal.triggerTable[row][c]));
         if (n > 0) used = std::min(sizeof line - 1, used + static_cast<size_t>(n));
     }
     std::snprintf(line + used, sizeof line - used, "\n");
@@ -119,7 +121,7 @@ void CalLogf(CalLogSink& sink, const char* format, ...) {
     char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    locale_free::Vsnprintf(text, sizeof text, format, args);
     va_end(args);
     sink.Write(text);
 }
