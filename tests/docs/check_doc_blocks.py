@@ -19,6 +19,9 @@ The commands of one page run in order in one empty folder of their own, with
 the bench tool's folder first on PATH, so a later block can read the files an
 earlier one wrote. Other code blocks (sh, c, python, ...) are not run.
 
+Every relative link of a page must also name a file that exists, and a
+"#section" in it a heading of that page.
+
     check_doc_blocks.py --tool PATH/TO/dizevizi --work SCRATCH PAGE.md...
 """
 import argparse
@@ -29,6 +32,8 @@ import subprocess
 import sys
 
 FENCE = re.compile(r"^\s*```")
+LINK = re.compile(r"\]\(([^)\s]+)\)")
+HEADING = re.compile(r"^#+\s+(.*)$")
 EXITS = re.compile(r"#\s*exits\s+(\d+)\s*$")
 ANY = "..."
 
@@ -81,6 +86,42 @@ def examples_of(page):
     if in_console:
         raise SystemExit("%s: a console block is not closed" % page)
     return examples
+
+
+def prose_lines(page):
+    """The lines of `page` outside code blocks, numbered from 1."""
+    inside = False
+    with open(page, encoding="utf-8") as text:
+        for number, line in enumerate(text.read().split("\n"), 1):
+            if FENCE.match(line):
+                inside = not inside
+            elif not inside:
+                yield number, line
+
+
+def anchor(heading):
+    """The anchor a heading gets: lower case, punctuation dropped, spaces as
+    hyphens."""
+    text = re.sub(r"[^\w\- ]", "", heading.strip().lower())
+    return text.replace(" ", "-")
+
+
+def broken_links(page):
+    """The relative links of `page` whose file or section does not exist."""
+    broken = []
+    for number, line in prose_lines(page):
+        for target in LINK.findall(line):
+            if re.match(r"^[a-z]+:", target):
+                continue
+            path, _, section = target.partition("#")
+            file = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+            if not os.path.exists(file):
+                broken.append("%s:%d: no file %s" % (page, number, path))
+            elif section and file.endswith(".md"):
+                headings = [anchor(HEADING.match(l).group(1)) for _, l in prose_lines(file) if HEADING.match(l)]
+                if section not in headings:
+                    broken.append("%s:%d: no section #%s in %s" % (page, number, section, path or page))
+    return broken
 
 
 def matches(expected, actual):
@@ -143,6 +184,10 @@ def main():
     environment["LC_ALL"] = "C"
     shutil.rmtree(args.work, ignore_errors=True)
     failed = checked = 0
+    for page in args.pages:
+        for problem in broken_links(page):
+            print(problem)
+            failed += 1
     for index, page in enumerate(args.pages):
         examples = examples_of(page)
         if not examples:
@@ -154,7 +199,7 @@ def main():
             checked += 1
             if not check(example, folder, environment):
                 failed += 1
-    print("docs: %d commands checked, %d differ from their pages" % (checked, failed))
+    print("docs: %d commands checked; %d commands or links differ from their pages" % (checked, failed))
     return 1 if failed or not checked else 0
 
 
