@@ -5,9 +5,9 @@
 
 #include "bench_station.h"
 #include "models/model_table.h"
-#include "ruvor/et/CRuvOr_ET.h"
-#include "ruvor/mimo/CRuvOr_MIMO.h"
-#include "ruvor/pb/CRuvOr_PB.h"
+#include "drivers/et/CRuvOr_ET.h"
+#include "drivers/mimo/CRuvOr_MIMO.h"
+#include "drivers/pb/CRuvOr_PB.h"
 
 namespace bench {
 namespace {

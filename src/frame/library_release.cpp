@@ -3,7 +3,7 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 using dizevizi::ExceptionBarrier;
 using dizevizi::LibraryState;

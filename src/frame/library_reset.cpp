@@ -1,5 +1,5 @@
 #include "frame/library_state.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 

@@ -1,6 +1,6 @@
 #include "models/model_table.h"
 
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 
 namespace dizevizi {
 

@@ -4,7 +4,7 @@
 #include "procedures/rx/rx_sweep_state.h"
 #include "procedures/rx/sweep_run.h"
 #include "procedures/rx/sweep_waits.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 

@@ -5,7 +5,7 @@
 
 #include "models/model_table.h"
 #include "procedures/library_reset.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace {
 

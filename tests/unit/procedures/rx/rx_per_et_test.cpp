@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "procedures/rx/rx_sweep_state.h"
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;

@@ -1,0 +1,56 @@
+// RuvOr_Create: makes the one driver object of the process for a driver model.
+#include <new>
+
+#include "switch/active_driver.h"
+#include "channel/logger_switch.h"
+#include "drivers/et/CRuvOr_ET.h"
+#include "drivers/mimo/CRuvOr_MIMO.h"
+#include "drivers/pb/CRuvOr_PB.h"
+#include "switch/ruvor_flat.h"
+
+namespace RuvOr {
+
+namespace {
+
+// New driver object of a valid model with the given port map; null when
+// memory runs out.
+CRuvOr* NewDriver(unsigned model, const dizevizi::PortMap& ports) {
+    switch (model) {
+        case dizevizi::DRIVER_MODEL_PB:
+            return new (std::nothrow) CRuvOr_PB(ports);
+        case dizevizi::DRIVER_MODEL_ET:
+            return new (std::nothrow) CRuvOr_ET(ports);
+        default:
+            return new (std::nothrow) CRuvOr_MIMO(ports);
+    }
+}
+
+int Create(int* handle, unsigned model, const dizevizi::PortMap& ports) {
+    // A null handle variable would leave the caller no way to reach the driver.
+    if (handle == nullptr) return RUVOR_ERROR_NULL_POINTER;
+    *handle = 0;
+    if (model == dizevizi::DRIVER_MODEL_NONE || model >= dizevizi::DRIVER_MODEL_LIMIT) return RUVOR_ERROR_INVALID_ARGUMENT;
+    // One driver object at a time: the one held before goes first.
+    RuvOr_Destroy(1);
+    activeDriver = NewDriver(model, ports);
+    if (activeDriver == nullptr) return RUVOR_ERROR_CREATE_FAILED;
+    *handle = 1;
+    return RUVOR_SUCCESS;
+}
+
+}  // namespace
+
+int RuvOr_Create(int* handle, unsigned model) {
+    return Create(handle, model, dizevizi::PortMapOfDriver(model));
+}
+
+int RuvOr_CreateForModel(int* handle, const dizevizi::ModelRow& row) {
+    return Create(handle, row.driver, *row.ports);
+}
+
+void RuvOr_ResetForTests() {
+    RuvOr_Destroy(1);  // any non-zero handle reaches the driver
+    LoggerSwitchesReset();
+}
+
+}  // namespace RuvOr
