@@ -4,9 +4,7 @@
 namespace dizevizi {
 
 void FrameResetForTests() {
-    LibraryState& s = State();
-    delete[] s.zelbPortList;
-    s = LibraryState{};
+    State() = LibraryState{};
     RuvOr::RuvOr_ResetForTests();
 }
 

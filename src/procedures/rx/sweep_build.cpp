@@ -13,9 +13,9 @@ using namespace RuvOr;
 bool SeqModeKept(const SweepForm& form) {
     switch (form.play.seqMode) {
         case SeqMode::kJoinEntered:
-            return RxState().rxSeqEntered;
+            return State().rxSeqEntered;
         case SeqMode::kKeptEntered:
-            return State().keepSeqMode && RxState().rxSeqEntered;
+            return State().keepSeqMode && State().rxSeqEntered;
         case SeqMode::kFresh:
             break;
     }
