@@ -47,10 +47,10 @@ CRuvOr::CRuvOr()
       errorLength(0),
       errorText{},
       channel_(nullptr),
-      ports_(&dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_NONE)),
+      ports_(&dizevizi::PortMapOfDriver(dizevizi::DRIVER_ID_NONE)),
       portText_(msg::kInvalidPortTwo),
       vsgPortText_(msg::kVsgPort) {
-    ModelSet(0, "NONE");
+    ModelSet(dizevizi::DRIVER_ID_NONE, "NONE");
     SerialSet("NONE");
 }
 
@@ -72,8 +72,8 @@ int CRuvOr::ErrorSet(int code, const char* text) {
     return code;
 }
 
-int CRuvOr::ModelSet(int id, const char* text) {
-    modelId = id;
+int CRuvOr::ModelSet(dizevizi::DriverId id, const char* text) {
+    modelId = static_cast<int>(id);
     modelLength = StoreText(modelText, 99, text);
     return 0;
 }
@@ -156,7 +156,7 @@ DuvedVsgPort* CRuvOr::VsgPort() const {
 
 int CRuvOr::DisconnectCommon() {
     if (connected) {
-        ModelSet(0, "NONE");
+        ModelSet(dizevizi::DRIVER_ID_NONE, "NONE");
         SerialSet("NONE");
         connected = 0;
     }
@@ -165,7 +165,7 @@ int CRuvOr::DisconnectCommon() {
 
 int CRuvOr::Connect(const char*, duvedHndl*) {
     if (!connected) {
-        ModelSet(0, "NONE");
+        ModelSet(dizevizi::DRIVER_ID_NONE, "NONE");
         SerialSet("NONE");
         connected = 1;
     }

@@ -73,7 +73,7 @@ public:
     virtual ~CRuvOr();
 
     int ErrorSet(int code, const char* text);
-    int ModelSet(int id, const char* text);
+    int ModelSet(dizevizi::DriverId id, const char* text);
     int SerialSet(const char* text);
     int ErrorGet(int* code, char* text, int textSize) const;
     int ModelInfoGet(int* id, char* text, int textSize) const;

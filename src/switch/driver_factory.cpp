@@ -1,4 +1,4 @@
-// RuvOr_Create: makes the one driver object of the process for a driver model.
+// RuvOr_Create: makes the one driver object of the process for a driver id.
 #include <new>
 
 #include "switch/active_driver.h"
@@ -12,27 +12,28 @@ namespace RuvOr {
 
 namespace {
 
-// New driver object of a valid model with the given port map; null when
+// New driver object of a valid driver id with the given port map; null when
 // memory runs out.
-CRuvOr* NewDriver(unsigned model, const dizevizi::PortMap& ports) {
-    switch (model) {
-        case dizevizi::DRIVER_MODEL_PB:
+CRuvOr* NewDriver(dizevizi::DriverId driver, const dizevizi::PortMap& ports) {
+    switch (driver) {
+        case dizevizi::DRIVER_ID_PB:
             return new (std::nothrow) CRuvOr_PB(ports);
-        case dizevizi::DRIVER_MODEL_ET:
+        case dizevizi::DRIVER_ID_ET:
             return new (std::nothrow) CRuvOr_ET(ports);
         default:
             return new (std::nothrow) CRuvOr_MIMO(ports);
     }
 }
 
-int Create(int* handle, unsigned model, const dizevizi::PortMap& ports) {
+int Create(int* handle, unsigned driver, const dizevizi::PortMap& ports) {
     // A null handle variable would leave the caller no way to reach the driver.
     if (handle == nullptr) return RUVOR_ERROR_NULL_POINTER;
     *handle = 0;
-    if (model == dizevizi::DRIVER_MODEL_NONE || model >= dizevizi::DRIVER_MODEL_LIMIT) return RUVOR_ERROR_INVALID_ARGUMENT;
+    if (driver == dizevizi::DRIVER_ID_NONE || driver >= dizevizi::DRIVER_ID_LIMIT)
+        return RUVOR_ERROR_INVALID_ARGUMENT;
     // One driver object at a time: the one held before goes first.
     RuvOr_Destroy(1);
-    activeDriver = NewDriver(model, ports);
+    activeDriver = NewDriver(static_cast<dizevizi::DriverId>(driver), ports);
     if (activeDriver == nullptr) return RUVOR_ERROR_CREATE_FAILED;
     *handle = 1;
     return RUVOR_SUCCESS;
@@ -40,8 +41,9 @@ int Create(int* handle, unsigned model, const dizevizi::PortMap& ports) {
 
 }  // namespace
 
-int RuvOr_Create(int* handle, unsigned model) {
-    return Create(handle, model, dizevizi::PortMapOfDriver(model));
+int RuvOr_Create(int* handle, unsigned driver) {
+    // An id outside the table finds no ports and is refused by Create.
+    return Create(handle, driver, dizevizi::PortMapOfDriver(static_cast<dizevizi::DriverId>(driver)));
 }
 
 int RuvOr_CreateForModel(int* handle, const dizevizi::ModelRow& row) {

@@ -8,10 +8,10 @@
 
 namespace RuvOr {
 
-// Creates the driver of `model` (DRIVER_MODEL_*: 1 PB, 2 ET, 3 MIMO) with the
+// Creates the driver of `driver` (DRIVER_ID_*: 1 PB, 2 ET, 3 MIMO) with the
 // port map of the first row that runs it and makes it the active one; a
 // driver held before is disconnected and released first.
-int RuvOr_Create(int* handle, unsigned model);
+int RuvOr_Create(int* handle, unsigned driver);
 // As RuvOr_Create for the row's driver class, the driver mapping its ports
 // as the row says (rows sharing a driver class may differ in their ports).
 int RuvOr_CreateForModel(int* handle, const dizevizi::ModelRow& row);

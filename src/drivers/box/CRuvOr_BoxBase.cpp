@@ -17,7 +17,7 @@ CRuvOr_BoxBase::CRuvOr_BoxBase(const dizevizi::PortMap& ports, const char* vsgPo
     ChannelAttach(hw.channel);
 }
 
-int CRuvOr_BoxBase::BoxConnect(const char* serialNumber, duvedHndl* tester, int modelId,
+int CRuvOr_BoxBase::BoxConnect(const char* serialNumber, duvedHndl* tester, dizevizi::DriverId driverId,
                                 const char* modelText, const char* noModelText) {
     if (connected) return Record(RUVOR_SUCCESS);
     hw.channel.tester = tester;
@@ -25,7 +25,7 @@ int CRuvOr_BoxBase::BoxConnect(const char* serialNumber, duvedHndl* tester, int 
     if (!hw.AbPresent()) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, noModelText);
     if (!hw.DeviceFind(serialNumber)) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kNoSerial);
     Record(RUVOR_SUCCESS);
-    ModelSet(modelId, modelText);
+    ModelSet(driverId, modelText);
     SerialSet(serialNumber);
     connected = 1;
     return RUVOR_SUCCESS;

@@ -33,8 +33,9 @@ protected:
 
     // Connect: stores the tester, asks for the box list and finds box and
     // detector by serial. `noModelText` is the driver's "Did not find ...
-    // model type." message; success sets `modelId` / `modelText`.
-    int BoxConnect(const char* serialNumber, duvedHndl* tester, int modelId, const char* modelText,
+    // model type." message; success sets `modelId` (the driver's id) and
+    // `modelText`.
+    int BoxConnect(const char* serialNumber, duvedHndl* tester, dizevizi::DriverId driverId, const char* modelText,
                    const char* noModelText);
 
     // The hardware part of every step add, run after all its checks passed:

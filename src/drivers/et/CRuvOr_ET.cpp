@@ -2,12 +2,12 @@
 
 namespace RuvOr {
 
-CRuvOr_ET::CRuvOr_ET() : CRuvOr_ET(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_ET)) {}
+CRuvOr_ET::CRuvOr_ET() : CRuvOr_ET(dizevizi::PortMapOfDriver(dizevizi::DRIVER_ID_ET)) {}
 
 CRuvOr_ET::CRuvOr_ET(const dizevizi::PortMap& ports) : CRuvOr_BoxBase(ports, msg::kVsgPort) {}
 
 int CRuvOr_ET::Connect(const char* serialNumber, duvedHndl* tester) {
-    return BoxConnect(serialNumber, tester, 2, "ET", msg::kNoEtModel);
+    return BoxConnect(serialNumber, tester, dizevizi::DRIVER_ID_ET, "ET", msg::kNoEtModel);
 }
 
 }  // namespace RuvOr

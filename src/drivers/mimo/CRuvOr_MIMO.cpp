@@ -3,12 +3,12 @@
 namespace RuvOr {
 
 // The MIMO records a VSG port outside LEFT/RIGHT as a plain hardware error.
-CRuvOr_MIMO::CRuvOr_MIMO() : CRuvOr_MIMO(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_MIMO)) {}
+CRuvOr_MIMO::CRuvOr_MIMO() : CRuvOr_MIMO(dizevizi::PortMapOfDriver(dizevizi::DRIVER_ID_MIMO)) {}
 
 CRuvOr_MIMO::CRuvOr_MIMO(const dizevizi::PortMap& ports) : CRuvOr_BoxBase(ports, msg::kHwControl) {}
 
 int CRuvOr_MIMO::Connect(const char* serialNumber, duvedHndl* tester) {
-    return BoxConnect(serialNumber, tester, 3, "MIMO", msg::kNoMimoModel);
+    return BoxConnect(serialNumber, tester, dizevizi::DRIVER_ID_MIMO, "MIMO", msg::kNoMimoModel);
 }
 
 }  // namespace RuvOr

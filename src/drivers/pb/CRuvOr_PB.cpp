@@ -7,7 +7,7 @@
 
 namespace RuvOr {
 
-CRuvOr_PB::CRuvOr_PB() : CRuvOr_PB(dizevizi::PortMapOfDriver(dizevizi::DRIVER_MODEL_PB)) {}
+CRuvOr_PB::CRuvOr_PB() : CRuvOr_PB(dizevizi::PortMapOfDriver(dizevizi::DRIVER_ID_PB)) {}
 
 CRuvOr_PB::CRuvOr_PB(const dizevizi::PortMap& ports) : CRuvOr(ports, msg::kVsgPort) {
     ChannelAttach(hw.channel);
@@ -32,7 +32,7 @@ int CRuvOr_PB::Connect(const char* serialNumber, duvedHndl* tester) {
     // Longer serial numbers are cut to what the record holds.
     std::snprintf(hw.serialNumber, sizeof hw.serialNumber, "%s", serialNumber);
     Success();
-    ModelSet(1, "PB");
+    ModelSet(dizevizi::DRIVER_ID_PB, "PB");
     SerialSet(serialNumber);
     connected = 1;
     return RUVOR_SUCCESS;

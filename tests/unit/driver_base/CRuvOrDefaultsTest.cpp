@@ -145,7 +145,7 @@ TEST(CRuvOrDefaults, ConnectAndDisconnect) {
     EXPECT_STREQ(driver.modelText, "NONE");
     EXPECT_STREQ(driver.serialText, "NONE");
 
-    driver.ModelSet(2, "ET");
+    driver.ModelSet(dizevizi::DRIVER_ID_ET, "ET");
     driver.SerialSet("HXEX1234");
     driver.ErrorSet(-110, "HW Control Execution Error");
     EXPECT_EQ(driver.Connect(nullptr, nullptr), 0);  // already connected: model stays

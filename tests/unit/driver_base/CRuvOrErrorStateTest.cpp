@@ -18,7 +18,7 @@ TEST(CRuvOrErrorState, LongTextsAreCutToTheirFields) {
     EXPECT_EQ(driver.errorLength, 255);
     EXPECT_EQ(std::string(driver.errorText), longText.substr(0, 255));
 
-    EXPECT_EQ(driver.ModelSet(2, std::string(150, 'm').c_str()), 0);
+    EXPECT_EQ(driver.ModelSet(dizevizi::DRIVER_ID_ET, std::string(150, 'm').c_str()), 0);
     EXPECT_EQ(driver.modelId, 2);
     EXPECT_EQ(driver.modelLength, 99);
     EXPECT_EQ(std::strlen(driver.modelText), 99u);
@@ -34,7 +34,7 @@ TEST(CRuvOrErrorState, NullTextsStoreEmptyTexts) {
     EXPECT_EQ(driver.ErrorSet(-104, nullptr), -104);
     EXPECT_STREQ(driver.errorText, "");
     EXPECT_EQ(driver.errorLength, 0);
-    driver.ModelSet(1, nullptr);
+    driver.ModelSet(dizevizi::DRIVER_ID_PB, nullptr);
     EXPECT_STREQ(driver.modelText, "");
     driver.SerialSet(nullptr);
     EXPECT_STREQ(driver.serialText, "");
@@ -85,7 +85,7 @@ TEST(CRuvOrErrorState, CutMessageOf255DoesNotFitInto100) {
 
 TEST(CRuvOrErrorState, ModelInfoGetCopiesModelLikeErrorGet) {
     CRuvOr driver;
-    driver.ModelSet(3, "MIMO");
+    driver.ModelSet(dizevizi::DRIVER_ID_MIMO, "MIMO");
     int id = 0;
     char text[8];
     EXPECT_EQ(driver.ModelInfoGet(&id, text, 4), -105);
