@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "procedures/rx/rx_sweep_state.h"
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;
@@ -144,7 +144,7 @@ TEST_F(RxPerEtTest, LowestTriggerLevelIsAskedForOncePerEnabledPosition) {
 
 TEST_F(RxPerEtTest, EnteredReceiveModeSkipsResetEnterAndFirstOffsetReads) {
     Recording(HXEXT_MODEL_ET);
-    RxState().rxSeqEntered = true;
+    State().rxSeqEntered = true;
     Entries e;
     e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
     ASSERT_EQ(RxPerEt(e), 0);
@@ -171,7 +171,7 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
                 ElementsAre(-999.0, ::testing::DoubleEq(0.3), -999.0, -999.0));
 
     // In receive sequence mode the gains stay and the last errors read are kept.
-    RxState().rxSeqEntered = true;
+    State().rxSeqEntered = true;
     d.gainErrorByPort = [](int) { return 5.0; };
     tester.ClearTranscript();
     ASSERT_EQ(RxPerEt(e), 0);
@@ -179,7 +179,7 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
     EXPECT_THAT(Store().perPortGainError[0][0],
                 ElementsAre(-999.0, ::testing::DoubleEq(0.3), -999.0, -999.0));
 
-    RxState().rxSeqEntered = false;
+    State().rxSeqEntered = false;
     d.Fail("RuvOr_GainSet", -100);
     tester.ClearTranscript();
     EXPECT_EQ(RxPerEt(e), 21);
