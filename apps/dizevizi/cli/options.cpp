@@ -98,6 +98,12 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->delimiter(',')
         ->check(NumberIn(-150.0, 30.0))
         ->group("Station");
+    sub.add_option("--dut-waterfall", s.dutWaterfall,
+                   "DUT waterfall width, 90 % to 1 % PER, dB; a comma list sets ports 1, 2, ... "
+                   "one by one")
+        ->delimiter(',')
+        ->check(NumberIn(0.05, 30.0))
+        ->group("Station");
     sub.add_option("--dut-tx-power", s.dutTxPower,
                    "DUT transmit power, dBm; a comma list gives one per step of a TX sequence")
         ->delimiter(',')
@@ -369,6 +375,8 @@ int CheckCombinations(const Options& o, std::ostream& err, const std::string& he
                 TextFormat("--limit %g,%g: the low end comes first", (*band)[0], (*band)[1]));
     if (o.station.dutSensitivity.size() > 4)
         return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
+    if (o.station.dutWaterfall.size() > 4)
+        return usage("--dut-waterfall takes one value, or one per DUT port (at most four)");
     if (o.station.dutTxPower.size() > 128)
         return usage("--dut-tx-power takes one value, or one per TX step (at most 128)");
     return -1;

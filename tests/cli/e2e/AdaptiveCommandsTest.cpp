@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -67,6 +68,24 @@ TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
                       std::string::npos);
             EXPECT_NE(run.out.find("station time"), std::string::npos);
         }
+}
+
+TEST(AdaptiveCommandsTest, DutWaterfallSetsEachPortsWidth) {
+    // One width per port: the fitted waterfall follows each port's own.
+    ToolDir dir;
+    const ToolRun run = dir.Run(
+        "sensitivity --model mimo --seed 3 --ports 1,2 --dut-waterfall 1,4 --dut-sensitivity -90");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const double widths[] = {1.0, 4.0};
+    for (int port : {1, 2}) {
+        const std::string head = "port " + std::to_string(port) + ", segment 0: ";
+        const size_t at = run.out.find(head);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const size_t w = run.out.find("waterfall ", at);
+        ASSERT_NE(w, std::string::npos) << run.out;
+        EXPECT_NEAR(std::atof(run.out.c_str() + w + 10), widths[port - 1], 0.35 * widths[port - 1])
+            << run.out;
+    }
 }
 
 TEST(AdaptiveCommandsTest, VerifyPassesAGoodDutAndFailsABadOne) {
