@@ -16,6 +16,7 @@
 #include "commands/sweep_records.h"
 #include "os_clock.h"
 #include "report/text_format.h"
+#include "table_stats.h"
 
 namespace test_time {
 
@@ -118,19 +119,8 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
     return true;
 }
 
-double Mean(const std::vector<double>& v) {
-    double sum = 0.0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
-}
-
-// The 95th percentile, nearest rank.
-double P95(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(v.size())));
-    return v[std::max<size_t>(rank, 1) - 1];
-}
+using bench_tables::Mean;
+using bench_tables::P95;
 
 struct Column {
     std::vector<double> seconds, absError, packets, rounds;

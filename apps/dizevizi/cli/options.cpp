@@ -256,6 +256,10 @@ void AddSensitivity(CLI::App& app, Options& o) {
     sub->add_option("--max-rounds", a.maxRounds, "Most rounds, the first included")
         ->check(CLI::Range(1, 100))
         ->capture_default_str();
+    sub->add_option("--population", a.populationFile,
+                    "File of the station's recent DUTs of this product: the first round is "
+                    "placed where they lie, and each sensitivity measured is added")
+        ->type_name("FILE");
     AddSensitivityLimit(sub, o.sweep);
     AddSweepShared(sub, o);
 }
