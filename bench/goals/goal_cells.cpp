@@ -144,6 +144,34 @@ bool Sensitivity(const Cell& c, const Product& p, double truth, uint64_t seed, d
     return true;
 }
 
+// DUTs apart from the cell's, to tune each method on.
+std::vector<double> TuningTruths(const Product& p, const GoalSettings& g) {
+    std::vector<double> tuning;
+    std::mt19937_64 draw(g.seedBase + 99);
+    std::normal_distribution<double> spread(0.0, g.productSpreadDb);
+    for (int i = 0; i < g.tuneDuts; ++i) tuning.push_back(p.medianDbm + spread(draw));
+    return tuning;
+}
+
+// The precision `sensitivity` is given so that its p95 error on the tuning
+// DUTs is within `p95Db` at the least station time (its interval is aimed
+// inside the precision, so the precision asked may be wider); 0 when a run
+// failed.
+double TunePrecision(const Cell& c, const Product& p, const GoalSettings& g, double p95Db) {
+    const std::vector<double> tuning = TuningTruths(p, g);
+    double best = p95Db, bestS = HUGE_VAL;
+    for (double precision : {p95Db, 1.2 * p95Db, 1.4 * p95Db, 1.65 * p95Db, 2.0 * p95Db}) {
+        Column col;
+        for (size_t i = 0; i < tuning.size(); ++i)
+            if (!Sensitivity(c, p, tuning[i], g.seedBase + 50000 + i, precision, col)) return 0.0;
+        if (P95(col.absError) <= p95Db && Mean(col.seconds) < bestS) {
+            best = precision;
+            bestS = Mean(col.seconds);
+        }
+    }
+    return best;
+}
+
 bool FixedSweep(const Cell& c, const Product& p, double truth, uint64_t seed, Column& col) {
     using namespace bench_tool;
     std::unique_ptr<Run> run = Open(c, seed, truth, p.medianDbm);
@@ -256,10 +284,7 @@ struct Tuned {
 // `p95Db`, then run on the cell's DUTs.
 Tuned Tune(Baseline which, const Cell& c, const Product& p, const GoalSettings& g, double p95Db,
            ProbeTimes& times) {
-    std::vector<double> tuning;
-    std::mt19937_64 draw(g.seedBase + 99);
-    std::normal_distribution<double> spread(0.0, g.productSpreadDb);
-    for (int i = 0; i < g.tuneDuts; ++i) tuning.push_back(p.medianDbm + spread(draw));
+    const std::vector<double> tuning = TuningTruths(p, g);
     Tuned best;
     double bestMs = HUGE_VAL;
     const std::vector<BaselineConfig> configs =
@@ -368,6 +393,12 @@ const char* Mark(bool met) {
     return met ? "ok" : "MISS";
 }
 
+// A miss where the budget is below one sweep's set-up: no method that
+// counts packets through the library's sweeps can meet it.
+const char* Mark(bool met, double budgetS, double floorS) {
+    return met ? "ok" : budgetS < floorS ? "MISS*" : "MISS";
+}
+
 double RateOf(int segment) {
     return segment == 0 ? 6.0 : 54.0;
 }
@@ -389,13 +420,15 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
     out << TextFormat(
         "Goals per cell: %d DUTs per method, sensitivities normal about the product's median "
         "(sd %.1f dB), the prior from %d earlier DUTs of the product; baselines on the per-step "
-        "loop tuned on %d other DUTs to the p95 error `sensitivity` reached at --precision "
-        "%.2f (at least %.2f dB); times are mean station seconds\n\n",
-        g.duts, g.productSpreadDb, g.populationSize, g.tuneDuts, g.p95Db, g.p95Db);
-    out << "cell                     | sens p95: s     err  | bisect: s    err  | stair: s     err "
-           " | /best  <=0.5 | bound Nk  Nu  sweep(Nu) s  /sweep <=2 | default s  fixed s  /fixed "
-           "<=1/4\n";
-    int failures = 0, misses[3] = {0, 0, 0};
+        "loop and the precision `sensitivity` is given tuned on %d other DUTs to a p95 error of "
+        "%.2f dB (the baselines to the p95 `sensitivity` reached, if wider); times are mean "
+        "station seconds\n\n",
+        g.duts, g.productSpreadDb, g.populationSize, g.tuneDuts, g.p95Db);
+    out << "cell                     | sens --prec  s    err  | bisect: s    err  | stair: s     "
+           "err "
+           " | /best  <=0.5  | bound Nk  Nu  sweep(Nu) s  /sweep <=2 | default s  fixed s  /fixed "
+           "<=1/4  | sweep set-up s\n";
+    int failures = 0, misses[3] = {0, 0, 0}, unreachable[3] = {0, 0, 0};
     std::vector<std::pair<Cell, std::vector<VerifyRow>>> verify;
     for (const Cell& c : cells) {
         const std::string name = TextFormat("%-4s %.0f dB %2.0f Mb/s %2u ms", c.model.c_str(),
@@ -407,10 +440,11 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
             continue;
         }
         Column sens, dflt, fixed;
-        bool ok = true;
+        const double precision = TunePrecision(c, p, g, g.p95Db);
+        bool ok = precision > 0.0;
         for (size_t i = 0; i < p.truths.size() && ok; ++i) {
             const uint64_t seed = g.seedBase + 1000 + i;
-            ok = Sensitivity(c, p, p.truths[i], seed, g.p95Db, sens) &&
+            ok = Sensitivity(c, p, p.truths[i], seed, precision, sens) &&
                  Sensitivity(c, p, p.truths[i], seed, bench_tool::SensitivityOptions{}.precisionDb,
                              dflt);
             if (ok && i < 3) ok = FixedSweep(c, p, p.truths[i], seed, fixed);
@@ -422,6 +456,7 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
         const double scale = bench_tool::WaterfallScaleDb(c.widthDb);
         const InformationBound bound = BoundPackets(scale, kPerLimit, target);
         const double boundSweepS = OneSweepMs(c, p, p.medianDbm, bound.unknownSlope) / 1000.0;
+        const double floorS = OneSweepMs(c, p, p.medianDbm, 1.0) / 1000.0;
         std::vector<VerifyRow> rows;
         if (!ok || boundSweepS < 0.0 || !VerifyCell(c, p, g, rows)) {
             out << name << ": a run failed: " << lastFailure << "\n";
@@ -438,17 +473,21 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
         misses[0] += toBest <= 0.5 ? 0 : 1;
         misses[1] += toBound <= 2.0 ? 0 : 1;
         misses[2] += toFixed <= 0.25 ? 0 : 1;
+        unreachable[0] += toBest > 0.5 && 0.5 * best < floorS ? 1 : 0;
+        unreachable[2] += toFixed > 0.25 && 0.25 * Mean(fixed.seconds) < floorS ? 1 : 0;
         auto baseline = [](const Tuned& t) {
             return t.found ? TextFormat("%7.3f  %5.3f", t.meanS, t.p95Db)
                            : std::string("   none    -  ");
         };
         out << TextFormat(
-            "%-24s | %8.3f  %6.3f  | %s | %s | %5.2f  %-4s | %5.0f %5.0f  %8.3f  %6.2f %-4s | "
-            "%8.3f %8.3f  %5.3f %-4s\n",
-            name.c_str(), Mean(sens.seconds), P95(sens.absError), baseline(bisection).c_str(),
-            baseline(staircase).c_str(), toBest, Mark(toBest <= 0.5), bound.knownSlope,
-            bound.unknownSlope, boundSweepS, toBound, Mark(toBound <= 2.0), Mean(dflt.seconds),
-            Mean(fixed.seconds), toFixed, Mark(toFixed <= 0.25));
+            "%-24s | %4.2f %6.3f  %5.3f  | %s | %s | %5.2f  %-5s | %5.0f %5.0f  %8.3f  %6.2f %-4s "
+            "| "
+            "%8.3f %8.3f  %5.3f %-5s | %6.3f\n",
+            name.c_str(), precision, Mean(sens.seconds), P95(sens.absError),
+            baseline(bisection).c_str(), baseline(staircase).c_str(), toBest,
+            Mark(toBest <= 0.5, 0.5 * best, floorS), bound.knownSlope, bound.unknownSlope,
+            boundSweepS, toBound, Mark(toBound <= 2.0), Mean(dflt.seconds), Mean(fixed.seconds),
+            toFixed, Mark(toFixed <= 0.25, 0.25 * Mean(fixed.seconds), floorS), floorS);
     }
     out << "\nverify at the product's median as the limit (the user's --width the DUT's), risk "
            "0.2 %: per DUT offset from the limit the mean packets over the packet-by-packet "
@@ -483,9 +522,12 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
     }
     const int n = static_cast<int>(verify.size());
     out << TextFormat(
-        "\ncells missing each goal (of %d): sensitivity /best %d, /bound sweep %d, default "
-        "/fixed %d; verify packets %d, time %d, risk %d\n",
-        n, misses[0], misses[1], misses[2], verifyMisses[0], verifyMisses[1], verifyMisses[2]);
+        "\ncells missing each goal (of %d): sensitivity /best %d (%d below one sweep's set-up), "
+        "/bound sweep %d, default /fixed %d (%d below one sweep's set-up); verify packets %d, "
+        "time %d, risk %d\nMISS*: the goal's budget is less than one sweep's set-up, which every "
+        "round pays: the library counts packets only in its sweeps\n",
+        n, misses[0], unreachable[0], misses[1], misses[2], unreachable[2], verifyMisses[0],
+        verifyMisses[1], verifyMisses[2]);
     if (failures > 0) out << TextFormat("%d cells failed\n", failures);
     return failures > 0 ? 1 : 0;
 }

@@ -15,6 +15,9 @@ namespace {
 // The spread of a product is never taken narrower than this: a handful of
 // DUTs that happen to agree must not make the first round miss the next one.
 constexpr double kLeastSpreadDb = 0.3;
+// Nor the relative spread of the widths: each width the tool wrote is
+// itself a fit of a few hundred packets.
+constexpr double kLeastWidthSpread = 0.15;
 // Median absolute deviation to standard deviation, for a normal spread.
 constexpr double kMadToSigma = 1.4826;
 
@@ -78,6 +81,9 @@ std::optional<Prior> PriorOf(const std::vector<PopulationEntry>& entries, int se
     for (double l : levels) deviation.push_back(std::fabs(l - p.centreDbm));
     p.spreadDb = std::max(kLeastSpreadDb, kMadToSigma * Median(deviation));
     p.widthDb = Median(widths);
+    std::vector<double> widthDeviation;
+    for (double w : widths) widthDeviation.push_back(std::fabs(std::log(w / p.widthDb)));
+    p.widthSpread = std::max(kLeastWidthSpread, kMadToSigma * Median(widthDeviation));
     return p;
 }
 

@@ -24,6 +24,7 @@ struct Prior {
     double centreDbm = 0.0;
     double spreadDb = 0.0;
     double widthDb = 0.0;
+    double widthSpread = 0.0;  // relative, of the widths
     size_t count = 0;
 };
 

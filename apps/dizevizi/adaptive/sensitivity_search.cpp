@@ -163,7 +163,7 @@ TargetRound NextRound(size_t target, const std::vector<CountedLevel>& counted,
     auto reaches = [&](int64_t n) {
         return z * PredictedError(counted, fit, s.model, round.levels, n) <= aim;
     };
-    int64_t lowN = s.minStepPackets, highN = left;
+    int64_t lowN = std::max(s.minStepPackets, s.leastStepPackets), highN = std::max(left, lowN);
     if (reaches(lowN)) {
         highN = lowN;
     } else if (reaches(highN)) {
@@ -195,30 +195,45 @@ TargetRound PriorRound(size_t target, const Prior& prior, const SearchSettings& 
         supposed.push_back(
             Supposed(std::min(std::max(truth, low + scale), high - scale), scale, s.model));
     }
-    double spacing = std::min(std::max(scale, kLeastPriorSpacingDb), kMostPriorSpacingDb);
-    spacing = std::max(spacing, (high - low) / static_cast<double>(kMostPriorLevels - 1));
-    const std::vector<double> ending = Spread(high, low, spacing);
-    const int64_t endingPackets = PacketsToReach(supposed, ending, s, 1);
-    const std::vector<double> locating = Spread(high, low, std::max(spacing, kLocateSpacingDb));
     // The round after a locating one: three levels a scale apart about the
     // DUT's crossing.
     const std::vector<double> around{centre + scale, centre, centre - scale};
+    const int64_t least = std::max(s.minStepPackets, s.leastStepPackets);
     const int64_t focusPackets =
-        PacketsToReach({Supposed(centre, scale, s.model)}, around, s, s.minStepPackets);
+        PacketsToReach({Supposed(centre, scale, s.model)}, around, s, least);
     const RoundCostModel& c = s.cost;
     const double focusMs = c.RoundMs(3.0, 3.0 * static_cast<double>(focusPackets));
-    const double endingMs = c.RoundMs(static_cast<double>(ending.size()),
-                                      static_cast<double>(ending.size() * endingPackets)) +
-                            kMoreRoundShare * focusMs;
-    const double locatingMs = c.RoundMs(static_cast<double>(locating.size()),
-                                        static_cast<double>(locating.size()) * s.searchPackets) +
-                              (1.0 + kMoreRoundShare) * focusMs;
+    const int locatePackets = std::max(s.searchPackets, s.leastStepPackets);
+    // Levels a scale apart or wider: each step costs exchanges of its own.
     TargetRound round;
     round.target = target;
-    const bool end = endingMs <= locatingMs &&
-                     static_cast<int64_t>(ending.size()) * endingPackets <= s.maxPackets;
-    round.levels = end ? ending : locating;
-    round.packets = static_cast<int>(end ? endingPackets : s.searchPackets);
+    double bestMs = HUGE_VAL;
+    for (double widen : {1.0, 1.5, 2.0, 3.0}) {
+        double spacing =
+            std::min(std::max(widen * scale, kLeastPriorSpacingDb), widen * kMostPriorSpacingDb);
+        spacing = std::max(spacing, (high - low) / static_cast<double>(kMostPriorLevels - 1));
+        const std::vector<double> ending = Spread(high, low, spacing);
+        const int64_t endingPackets = PacketsToReach(supposed, ending, s, s.leastStepPackets);
+        const double endingSteps = static_cast<double>(ending.size());
+        const double endingMs =
+            c.RoundMs(endingSteps, endingSteps * static_cast<double>(endingPackets)) +
+            kMoreRoundShare * focusMs;
+        if (endingMs < bestMs &&
+            static_cast<int64_t>(ending.size()) * endingPackets <= s.maxPackets) {
+            bestMs = endingMs;
+            round.levels = ending;
+            round.packets = static_cast<int>(endingPackets);
+        }
+        const std::vector<double> locating = Spread(high, low, std::max(spacing, kLocateSpacingDb));
+        const double locatingSteps = static_cast<double>(locating.size());
+        const double locatingMs = c.RoundMs(locatingSteps, locatingSteps * locatePackets) +
+                                  (1.0 + kMoreRoundShare) * focusMs;
+        if (locatingMs < bestMs) {
+            bestMs = locatingMs;
+            round.levels = locating;
+            round.packets = locatePackets;
+        }
+    }
     return round;
 }
 
@@ -230,9 +245,16 @@ int SearchSensitivity(size_t targets, const SearchSettings& s, const RoundRunner
     // Whether a target's next round is one that locates the waterfall, and
     // whether the coarse round over the whole range has been played.
     std::vector<bool> locating(targets, true), coarseDone(targets, false);
+    // Each target's settings: with a prior, its fit knows the product's
+    // waterfall.
+    std::vector<SearchSettings> own(targets, s);
     for (size_t t = 0; t < targets; ++t) {
         const bool prior = t < s.priors.size() && s.priors[t];
-        rounds.push_back(prior ? PriorRound(t, *s.priors[t], s)
+        if (prior) {
+            own[t].model.priorScaleDb = WaterfallScaleDb(s.priors[t]->widthDb);
+            own[t].model.priorScaleSpread = s.priors[t]->widthSpread;
+        }
+        rounds.push_back(prior ? PriorRound(t, *s.priors[t], own[t])
                                : TargetRound{t, SearchLevels(s), s.searchPackets});
         coarseDone[t] = !prior;
     }
@@ -249,10 +271,10 @@ int SearchSensitivity(size_t targets, const SearchSettings& s, const RoundRunner
             for (size_t i = before[round.target]; i < mine.size(); ++i) o.packets += mine[i].sent;
             o.finished = true;
             const Verdict verdict =
-                Judge(mine, locating[round.target], coarseDone[round.target], s, o);
+                Judge(mine, locating[round.target], coarseDone[round.target], own[round.target], o);
             locating[round.target] = false;
             if (verdict == Verdict::Done) continue;
-            TargetRound more = NextRound(round.target, mine, o.fit, s, o.packets);
+            TargetRound more = NextRound(round.target, mine, o.fit, own[round.target], o.packets);
             if (verdict == Verdict::Widen) {
                 more = TargetRound{round.target, SearchLevels(s), s.searchPackets};
                 locating[round.target] = coarseDone[round.target] = true;

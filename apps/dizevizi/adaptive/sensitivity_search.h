@@ -33,6 +33,9 @@ struct SearchSettings {
     // What rounds cost on the station; a sweep of no cost plans as before
     // costs were known.
     RoundCostModel cost;
+    // The fewest packets one step of a sweep plays on the station (rounds
+    // placed from a prior and later rounds take no fewer).
+    int leastStepPackets = 1;
     // Per target: where the product's DUTs lie; none: the coarse round.
     std::vector<std::optional<Prior>> priors;
 };

@@ -82,6 +82,8 @@ void PlanSearchRounds(const SweepTiming& timing, const std::vector<RoundTarget>&
                       const std::vector<PopulationEntry>& population, SearchSettings& settings) {
     settings.cost = PlannedCost(timing.kind, static_cast<double>(timing.latencyMs),
                                 PacketMsOf(timing, targets));
+    settings.leastStepPackets =
+        LeastStepPackets(timing, targets, 0.5 * (settings.fromDbm + settings.toDbm));
     settings.priors.clear();
     for (const RoundTarget& t : targets) settings.priors.push_back(PriorOf(population, t.segment));
 }
