@@ -209,6 +209,12 @@ double OneSweepMs(const Cell& c, const Product& p, double levelDbm, double packe
     return rounds.cost().stationMs;
 }
 
+// The airtime and gap of one packet of the cell's segment, ms.
+double PacketMs(const Cell& c, const Product& p) {
+    std::unique_ptr<Run> run = Open(c, 1, p.medianDbm, p.medianDbm);
+    return run ? run->station.PacketUs()[static_cast<size_t>(c.segment)] / 1000.0 : 0.0;
+}
+
 // The per-step loop's station time per probe of n packets, measured once
 // per n; the first probe also pays putting the generator on its port.
 class ProbeTimes {
@@ -456,7 +462,10 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
         const double scale = bench_tool::WaterfallScaleDb(c.widthDb);
         const InformationBound bound = BoundPackets(scale, kPerLimit, target);
         const double boundSweepS = OneSweepMs(c, p, p.medianDbm, bound.unknownSlope) / 1000.0;
-        const double floorS = OneSweepMs(c, p, p.medianDbm, 1.0) / 1000.0;
+        // The set-up of a sweep: one of 200 packets less their airtime (the
+        // PB plays no step of fewer packets at every latency).
+        const double floorS =
+            (OneSweepMs(c, p, p.medianDbm, 200.0) - 200.0 * PacketMs(c, p)) / 1000.0;
         std::vector<VerifyRow> rows;
         if (!ok || boundSweepS < 0.0 || !VerifyCell(c, p, g, rows)) {
             out << name << ": a run failed: " << lastFailure << "\n";

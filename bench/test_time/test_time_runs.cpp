@@ -92,8 +92,10 @@ bool Adaptive(Run& run, Sample& sample) {
     using namespace bench_tool;
     StationRounds rounds = Rounds(run);
     std::vector<TargetOutcome> outcomes;
-    if (SearchSensitivity(1, SearchSettingsOf(run.options), std::ref(rounds), outcomes) != 0)
-        return false;
+    // As the command plans them: the station's round cost, no population.
+    SearchSettings settings = SearchSettingsOf(run.options);
+    PlanSearchRounds(TimingOf(run.station, run.options.sweep), {{1, 0}}, {}, settings);
+    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0) return false;
     const TargetOutcome& o = outcomes[0];
     if (!o.fit.ok) return false;
     sample.stationMs = rounds.cost().stationMs;
@@ -111,6 +113,7 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
     std::vector<VerifyOutcome> outcomes;
     VerifySettings settings = VerifySettingsOf(run.options);
     settings.limitDbm = limitDbm;
+    PlanVerifyRounds(TimingOf(run.station, run.options.sweep), {{1, 0}}, settings);
     if (RunVerify(1, settings, std::ref(rounds), outcomes) != 0) return false;
     sample.stationMs = rounds.cost().stationMs;
     sample.packets = outcomes[0].sent;
