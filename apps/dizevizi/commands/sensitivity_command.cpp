@@ -129,6 +129,21 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
     }
     const SweepTiming timing = TimingOf(station, s);
     PlanSearchRounds(timing, targets, population, settings);
+    if (!populationFile.empty()) {
+        // Where the first round of each target came from.
+        nlohmann::json priors = nlohmann::json::array();
+        for (size_t t = 0; t < targets.size(); ++t) {
+            nlohmann::json p = {{"port", targets[t].port}, {"segment", targets[t].segment}};
+            if (const std::optional<Prior>& prior = settings.priors[t])
+                p.update({{"centreDbm", prior->centreDbm},
+                          {"spreadDb", prior->spreadDb},
+                          {"widthDb", prior->widthDb},
+                          {"duts", prior->count}});
+            priors.push_back(p);
+        }
+        run.plan["population"] = populationFile;
+        run.plan["priors"] = priors;
+    }
     StationRounds rounds(station, timing, RoundSweepRun(s), targets, err);
     std::vector<TargetOutcome> outcomes;
     const int rc = SearchSensitivity(targets.size(), settings, std::ref(rounds), outcomes);
