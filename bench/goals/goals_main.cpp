@@ -2,8 +2,8 @@
 // test engineer writes on the per-step loop, the information bound and the
 // fixed sweep, for every model, waterfall width, rate and latency.
 //
-//   bench_goals [--quick] [--duts N] [--models et,pb,mimo] [--widths 1,2,3,4]
-//               [--latencies 1,5,20]
+//   bench_goals [--quick] [--duts N] [--spread DB] [--models et,pb,mimo]
+//               [--widths 1,2,3,4] [--latencies 1,5,20]
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
             settings.seedBase = 910000;
         } else if (key == "--duts" && more) {
             settings.duts = settings.verifyDuts = std::atoi(argv[++i]);
+        } else if (key == "--spread" && more) {
+            settings.productSpreadDb = std::atof(argv[++i]);
         } else if (key == "--models" && more) {
             models = List<std::string>(argv[++i]);
         } else if (key == "--widths" && more) {
@@ -49,8 +51,9 @@ int main(int argc, char** argv) {
         } else if (key == "--latencies" && more) {
             latencies = List<unsigned>(argv[++i]);
         } else {
-            std::cerr << "usage: bench_goals [--quick] [--duts N] [--models et,pb,mimo] "
-                         "[--widths 1,2,3,4] [--latencies 1,5,20]\n";
+            std::cerr
+                << "usage: bench_goals [--quick] [--duts N] [--spread DB] [--models et,pb,mimo] "
+                   "[--widths 1,2,3,4] [--latencies 1,5,20]\n";
             return 2;
         }
     }

@@ -1,7 +1,5 @@
 #include "adaptive/round_cost.h"
 
-#include <algorithm>
-
 namespace bench_tool {
 
 namespace {
@@ -33,13 +31,6 @@ RoundCostModel PlannedCost(SweepKind kind, double latencyMs, double packetMs) {
     m.stepMs = e.perStep * latencyMs;
     m.packetMs = packetMs;
     return m;
-}
-
-void LearnFromRound(RoundCostModel& model, double stationMs, double steps, double packets,
-                    int sweeps) {
-    if (sweeps < 1) return;
-    const double fixed = stationMs - model.stepMs * steps - model.packetMs * packets;
-    model.sweepMs = std::max(0.0, fixed / sweeps);
 }
 
 }  // namespace bench_tool

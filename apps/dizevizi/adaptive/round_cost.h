@@ -23,19 +23,10 @@ struct RoundCostModel {
     double RoundMs(double steps, double packets) const {
         return sweepMs + stepMs * steps + packetMs * packets;
     }
-    // A sweep's fixed cost in packets of airtime: what a round more must save.
-    double SweepPackets(double steps) const {
-        return packetMs > 0.0 ? (sweepMs + stepMs * steps) / packetMs : 0.0;
-    }
 };
 
-// The model before any round was timed: the exchanges of a sweep of the
-// kind (as bench_sweep_cost counts them) times the command latency.
+// The model of a station: the exchanges of a sweep of the kind (as
+// bench_sweep_cost counts them) times the station's command latency.
 RoundCostModel PlannedCost(SweepKind kind, double latencyMs, double packetMs);
-
-// The model with the sweep's fixed cost taken from a round that was timed:
-// station time minus its airtime and steps.
-void LearnFromRound(RoundCostModel& model, double stationMs, double steps, double packets,
-                    int sweeps);
 
 }  // namespace bench_tool
