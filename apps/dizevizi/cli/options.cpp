@@ -101,6 +101,12 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->delimiter(',')
         ->check(NumberIn(-150.0, 30.0))
         ->group("Station");
+    sub.add_option("--dut-waterfall", s.dutWaterfall,
+                   "DUT waterfall width, 90 % to 1 % PER, dB; a comma list sets ports 1, 2, ... "
+                   "one by one")
+        ->delimiter(',')
+        ->check(NumberIn(0.05, 30.0))
+        ->group("Station");
     sub.add_option("--dut-tx-power", s.dutTxPower,
                    "DUT transmit power, dBm; a comma list gives one per step of a TX sequence")
         ->delimiter(',')
@@ -285,6 +291,10 @@ void AddSensitivity(CLI::App& app, Options& o) {
     sub->add_option("--max-rounds", a.maxRounds, "Most rounds, the first included")
         ->check(CLI::Range(1, 100))
         ->capture_default_str();
+    sub->add_option("--population", a.populationFile,
+                    "File of the station's recent DUTs of this product: the first round is "
+                    "placed where they lie, and each sensitivity measured is added")
+        ->type_name("FILE");
     AddSensitivityLimit(sub, o.sweep);
     AddSweepShared(sub, o);
 }
@@ -406,6 +416,8 @@ int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
                 TextFormat("--limit %g,%g: the low end comes first", (*band)[0], (*band)[1]));
     if (o.station.dutSensitivity.size() > 4)
         return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
+    if (o.station.dutWaterfall.size() > 4)
+        return usage("--dut-waterfall takes one value, or one per DUT port (at most four)");
     if (o.station.dutTxPower.size() > 128)
         return usage("--dut-tx-power takes one value, or one per TX step (at most 128)");
     if (o.identity.dutIds.size() > 4)

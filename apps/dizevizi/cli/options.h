@@ -55,6 +55,9 @@ struct SensitivityOptions {
     double searchStepDb = 1.0;
     int searchPackets = 10;
     int maxRounds = 8;
+    // --population: the station's recent DUTs of the product, read to place
+    // the first round and appended to with each sensitivity measured.
+    std::string populationFile;
 };
 
 // The go/no-go test of `verify`.

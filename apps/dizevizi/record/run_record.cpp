@@ -149,6 +149,7 @@ void RecordStation(RunRecord& run, const Station& station, const StationOptions&
                    {"latencyMs", options.latencyMs},
                    {"clock", options.realtime ? "real" : "virtual"},
                    {"dutSensitivityDbm", options.dutSensitivity},
+                   {"dutWaterfallDb", options.dutWaterfall},
                    {"dutTxPowerDbm", options.dutTxPower}};
     run.stationStartMs = station.clockStartMs();
 }

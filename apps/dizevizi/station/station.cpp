@@ -93,6 +93,11 @@ int Station::Create(const StationOptions& options, int segment, std::ostream& er
             wanted[wanted.size() == 1 ? 0 : p] -
             bench.SensitivityDbm(static_cast<int>(p), static_cast<unsigned>(segment));
     }
+    const std::vector<double>& widths = options.dutWaterfall;
+    for (size_t p = 0; p < bench.dut.size(); ++p) {
+        if (widths.empty() || (widths.size() > 1 && p >= widths.size())) break;
+        bench.dut[p].waterfallDb = widths[widths.size() == 1 ? 0 : p];
+    }
     for (sim::DutPort& port : bench.dut) {
         if (options.dutTxPower.empty()) break;
         port.txPowerDbm = options.dutTxPower.front();

@@ -33,6 +33,9 @@ struct StationOptions {
     // Sensitivity of the DUT ports at the segment used, dBm: one value sets
     // every port, a list sets ports 1, 2, ... one by one; empty: the preset's.
     std::vector<double> dutSensitivity;
+    // Waterfall width of the DUT ports (90 % to 1 % PER), dB, as
+    // dutSensitivity: one value for every port or one per port.
+    std::vector<double> dutWaterfall;
     // Transmit power of the DUT ports, dBm: one value at every step, a list
     // one per step of a TX sequence (the first also outside a sequence);
     // empty: the preset's.
