@@ -49,7 +49,7 @@ TEST(HtmlReportTest, ThePageRendersWithPlotOutcomeTablesAndRecord) {
 
     const std::string dom = RenderedDom(dir, "probe.html");
     ASSERT_NE(dom, "") << "headless chromium failed: " << dir.Read("chromium.txt");
-    EXPECT_NE(dom.find("data-plot=\"880x540\""), std::string::npos) << dom.substr(0, 2000);
+    EXPECT_NE(dom.find("data-plot=\"980x560\""), std::string::npos) << dom.substr(0, 2000);
     EXPECT_TRUE(std::regex_search(dom, std::regex("id=\"outcome\"[^>]*>fail<")));
     EXPECT_NE(dom.find("<table id=\"measurements\">"), std::string::npos);
     // Port 1 (-90.5 dBm) misses the -91 dBm limit, port 2 (-92 dBm) meets it.
