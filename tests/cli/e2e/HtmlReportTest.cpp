@@ -54,13 +54,17 @@ Layout Measured(const ToolDir& dir, const std::string& page) {
     if (end == std::string::npos) return {};
     html.insert(end, R"(<script>
 const b = document.body, svg = document.querySelector('#plot svg');
-const box = svg.getBoundingClientRect();
-b.setAttribute('data-plot', Math.round(box.width) + 'x' + Math.round(box.height));
 const outside = [];
-for (const t of svg.querySelectorAll('text')) {
-  const r = t.getBoundingClientRect();
-  if (r.left < box.left - 0.5 || r.top < box.top - 0.5 || r.right > box.right + 0.5 ||
-      r.bottom > box.bottom + 0.5) outside.push(t.textContent);
+if (svg) {
+  const box = svg.getBoundingClientRect();
+  b.setAttribute('data-plot', Math.round(box.width) + 'x' + Math.round(box.height));
+  for (const t of svg.querySelectorAll('text')) {
+    const r = t.getBoundingClientRect();
+    if (r.left < box.left - 0.5 || r.top < box.top - 0.5 || r.right > box.right + 0.5 ||
+        r.bottom > box.bottom + 0.5) outside.push(t.textContent);
+  }
+} else {
+  b.setAttribute('data-plot', 'none');
 }
 b.setAttribute('data-texts-outside', outside.join('|'));
 const wide = [];
@@ -125,6 +129,8 @@ TEST(HtmlReportTest, EveryCommandsPageKeepsItsPlotAndTablesInside) {
         {"verify --limit -90 --dut-sensitivity -91,-88 --report verify.html", 3, "880"},
         {"sensitivity --model mimo --segment 0,1 --limit -89.8 --report sensitivity.html", 3,
          "980"},
+        {"tx --power 15,10 --tolerance 1 --dut-tx-power 15,12 --report tx.html", 3, "none"},
+        {"cw --model mimo --level -45 --limit -45.5,-44.5 --report cw.html", 0, "none"},
     };
     for (const auto& p : pages) {
         const ToolRun run = dir.Run(p.args);
@@ -150,7 +156,7 @@ TEST(HtmlReportTest, EveryCommandsPageKeepsItsPlotAndTablesInside) {
         // Readable values: no JSON, no long decimals (two significant digits
         // for small ones), no key names as headers.
         const std::regex time("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+Z");
-        const std::regex longDecimals("[1-9]\\.[0-9]{3,}|[0-9]\\.[0-9]{5,}");
+        const std::regex longDecimals("[1-9][0-9]*\\.[0-9]{3,}|0\\.0*[1-9][0-9]{2,}");
         for (const std::string& cell : Cells(html)) {
             EXPECT_EQ(cell.find_first_of("{[\""), std::string::npos) << page << ": " << cell;
             if (!std::regex_match(cell, time)) {
@@ -214,7 +220,8 @@ TEST(HtmlReportTest, TheSweepPageDrawsTheLimitsAndTellsEightCurvesApart) {
               std::string::npos);
     EXPECT_NE(html.find("<td>≤ -89</td><td class=\"pass\">pass</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>≤ -89</td><td class=\"fail\">fail</td>"), std::string::npos);
-    EXPECT_NE(html.find("Every row: Repeat 1; Status found; Kind sensitivity; PER limit (%) 10<"), std::string::npos);
+    EXPECT_NE(html.find("Every row: Repeat 1; Status found; Kind sensitivity; PER limit (%) 10<"),
+              std::string::npos);
     const nlohmann::json record = nlohmann::json::parse(dir.Read("r.json"));
     const double value = record["measurements"][0]["value"];
     char shown[32];
