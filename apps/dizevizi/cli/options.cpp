@@ -185,11 +185,11 @@ void AddSensitivityLimit(CLI::App* sub, SweepOptions& s) {
 // The options every command that runs sweeps takes, the station's included.
 void AddSweepShared(CLI::App* sub, Options& o) {
     SweepOptions& s = o.sweep;
-    CLI::Option* offsets =
-        sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
-            ->delimiter(',')
-            ->expected(4)
-            ->check(Number(Bound::Any));
+    CLI::Option* offsets = sub->add_option("--offsets", s.offsets,
+                                           "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
+                               ->delimiter(',')
+                               ->expected(4)
+                               ->check(Number(Bound::Any));
     sub->add_option("--offsets-file", s.offsetsFile,
                     "This station's port offsets from the file \"dizevizi line correlate\" wrote")
         ->check(CLI::ExistingFile)
@@ -393,6 +393,9 @@ void AddCompare(CLI::App& app, Options& o) {
                     "Largest difference of a sensitivity that passes, dB")
         ->check(Number(Bound::NonNegative))
         ->capture_default_str();
+    sub->add_option("--json", o.compare.jsonFile, "Write the comparison as a JSON record")
+        ->check(kFileName)
+        ->group("Output");
 }
 
 // Checks of values that depend on each other: the status to exit with, or
@@ -609,6 +612,9 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     CLI::App* info =
         app.add_subcommand("info", "Library and switch layer versions, detected model, serial");
     info->callback([&o]() { o.command = "info"; });
+    info->add_option("--json", o.info.jsonFile, "Write what info reports as a JSON record")
+        ->check(kFileName)
+        ->group("Output");
     AddStationOptions(*info, o.station);
     AddSweep(app, o);
     AddSensitivity(app, o);

@@ -96,6 +96,11 @@ struct CwOptions {
 struct CompareOptions {
     std::string before, after;  // the two JSON records
     double toleranceDb = 0.5;
+    std::string jsonFile;  // --json: the comparison as a record
+};
+
+struct InfoOptions {
+    std::string jsonFile;  // --json: what info reports as a record
 };
 
 struct Options {
@@ -113,6 +118,7 @@ struct Options {
     TxOptions tx;
     CwOptions cw;
     CompareOptions compare;
+    InfoOptions info;
 };
 
 // Parses the command line into `options`. Returns -1 when a command is to
