@@ -162,7 +162,8 @@ Outcome CaptureOutcome(int rc) {
     return o;
 }
 
-// One step of 300 us on DUT port 1 of the ET station, triggered at -20 dBm.
+// One step of 300 us on DUT port 1, triggered at -20 dBm: the capture less
+// the step's gain offset is the DUT's power.
 Outcome TxSequenceRun(Station& station) {
     const double expected[] = {15.0};
     const int captureUs[] = {300}, zero[] = {0}, count[] = {1};
@@ -179,7 +180,8 @@ Outcome TxSequenceRun(Station& station) {
         return o;
     }
     const sim::DutPort& dut = station.tester->bench().dut[0];
-    o.measured = CaptureShows(station, 0, 300, dut.txPowerDbm + offset[0], 0.5, o.detail);
+    o.measured =
+        CaptureShows(station, 0, 300, dut.txPowerDbm + dut.txErrorDb + offset[0], 0.02, o.detail);
     return o;
 }
 
@@ -321,6 +323,7 @@ const std::vector<Family>& FaultFamilies() {
         {"free-running PB sweep", sim::Bench::pb, "L1_VSG_REG_", "MPS_DAT_", FreeRunningPbSweepRun},
         {"free-running ET sweep", sim::Bench::et, "L2_", "PD_MP_DATA_", FreeRunningEtSweepRun},
         {"TX sequence", sim::Bench::et, "PD_DAC_SET", "PD_MP_DATA_", TxSequenceRun},
+        {"MIMO TX sequence", sim::Bench::mimo, "AB_MLT_SETUP", "AB_MLT_SETUP", TxSequenceRun},
         {"single capture", IdealEt, "AB_", "AB_", SingleCaptureRun},
         {"CW", sim::Bench::mimo, "AB_", "AB_", CwRun},
         {"ET attenuation", sim::Bench::et, "AB_", "AB_", EtAttenuationRun},
