@@ -446,7 +446,10 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 
 /* Copies the per-step gain offsets of the last TX capture (at most maxCount
- * values, and no more than the steps of the last build) into gainError.
+ * values, and no more than the steps of the last build) into gainError:
+ * the gain between the DUT port and the analyser, so that a step's captured
+ * power minus its offset is the DUT's power (on MIMO and Zelb the box
+ * channel's gain as played plus its reported error).
  * 0; 1 gainError is null while values are to be copied. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gainError,
                                                                      int maxCount);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DIzevIzi.h"
+#include "fault_names.h"
 #include "cli/help_format.h"
 #include "locale_free_number.h"
 #include "record/run_record.h"
@@ -75,6 +76,21 @@ const CLI::Validator kSvgFileName(
     },
     "FILE.svg");
 
+// NAME=VALUE of a simulator fault: a name the fault table has and a value
+// that fault takes ("NAME=" puts it back to off).
+const CLI::Validator kSimFault(
+    [](std::string& text) -> std::string {
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos) return "\"" + text + "\": give NAME=VALUE";
+        sim::Faults scratch;
+        if (sim::SetFault(scratch, text.substr(0, eq), text.substr(eq + 1))) return {};
+        std::string names;
+        for (const sim::FaultName& f : sim::FaultNames())
+            names += std::string(names.empty() ? "" : ", ") + f.name;
+        return "\"" + text + "\": not a fault and a value it takes (faults: " + names + ")";
+    },
+    "NAME=VALUE");
+
 // An output file option needs a name.
 const CLI::Validator kFileName(
     [](std::string& text) -> std::string {
@@ -113,6 +129,12 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->check(NumberIn(-60.0, 40.0))
         ->group("Station");
     sub.add_flag("--realtime", s.realtime, "Run on the real clock instead of simulated time")
+        ->group("Station");
+    sub.add_option("--sim-fault", s.simFaults,
+                   "Switch on a simulator fault once the hardware is detected (repeatable; "
+                   "names and values as in the simulator's fault table)")
+        ->check(kSimFault)
+        ->allow_extra_args(false)
         ->group("Station");
     sub.add_option("--record", s.recordFile,
                    "Write the conversation with the tester to FILE (JSON lines), for "

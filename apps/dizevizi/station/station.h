@@ -52,6 +52,9 @@ struct StationOptions {
     // dizevizi replay --partial: the command may use fewer operations than
     // were recorded (else that is a divergence).
     bool partialReplay = false;
+    // --sim-fault NAME=VALUE: simulator faults (sim/fault_names.h), switched
+    // on once the hardware is detected, so that they hit the measurement.
+    std::vector<std::string> simFaults;
 };
 
 // The model names --model takes.
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<recording::RecordingTester> recorder_;
     duvedHndl* tester_ = nullptr;  // the handle the library works on
     std::string recordFile_;
+    std::vector<std::string> simFaults_;
     bool partialReplay_ = false;
     FileLock recordLock_;  // no second program writes the same recording
     std::ostream* err_ = nullptr;

@@ -64,7 +64,6 @@ int CRuvOr_MIMO::TxStepAdd(unsigned* step, const int used[kEtChannels],
 
     Z21TxStepFields fields{};
     double errors[kEtChannels];
-    // The gain errors of a transmit step are not kept: its gain offsets stay 0.0.
     rc = StepSetup(freqMHz, gapUs, level, fields.attnIndex, errors);
     if (rc != RUVOR_SUCCESS) return Record(rc);
     fields.portMask = EtPortMask(used);
@@ -72,6 +71,11 @@ int CRuvOr_MIMO::TxStepAdd(unsigned* step, const int used[kEtChannels],
     TxStepWrite(fields, a, b, c, d);
     ++hw.stepCount;
     *step = static_cast<unsigned>(hw.stepCount);
+    // The DUT's bursts reach the analyser through the channel's whole gain:
+    // the gain played plus the error the box reported. A channel out of the
+    // step carries nothing.
+    for (int k = 0; k < kEtChannels; ++k)
+        hw.gainOffsets.offsetDb[*step - 1][k] = used[k] != 0 ? level[k] + errors[k] : 0.0;
     return Record(RUVOR_SUCCESS);
 }
 

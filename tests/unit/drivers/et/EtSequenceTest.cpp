@@ -83,9 +83,10 @@ TEST_F(EtSequenceTest, ReceiveSequenceFromLoadToExit) {
                             // no calibration and the start minimum: raised to 1e-9 dBm
                             "PD_DAC_SET:5:3=0.6900", "L1_PD_REG_SET:5=0x00,0xC0000081"));
 
-    // Step 1: 100 sent, 12.34, 90 received, port values 1..4, 123.45; steps
+    // Step 1: 100 sent, 12.34, 90 received, port words 0x0102, 0x1234,
+    // 0xABCD, 0xFF00 (whole 16-bit words, both bytes apart), 123.45; steps
     // 2 to 4 zero.
-    tester.On("PD_MP_DATA_GET:7", "30390004000300020001005A04D20064" + std::string(96, '0'));
+    tester.On("PD_MP_DATA_GET:7", "3039FF00ABCD12340102005A04D20064" + std::string(96, '0'));
     tester.ClearTranscript();
     EXPECT_EQ(0, drv->SeqStop(1));
     EXPECT_THAT(Sent(), ElementsAre("L1_PD_REG_SET:5=0x00,0x40000081", "PD_MP_DATA_GET:7"));
@@ -101,8 +102,8 @@ TEST_F(EtSequenceTest, ReceiveSequenceFromLoadToExit) {
     EXPECT_EQ(90u, received);
     EXPECT_DOUBLE_EQ(12.34, level1);
     EXPECT_DOUBLE_EQ(123.45, level2);
-    EXPECT_EQ(1u, port1);
-    EXPECT_EQ(4u, port2);
+    EXPECT_EQ(0x0102u, port1);
+    EXPECT_EQ(0xFF00u, port2);
     EXPECT_EQ(-100, drv->SeqResultSentGet(1, 5, &sentCount));
     EXPECT_EQ(-100, drv->SeqResultReceivedGet(1, 0, &received));
 

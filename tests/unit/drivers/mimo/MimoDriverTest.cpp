@@ -168,7 +168,9 @@ TEST_F(MimoDriver, ReceiveStepsCarryTheBoxsGainErrors) {
     EXPECT_EQ(t.Lines("AB_MLT_SETUP").size(), 256u);
 }
 
-TEST_F(MimoDriver, TransmitStepsKeepNoGainOffset) {
+// The DUT's bursts pass the channel's gain as played and its error; a
+// channel out of the step carries nothing.
+TEST_F(MimoDriver, TransmitStepsCarryTheirChannelsWholeGain) {
     t.OnPrefix("AB_MLT_SETUP", "17,18,19,20,0.1,0.2,0.3,0.4");
     unsigned seq = 0, step = 0;
     ASSERT_EQ(drv.SeqCreate(&seq, 1), 0);
@@ -180,6 +182,8 @@ TEST_F(MimoDriver, TransmitStepsKeepNoGainOffset) {
                 ::testing::ElementsAreArray(expected));
     double offset = -1.0;
     EXPECT_EQ(drv.SeqStepGainOffsetGet(1, 1, RUVOR_PORT_2, &offset), 0);
+    EXPECT_DOUBLE_EQ(offset, -19.8);
+    EXPECT_EQ(drv.SeqStepGainOffsetGet(1, 1, RUVOR_PORT_1, &offset), 0);
     EXPECT_EQ(offset, 0.0);
     unsigned total = 0;
     EXPECT_EQ(drv.SeqTotalCaptureTimeGet(1, &total), 0);

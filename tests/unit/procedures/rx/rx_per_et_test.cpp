@@ -124,6 +124,19 @@ TEST_F(RxPerEtTest, FreeRunningSequenceIsLeftPlayingUntilStop) {
     EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), 0);
 }
 
+// The switch's test port is the generator's port as the caller set it, not
+// the entry's DUT port, and it is set once, before the sequence is entered.
+TEST_F(RxPerEtTest, TestPortIsTheGeneratorsPortSetBeforeTheEnter) {
+    Recording(HXEXT_MODEL_ET);
+    VsgPort().port = RUVOR_PORT_2;
+    Entries e;
+    e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
+    ASSERT_EQ(RxPerEt(e), 0);
+    EXPECT_THAT(tester.Lines("RuvOr_SeqDualHeadTestPortSet"),
+                ElementsAre("RuvOr_SeqDualHeadTestPortSet 1 3"));
+    EXPECT_THAT(From("RuvOr_SeqDualHeadTestPortSet"), ::testing::Contains("RuvOr_SeqEnter 1"));
+}
+
 TEST_F(RxPerEtTest, LowestTriggerLevelIsAskedForOncePerEnabledPosition) {
     Recording(HXEXT_MODEL_ET).triggerLevelMin = -47.5;
     Entries e;
