@@ -72,11 +72,52 @@ bool CurvesMeasured(Station& station, Reader reader, const Sweep& sweep,
     return true;
 }
 
+// Every stored step is a step the simulator played: the level its DUT port
+// got and the packets it sent and the port answered. The played steps of
+// the plan come in the plan's order (lead steps, which send one packet, left
+// out).
+bool StepsArePlayedSteps(Station& station, Reader reader, const Sweep& sweep,
+                         const std::vector<int>& dutPorts, std::string& detail) {
+    const sim::Sequencer& played = station.tester->firmware().receiver;
+    std::vector<size_t> planSteps;
+    for (size_t j = 0; j < played.steps().size(); ++j)
+        if (played.steps()[j].packets == static_cast<uint32_t>(sweep.packets))
+            planSteps.push_back(j);
+    size_t next = 0;
+    for (size_t test = 0; test < dutPorts.size(); ++test) {
+        const PerResults r = ReadResults(reader, static_cast<int>(test));
+        const size_t p = static_cast<size_t>(dutPorts[test]);
+        for (int k = 0; k < r.steps; ++k, ++next) {
+            char why[200] = "";
+            if (next >= planSteps.size() || planSteps[next] >= played.counts().size()) {
+                std::snprintf(why, sizeof why, "entry %zu step %d: not played", test, k);
+            } else {
+                const sim::PlannedStep& s = played.steps()[planSteps[next]];
+                const sim::StepCounts& c = played.counts()[planSteps[next]];
+                if (!(std::fabs(r.level[k][p] - s.portLevelDbm[p]) < 0.01) ||
+                    r.sent[k] != static_cast<int>(c.sent) ||
+                    r.received[k] != static_cast<int>(c.portReceived[p]))
+                    std::snprintf(
+                        why, sizeof why,
+                        "entry %zu step %d: %.2f dBm, %d of %d; played %.2f dBm, %u of %u", test, k,
+                        r.level[k][p], r.received[k], r.sent[k], s.portLevelDbm[p],
+                        c.portReceived[p], c.sent);
+            }
+            if (why[0] != '\0') {
+                detail = why;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 Outcome SweepOutcome(Station& station, int rc, Reader reader, const Sweep& sweep,
                      const std::vector<int>& dutPorts) {
     Outcome o;
     o.rc = rc;
-    o.measured = CurvesMeasured(station, reader, sweep, dutPorts, o.detail);
+    o.measured = CurvesMeasured(station, reader, sweep, dutPorts, o.detail) &&
+                 StepsArePlayedSteps(station, reader, sweep, dutPorts, o.detail);
     o.marked = StepsMarked(reader, static_cast<int>(dutPorts.size()), sweep.packets, o.detail);
     return o;
 }
