@@ -245,8 +245,10 @@ Outcome SingleCaptureRun(Station& station) {
         o.detail = "no capture of 2000 samples";
         return o;
     }
-    o.measured =
-        CaptureShows(station, 0, 2000, station.tester->bench().dut[1].txPowerDbm, 0.5, o.detail);
+    o.measured = CaptureShows(
+        station, 0, 2000,
+        station.tester->bench().dut[1].txPowerDbm + station.tester->bench().dut[1].txErrorDb, 0.02,
+        o.detail);
     return o;
 }
 
