@@ -121,9 +121,9 @@ TEST(CwTest, LevelsPerPortOrTheRefusalOfTwoPortSwitches) {
 // level as a pass or a fail, and the table no judgement.
 TEST(CwTest, RefusedPortGainLeavesEveryLevelNotMeasured) {
     ToolDir dir;
-    const ToolRun run =
-        dir.Run("cw --model mimo --level -45 --limit -46,-44 --json cw.json --csv cw.csv "
-                "--sim-fault fail_command_prefix=AB_GAIN_ERR_GET:5:2");
+    const ToolRun run = dir.Run(
+        "cw --model mimo --level -45 --limit -46,-44 --json cw.json --csv cw.csv "
+        "--sim-fault fail_command_prefix=AB_GAIN_ERR_GET:5:2");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("output left off"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find(": pass"), std::string::npos) << run.out;
