@@ -460,7 +460,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
  * type, capture parameter and capture type (1: the data is not checked); on
  * the ET model corrected for the attenuator box on the port of the last
  * HXEXT_MpsTxSequenceBuild (before any build no port is named and the
- * capture is not corrected). On the aux port (4) the level goes to the aux
+ * capture is not corrected): the box channel is set to -15 dB and the
+ * samples are scaled by the inverse of its gain as read back plus its
+ * reported error, so that they show the DUT's power. On the aux port (4) the level goes to the aux
  * settings. The settings are applied only when one changed.
  * Checks in order: 2 no tester handle; 6 the capture length is not a number
  * (nothing is touched); on the ET the switch code of a box call that failed

@@ -226,13 +226,6 @@ Outcome TxSequenceRun(Station& station) {
     return o;
 }
 
-// An ideal box on the ET station: the corrected capture shows the DUT's power.
-sim::Bench IdealEt() {
-    sim::Bench bench = sim::Bench::et();
-    bench.boxErrorScale = 0.0;
-    return bench;
-}
-
 Outcome SingleCaptureRun(Station& station) {
     const double expected[] = {15.0};
     const int captureUs[] = {100}, zero[] = {0}, count[] = {1};
@@ -367,7 +360,7 @@ const std::vector<Family>& FaultFamilies() {
         {"free-running ET sweep", sim::Bench::et, "L2_", "PD_MP_DATA_", FreeRunningEtSweepRun},
         {"TX sequence", sim::Bench::et, "PD_DAC_SET", "PD_MP_DATA_", TxSequenceRun},
         {"MIMO TX sequence", sim::Bench::mimo, "AB_MLT_SETUP", "AB_MLT_SETUP", TxSequenceRun},
-        {"single capture", IdealEt, "AB_", "AB_", SingleCaptureRun},
+        {"single capture", sim::Bench::et, "AB_", "AB_", SingleCaptureRun},
         {"CW", sim::Bench::mimo, "AB_", "AB_", CwRun},
         {"ET attenuation", sim::Bench::et, "AB_", "AB_", EtAttenuationRun},
         {"Zelb attenuation", sim::Bench::zelb, "AB_", "AB_", ZelbAttenuationRun},

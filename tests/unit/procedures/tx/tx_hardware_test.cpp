@@ -115,7 +115,7 @@ TEST_F(TxOnHardware, EtSingleCaptureTakesTheBoxCorrection) {
     ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 0);
     EXPECT_GT(tester.Count("AB_GAIN_SET:7:0=-15.00"), 0);
     EXPECT_DOUBLE_EQ(tester.vsaSettings->vsaPort->rfAmplDb, -4.5);
-    EXPECT_DOUBLE_EQ(tester.captureData->real[0][0], 2.0 * std::pow(10.0, 15.5 / 20.0));
+    EXPECT_DOUBLE_EQ(tester.captureData->real[0][0], 2.0 * std::pow(10.0, 14.5 / 20.0));
 }
 
 TEST_F(TxOnHardware, ZelbAdapterBehindTheMimoDriver) {
