@@ -494,7 +494,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
 /* Captures over the ports of portList (portCount entries, at most 256)
  * through the Zelb adapter, captureTimeSec per port, corrected by the
  * adapter's attenuation when it needs it: the samples of the first four port
- * segments by their port's attenuation error, later segments not at all.
+ * segments get back their port's attenuation beyond the nominal 17 dB (they
+ * read as through 17 dB), later segments are not corrected.
  * Checks in order: 4 not initialised; 1 portList is null while ports are
  * given; 9 more than 256 ports (nothing is done); 11 the last
  * HXEXT_MpsInitialize identified the hardware but could not connect it

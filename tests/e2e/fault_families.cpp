@@ -306,8 +306,8 @@ Outcome ZelbAttenuationRun(Station& station) {
     return AttenuationOutcome(station, rc, 1, gainError, want);
 }
 
-// Ports 1 and 3, 500 us each: each stretch shows its DUT behind the
-// adapter's real attenuation, corrected by the difference to the nominal.
+// Ports 1 and 3, 500 us each: each stretch, corrected for its port's
+// deviation from the nominal attenuation, shows its DUT behind 17 dB.
 Outcome ZelbCaptureRun(Station& station) {
     const int ports[] = {1, 3};
     const size_t perPort = 500;
@@ -321,9 +321,7 @@ Outcome ZelbCaptureRun(Station& station) {
     o.measured = true;
     for (size_t j = 0; j < 2 && o.measured; ++j) {
         const size_t p = static_cast<size_t>(ports[j] - 1);
-        const double actual = 17.0 + bench.zelbAttnDeviationDb[p];
-        const double want =
-            bench.dut[p].txPowerDbm + bench.dut[p].txErrorDb - actual + (17.0 - actual);
+        const double want = bench.dut[p].txPowerDbm + bench.dut[p].txErrorDb - 17.0;
         o.measured = CaptureShows(station, j * perPort, perPort, want, 1e-6, o.detail);
     }
     return o;
