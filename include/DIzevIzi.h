@@ -620,6 +620,10 @@ DIZEVIZI_API double DIZEVIZI_CALL HXEXT_ModelLevelSpan(int modelType);
  * a sweep or fact that does not exist. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_RxSweepFact(int sweep, int fact);
 
+/* The most steps HXEXT_MpsTxSequenceBuild builds (128): it builds the first
+ * that many of a longer list. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_TxSequenceMaxSteps(void);
+
 /* Name of a code of the tables above ("HXEXT_ERROR_NOT_INITIALISED",
  * "RUVOR_ERROR_TIMEOUT", ...; -104 reads "RUVOR_ERROR_CREATE_FAILED"), or
  * "HXEXT_UNKNOWN_CODE" for a code the library does not return. */

@@ -429,8 +429,9 @@ int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
     };
     if (!o.sweep.offsets.empty() && o.sweep.offsets.size() != 4)
         return usage("--offsets takes four values, one per DUT port");
-    if (o.command == "tx" && o.tx.powerDbm.size() > 128)
-        return usage("--power takes at most 128 steps");
+    const size_t txSteps = static_cast<size_t>(HXEXT_TxSequenceMaxSteps());
+    if (o.command == "tx" && o.tx.powerDbm.size() > txSteps)
+        return usage(TextFormat("--power takes at most %zu steps", txSteps));
     if (o.tx.toleranceDb && !o.tx.limitDbm.empty())
         return usage(
             "--tolerance judges each step against its own --power, --limit every step against "
@@ -443,8 +444,9 @@ int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
         return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
     if (o.station.dutWaterfall.size() > 4)
         return usage("--dut-waterfall takes one value, or one per DUT port (at most four)");
-    if (o.station.dutTxPower.size() > 128)
-        return usage("--dut-tx-power takes one value, or one per TX step (at most 128)");
+    if (o.station.dutTxPower.size() > txSteps)
+        return usage(TextFormat("--dut-tx-power takes one value, or one per TX step (at most %zu)",
+                                txSteps));
     if (o.identity.dutIds.size() > 4)
         return usage("--dut-id takes one id per DUT port (at most four)");
     for (const std::string& m : o.meta) {
