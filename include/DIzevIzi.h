@@ -460,7 +460,9 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gai
  * type, capture parameter and capture type (1: the data is not checked); on
  * the ET model corrected for the attenuator box on the port of the last
  * HXEXT_MpsTxSequenceBuild (before any build no port is named and the
- * capture is not corrected). On the aux port (4) the level goes to the aux
+ * capture is not corrected): the box channel is set to -15 dB and the
+ * samples are scaled by the inverse of its gain as read back plus its
+ * reported error, so that they show the DUT's power. On the aux port (4) the level goes to the aux
  * settings. The settings are applied only when one changed.
  * Checks in order: 2 no tester handle; 6 the capture length is not a number
  * (nothing is touched); on the ET the switch code of a box call that failed
@@ -492,7 +494,8 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void);
 /* Captures over the ports of portList (portCount entries, at most 256)
  * through the Zelb adapter, captureTimeSec per port, corrected by the
  * adapter's attenuation when it needs it: the samples of the first four port
- * segments by their port's attenuation error, later segments not at all.
+ * segments get back their port's attenuation beyond the nominal 17 dB (they
+ * read as through 17 dB), later segments are not corrected.
  * Checks in order: 4 not initialised; 1 portList is null while ports are
  * given; 9 more than 256 ports (nothing is done); 11 the last
  * HXEXT_MpsInitialize identified the hardware but could not connect it

@@ -10,21 +10,27 @@
 namespace e2e {
 namespace {
 
+// On both ports, an ideal box and one whose channels err as a real box's
+// do: the corrected capture shows the DUT's own power.
 TEST(SingleCaptureTest, SingleCaptureOnTheEtIsCorrectedForTheBox) {
-    // An ideal box: its gain is what it reports, so the corrected capture
-    // shows the DUT's own power.
-    sim::Bench bench = sim::Bench::et();
-    bench.boxErrorScale = 0.0;
-    Station station(bench);
-    ASSERT_EQ(station.Initialize(), 0);
-    const double expected[] = {15.0};
-    const int captureUs[] = {100}, zero[] = {0}, count[] = {1};
-    HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 1, kPort2, -20.0);
-    station.tester->vsaSettings->vsaPort->port = kPort2;
-    station.tester->vsaSettings->vsaPort->enabled = 1;
-    ASSERT_EQ(HXEXT_VsaSingleCapture(15.0, 0.002, 6, 0.0, 0), 0);
-    ASSERT_EQ(station.tester->captureData->length[0], 2000);
-    EXPECT_NEAR(CapturePowerDbm(*station.tester, 0, 2000), bench.dut[1].txPowerDbm, 0.5);
+    for (double errorScale : {0.0, 1.0})
+        for (int port : {kPort1, kPort2}) {
+            sim::Bench bench = sim::Bench::et();
+            bench.boxErrorScale = errorScale;
+            Station station(bench);
+            ASSERT_EQ(station.Initialize(), 0);
+            const double expected[] = {15.0};
+            const int captureUs[] = {100}, zero[] = {0}, count[] = {1};
+            HXEXT_MpsTxSequenceBuild(expected, captureUs, zero, zero, count, 1, port, -20.0);
+            station.tester->vsaSettings->vsaPort->port = port;
+            station.tester->vsaSettings->vsaPort->enabled = 1;
+            ASSERT_EQ(HXEXT_VsaSingleCapture(15.0, 0.002, 6, 0.0, 0), 0);
+            ASSERT_EQ(station.tester->captureData->length[0], 2000);
+            const sim::DutPort& dut = bench.dut[port == kPort1 ? 0 : 1];
+            EXPECT_NEAR(CapturePowerDbm(*station.tester, 0, 2000), dut.txPowerDbm + dut.txErrorDb,
+                        0.02)
+                << "box error scale " << errorScale << ", port " << port;
+        }
 }
 
 TEST(SingleCaptureTest, SingleCaptureWithoutSamplesFails) {

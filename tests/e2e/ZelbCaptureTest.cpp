@@ -11,7 +11,9 @@ namespace e2e {
 namespace {
 
 // The same switch capture with and without the adapter's attenuation
-// correction: each port's stretch differs by that port's correction.
+// correction: each port's stretch differs by that port's deviation from the
+// nominal 17 dB, so that the corrected one reads the DUT's power through
+// the nominal attenuation.
 TEST(ZelbCaptureTest, ZelbSwitchCaptureCorrectsEachPortSegment) {
     const int ports[] = {1, 3, 4};
     const size_t perPort = 500;
@@ -33,7 +35,8 @@ TEST(ZelbCaptureTest, ZelbSwitchCaptureCorrectsEachPortSegment) {
         int p = ports[j] - 1;
         double actual = 17.0 + bench.zelbAttnDeviationDb[p];
         EXPECT_NEAR(plain[j], bench.dut[p].txPowerDbm + bench.dut[p].txErrorDb - actual, 1e-9);
-        EXPECT_NEAR(corrected[j] - plain[j], 17.0 - actual, 1e-9);
+        EXPECT_NEAR(corrected[j] - plain[j], actual - 17.0, 1e-9);
+        EXPECT_NEAR(corrected[j], bench.dut[p].txPowerDbm + bench.dut[p].txErrorDb - 17.0, 1e-9);
     }
 }
 

@@ -72,11 +72,52 @@ bool CurvesMeasured(Station& station, Reader reader, const Sweep& sweep,
     return true;
 }
 
+// Every stored step is a step the simulator played: the level its DUT port
+// got and the packets it sent and the port answered. The played steps of
+// the plan come in the plan's order (lead steps, which send one packet, left
+// out).
+bool StepsArePlayedSteps(Station& station, Reader reader, const Sweep& sweep,
+                         const std::vector<int>& dutPorts, std::string& detail) {
+    const sim::Sequencer& played = station.tester->firmware().receiver;
+    std::vector<size_t> planSteps;
+    for (size_t j = 0; j < played.steps().size(); ++j)
+        if (played.steps()[j].packets == static_cast<uint32_t>(sweep.packets))
+            planSteps.push_back(j);
+    size_t next = 0;
+    for (size_t test = 0; test < dutPorts.size(); ++test) {
+        const PerResults r = ReadResults(reader, static_cast<int>(test));
+        const size_t p = static_cast<size_t>(dutPorts[test]);
+        for (int k = 0; k < r.steps; ++k, ++next) {
+            char why[200] = "";
+            if (next >= planSteps.size() || planSteps[next] >= played.counts().size()) {
+                std::snprintf(why, sizeof why, "entry %zu step %d: not played", test, k);
+            } else {
+                const sim::PlannedStep& s = played.steps()[planSteps[next]];
+                const sim::StepCounts& c = played.counts()[planSteps[next]];
+                if (!(std::fabs(r.level[k][p] - s.portLevelDbm[p]) < 0.01) ||
+                    r.sent[k] != static_cast<int>(c.sent) ||
+                    r.received[k] != static_cast<int>(c.portReceived[p]))
+                    std::snprintf(
+                        why, sizeof why,
+                        "entry %zu step %d: %.2f dBm, %d of %d; played %.2f dBm, %u of %u", test, k,
+                        r.level[k][p], r.received[k], r.sent[k], s.portLevelDbm[p],
+                        c.portReceived[p], c.sent);
+            }
+            if (why[0] != '\0') {
+                detail = why;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 Outcome SweepOutcome(Station& station, int rc, Reader reader, const Sweep& sweep,
                      const std::vector<int>& dutPorts) {
     Outcome o;
     o.rc = rc;
-    o.measured = CurvesMeasured(station, reader, sweep, dutPorts, o.detail);
+    o.measured = CurvesMeasured(station, reader, sweep, dutPorts, o.detail) &&
+                 StepsArePlayedSteps(station, reader, sweep, dutPorts, o.detail);
     o.marked = StepsMarked(reader, static_cast<int>(dutPorts.size()), sweep.packets, o.detail);
     return o;
 }
@@ -185,13 +226,6 @@ Outcome TxSequenceRun(Station& station) {
     return o;
 }
 
-// An ideal box on the ET station: the corrected capture shows the DUT's power.
-sim::Bench IdealEt() {
-    sim::Bench bench = sim::Bench::et();
-    bench.boxErrorScale = 0.0;
-    return bench;
-}
-
 Outcome SingleCaptureRun(Station& station) {
     const double expected[] = {15.0};
     const int captureUs[] = {100}, zero[] = {0}, count[] = {1};
@@ -204,8 +238,10 @@ Outcome SingleCaptureRun(Station& station) {
         o.detail = "no capture of 2000 samples";
         return o;
     }
-    o.measured =
-        CaptureShows(station, 0, 2000, station.tester->bench().dut[1].txPowerDbm, 0.5, o.detail);
+    o.measured = CaptureShows(
+        station, 0, 2000,
+        station.tester->bench().dut[1].txPowerDbm + station.tester->bench().dut[1].txErrorDb, 0.02,
+        o.detail);
     return o;
 }
 
@@ -270,8 +306,8 @@ Outcome ZelbAttenuationRun(Station& station) {
     return AttenuationOutcome(station, rc, 1, gainError, want);
 }
 
-// Ports 1 and 3, 500 us each: each stretch shows its DUT behind the
-// adapter's real attenuation, corrected by the difference to the nominal.
+// Ports 1 and 3, 500 us each: each stretch, corrected for its port's
+// deviation from the nominal attenuation, shows its DUT behind 17 dB.
 Outcome ZelbCaptureRun(Station& station) {
     const int ports[] = {1, 3};
     const size_t perPort = 500;
@@ -285,9 +321,7 @@ Outcome ZelbCaptureRun(Station& station) {
     o.measured = true;
     for (size_t j = 0; j < 2 && o.measured; ++j) {
         const size_t p = static_cast<size_t>(ports[j] - 1);
-        const double actual = 17.0 + bench.zelbAttnDeviationDb[p];
-        const double want =
-            bench.dut[p].txPowerDbm + bench.dut[p].txErrorDb - actual + (17.0 - actual);
+        const double want = bench.dut[p].txPowerDbm + bench.dut[p].txErrorDb - 17.0;
         o.measured = CaptureShows(station, j * perPort, perPort, want, 1e-6, o.detail);
     }
     return o;
@@ -324,7 +358,7 @@ const std::vector<Family>& FaultFamilies() {
         {"free-running ET sweep", sim::Bench::et, "L2_", "PD_MP_DATA_", FreeRunningEtSweepRun},
         {"TX sequence", sim::Bench::et, "PD_DAC_SET", "PD_MP_DATA_", TxSequenceRun},
         {"MIMO TX sequence", sim::Bench::mimo, "AB_MLT_SETUP", "AB_MLT_SETUP", TxSequenceRun},
-        {"single capture", IdealEt, "AB_", "AB_", SingleCaptureRun},
+        {"single capture", sim::Bench::et, "AB_", "AB_", SingleCaptureRun},
         {"CW", sim::Bench::mimo, "AB_", "AB_", CwRun},
         {"ET attenuation", sim::Bench::et, "AB_", "AB_", EtAttenuationRun},
         {"Zelb attenuation", sim::Bench::zelb, "AB_", "AB_", ZelbAttenuationRun},

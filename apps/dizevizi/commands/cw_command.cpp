@@ -55,7 +55,7 @@ CsvTable CwTable(const std::vector<Measurement>& levels) {
     for (const Measurement& m : levels)
         t.rows.push_back(
             {std::to_string(m.port), CsvNumber(m.extra["targetDbm"].get<double>(), 3),
-             CsvNumber(*m.value, 3), m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
+             m.value ? CsvNumber(*m.value, 3) : std::string(), m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
              m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(), OutcomeText(m.outcome)});
     return t;
 }
@@ -101,7 +101,9 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
             measurements.push_back(PortLevel(cw, p + 1, levels[0][p]));
             const Measurement& m = measurements.back();
             std::string judged;
-            if (!m.limits.Empty())
+            // A refused setting leaves the output off: the levels are shown
+            // as prepared, not judged.
+            if (!m.limits.Empty() && rc == 0)
                 judged = TextFormat(", limit %.1f to %.1f dBm: %s", *m.limits.low, *m.limits.high,
                                     OutcomeText(m.outcome));
             out << TextFormat(
@@ -122,6 +124,9 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
         failed = ApplyOutput(tester, err) != 0;
         if (!failed) out << "output on\n";
     }
+    // With the output off no port got its level: nothing was measured.
+    if (failed)
+        for (Measurement& m : measurements) m = NotMeasured(m, "the output was left off");
     FinishRun(run);
     const Outcome outcome = RunOutcome(measurements);
     out << "outcome: " << (failed ? "error" : OutcomeText(outcome)) << "\n";

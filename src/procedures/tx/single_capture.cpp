@@ -23,17 +23,22 @@ constexpr int kRemappedTriggerTo = 13;
 // Corrections smaller than this leave the samples as they are.
 constexpr double kMinCorrectionDb = 1e-17;
 
-// The attenuator box's correction on `port`: its gain error minus the gain it
-// reports after being set to -15 dB. 0, or the code of the first box call
-// that fails (a correction the box did not give cannot be applied).
-int EtCorrection(int h, const DuvedVsaSettings& vsa, int port, double* correctionDb) {
+// The attenuator box's corrections on `port` after it is set to -15 dB: of
+// the expected level, its gain error minus the gain it reports; of the
+// samples, the inverse of the channel's whole gain (the gain it reports plus
+// its error, as every other path through the box counts it), so that they
+// show the DUT's power. 0, or the code of the first box call that fails (a
+// correction the box did not give cannot be applied).
+int EtCorrection(int h, const DuvedVsaSettings& vsa, int port, double* levelCorrectionDb,
+                 double* sampleCorrectionDb) {
     double gain = 0.0;
     double gainError = 0.0;
     int rc = RuvOr_FreqSet(h, port, vsa.freqShiftHz / 1e6 + vsa.rfFreqHz / 1e6);
     if (rc == 0) rc = RuvOr_GainSet(h, port, kEtBoxGainDb);
     if (rc == 0) rc = RuvOr_GainGet(h, port, &gain);
     if (rc == 0) rc = RuvOr_GainErrorGet(h, port, &gainError);
-    *correctionDb = gainError - gain;
+    *levelCorrectionDb = gainError - gain;
+    *sampleCorrectionDb = 0.0 - (gain + gainError);
     return rc;
 }
 
@@ -90,14 +95,17 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
     DuvedVsaSettings& vsa = *tester.vsaSettings;
 
     double correctionDb = 0.0;
+    double sampleCorrectionDb = 0.0;
     if (CurrentModel().does.boxCorrectsSingleCapture) {
         const int txPort = TxTables().txPort;
-        const int corrected = EtCorrection(st.mpsHandle, vsa, txPort, &correctionDb);
+        const int corrected =
+            EtCorrection(st.mpsHandle, vsa, txPort, &correctionDb, &sampleCorrectionDb);
         // Before any TX sequence build no DUT port is named (port 0, which
         // the driver refuses before sending anything): the capture is then
         // of the tester port as it is, without a box correction.
         if (txPort == 0) {
             correctionDb = 0.0;
+            sampleCorrectionDb = 0.0;
         } else if (corrected != 0) {
             return corrected;
         }
@@ -128,8 +136,8 @@ int SingleCapture(double rfAmplDbm, double samplingTimeSec, int triggerType, dou
         return HXEXT_ERROR_CAPTURE;
     }
 
-    if (std::fabs(correctionDb) > kMinCorrectionDb) {
-        const double factor = AmplitudeFactor(correctionDb);
+    if (std::fabs(sampleCorrectionDb) > kMinCorrectionDb) {
+        const double factor = AmplitudeFactor(sampleCorrectionDb);
         for (int j = 0; j < kCaptureVsas; ++j) {
             if (HasSamples(tester.captureData, j)) {
                 ScaleSamples(*tester.captureData, j, 0, tester.captureData->length[j], factor);

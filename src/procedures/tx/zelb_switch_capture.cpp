@@ -105,7 +105,9 @@ int SetupSwitchCapture(const SwitchCaptureRequest& r) {
         if (tester.ZelbSetAttn(kNominalAttnDb, vsa.rfFreqHz, actualAttn) != 0) {
             return HXEXT_ERROR_NOT_ZELB;
         }
-        for (int j = 0; j < kAttnPorts; ++j) correctionDb[j] = kNominalAttnDb - actualAttn[j];
+        // A port that attenuates more than the nominal gets the difference
+        // back: the samples read as through the nominal attenuation.
+        for (int j = 0; j < kAttnPorts; ++j) correctionDb[j] = actualAttn[j] - kNominalAttnDb;
     }
     if (!HasSamples(tester.captureData, 0) || !SamplesFinite(tester.captureData)) {
         return HXEXT_ERROR_CAPTURE;

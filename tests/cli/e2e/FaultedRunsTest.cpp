@@ -1,7 +1,7 @@
 // The bench tool under each fault the simulator can show (--sim-fault): a
-// command either fails with exit 1, or its verdict and every value are what
-// the same station measures without the fault. No verdict comes from steps
-// nobody measured.
+// command either fails with exit 1, keeping only what the same station
+// measures without the fault, or its verdict and every value are the clean
+// run's. No verdict comes from steps nobody measured.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,36 +25,59 @@ Verdict RunCommand(const ToolDir& dir, const std::string& command, const std::st
     const ToolRun run = dir.Run(command + faults + " --json run.json");
     Verdict v;
     v.status = run.status;
-    if (run.status != 0 && run.status != 3) return v;
-    const nlohmann::json doc = nlohmann::json::parse(dir.Read("run.json"));
+    if (run.status != 0 && run.status != 1 && run.status != 3) return v;
+    const std::string text = dir.Read("run.json");
+    if (text.empty()) return v;
+    const nlohmann::json doc = nlohmann::json::parse(text);
     v.outcome = doc["outcome"];
     v.measurements = doc["measurements"];
     return v;
 }
 
+// Where measurement `f` of a faulted run differs from `c`, the same one of
+// the clean run ("": nowhere).
+std::string MeasurementDifference(const nlohmann::json& c, const nlohmann::json& f) {
+    const std::string name = c["name"];
+    if (f["outcome"] != c["outcome"]) return name + ": " + f["outcome"].dump();
+    if (f.contains("value") != c.contains("value") || f["value"].is_null() != c["value"].is_null())
+        return name + ": value " + f.value("value", nlohmann::json()).dump();
+    if (!c["value"].is_number()) return "";
+    // Levels and powers come from no random draw: a run that measures them
+    // reads what the clean run read. A fault that only slows or retries a
+    // sweep may draw other packets, never other levels.
+    const bool drawn = c["kind"] != "cw_level" && c["kind"] != "dut_power";
+    const double tolerance = !drawn ? 0.005 : c["unit"] == "%" ? 20.0 : 0.5;
+    if (!(std::fabs(f["value"].get<double>() - c["value"].get<double>()) <= tolerance))
+        return name + ": " + f["value"].dump() + " where " + c["value"].dump() + " was measured";
+    return "";
+}
+
 // What makes the faulted verdict differ from the clean one ("": nothing).
+// A failed run may keep what it measured before the failure; each of those
+// is what the clean run measured.
 std::string Difference(const Verdict& clean, const Verdict& faulted) {
-    if (faulted.status == 1) return "";
+    if (faulted.status == 1) {
+        if (faulted.outcome != "" && faulted.outcome != "error")
+            return "outcome " + faulted.outcome;
+        for (const nlohmann::json& f : faulted.measurements) {
+            if (f["outcome"] == "not measured") continue;
+            const nlohmann::json* c = nullptr;
+            for (const nlohmann::json& m : clean.measurements)
+                if (m["name"] == f["name"]) c = &m;
+            if (c == nullptr) return f["name"].get<std::string>() + ": not in the clean run";
+            const std::string d = MeasurementDifference(*c, f);
+            if (!d.empty()) return "after a failure " + d;
+        }
+        return "";
+    }
     if (faulted.status != clean.status)
         return "exit " + std::to_string(faulted.status) + ", without the fault " +
                std::to_string(clean.status);
     if (faulted.outcome != clean.outcome) return "outcome " + faulted.outcome;
     if (faulted.measurements.size() != clean.measurements.size()) return "other measurements";
     for (size_t i = 0; i < clean.measurements.size(); ++i) {
-        const nlohmann::json& c = clean.measurements[i];
-        const nlohmann::json& f = faulted.measurements[i];
-        const std::string name = c["name"];
-        if (f["outcome"] != c["outcome"]) return name + ": " + f["outcome"].dump();
-        if (f.contains("value") != c.contains("value") ||
-            f["value"].is_null() != c["value"].is_null())
-            return name + ": value " + f.value("value", nlohmann::json()).dump();
-        if (!c["value"].is_number()) continue;
-        // Deterministic runs measure the same; a fault that only slows or
-        // retries may draw other packets, never other levels.
-        const double tolerance = c["unit"] == "%" ? 20.0 : 0.5;
-        if (!(std::fabs(f["value"].get<double>() - c["value"].get<double>()) <= tolerance))
-            return name + ": " + f["value"].dump() + " where " + c["value"].dump() +
-                   " was measured";
+        const std::string d = MeasurementDifference(clean.measurements[i], faulted.measurements[i]);
+        if (!d.empty()) return d;
     }
     return "";
 }

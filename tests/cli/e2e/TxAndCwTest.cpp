@@ -117,5 +117,25 @@ TEST(CwTest, LevelsPerPortOrTheRefusalOfTwoPortSwitches) {
     }
 }
 
+// A port gain the box refuses leaves the output off: the record holds no
+// level as a pass or a fail, and the table no judgement.
+TEST(CwTest, RefusedPortGainLeavesEveryLevelNotMeasured) {
+    ToolDir dir;
+    const ToolRun run = dir.Run(
+        "cw --model mimo --level -45 --limit -46,-44 --json cw.json --csv cw.csv "
+        "--sim-fault fail_command_prefix=AB_GAIN_ERR_GET:5:2");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("output left off"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(": pass"), std::string::npos) << run.out;
+    const nlohmann::json doc = nlohmann::json::parse(dir.Read("cw.json"));
+    EXPECT_EQ(doc["outcome"], "error");
+    ASSERT_EQ(doc["measurements"].size(), 4u);
+    for (const nlohmann::json& m : doc["measurements"]) {
+        EXPECT_EQ(m["outcome"], "not measured") << m;
+        EXPECT_TRUE(!m.contains("value") || m["value"].is_null()) << m;
+    }
+    EXPECT_NE(dir.Read("cw.csv").find("not measured"), std::string::npos) << dir.Read("cw.csv");
+}
+
 }  // namespace
 }  // namespace cli_e2e

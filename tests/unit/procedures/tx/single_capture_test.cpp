@@ -54,7 +54,8 @@ TEST_F(SingleCapture, EtBoxCorrectionRaisesTheLevelAndTheSamples) {
                 ElementsAre("RuvOr_FreqSet 3 2413", "RuvOr_GainSet 3 -15", "RuvOr_GainGet 3",
                             "RuvOr_GainErrorGet 3", "SetTxRx", "Capture"));
     EXPECT_DOUBLE_EQ(VsaPort().rfAmplDb, -4.5);
-    const double s = std::pow(10.0, 15.5 / 20.0);
+    // The channel passes -15.0 + 0.5 dB: the samples get 14.5 dB back.
+    const double s = std::pow(10.0, 14.5 / 20.0);
     const DuvedCaptureData& c = *tester.captureData;
     EXPECT_DOUBLE_EQ(c.real[0][0], 1.0 * s);
     EXPECT_DOUBLE_EQ(c.real[0][1], -2.0 * s);

@@ -12,9 +12,9 @@
 #include "frame/library_state.h"
 #include "hardware_scripts.h"
 #include "os_clock.h"
+#include "procedures/library_reset.h"
 #include "switch/ruvor_flat.h"
 #include "two_step_build.h"
-#include "procedures/library_reset.h"
 
 using dizevizi::State;
 
@@ -115,7 +115,7 @@ TEST_F(TxOnHardware, EtSingleCaptureTakesTheBoxCorrection) {
     ASSERT_EQ(HXEXT_VsaSingleCapture(-20.0, 0.001, 0, 0.0, 0), 0);
     EXPECT_GT(tester.Count("AB_GAIN_SET:7:0=-15.00"), 0);
     EXPECT_DOUBLE_EQ(tester.vsaSettings->vsaPort->rfAmplDb, -4.5);
-    EXPECT_DOUBLE_EQ(tester.captureData->real[0][0], 2.0 * std::pow(10.0, 15.5 / 20.0));
+    EXPECT_DOUBLE_EQ(tester.captureData->real[0][0], 2.0 * std::pow(10.0, 14.5 / 20.0));
 }
 
 TEST_F(TxOnHardware, ZelbAdapterBehindTheMimoDriver) {
@@ -137,7 +137,7 @@ TEST_F(TxOnHardware, ZelbAdapterBehindTheMimoDriver) {
     const int ports[] = {1, 2};
     ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 2), 0);
     const double* real = tester.captureData->real[0];
-    EXPECT_DOUBLE_EQ(real[1], std::pow(10.0, 0.5 / 20.0));
+    EXPECT_DOUBLE_EQ(real[1], std::pow(10.0, -0.5 / 20.0));  // 0.5 dB less loss than nominal
     EXPECT_DOUBLE_EQ(real[2], 1.0);
 }
 

@@ -11,9 +11,9 @@
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
+#include "procedures/library_reset.h"
 #include "procedures/tx/tx_state.h"
 #include "recording_driver.h"
-#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using dizevizi::ZelbPortList;
@@ -79,17 +79,18 @@ TEST_F(Zelb, CorrectionScalesEachPortSegmentByItsAttenuationError) {
     ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 2), 0);
     EXPECT_EQ(tester.Count("ZelbSetAttn 17.00 5180000000"), 1);
     const DuvedCaptureData& c = *tester.captureData;
+    // Port 1 attenuates 0.5 dB less than the nominal, port 2 1 dB more.
     for (int k : {0, 499}) {
-        EXPECT_DOUBLE_EQ(c.real[0][k], Factor(0.5)) << k;
-        EXPECT_DOUBLE_EQ(c.imag[0][k], -2.0 * Factor(0.5)) << k;
+        EXPECT_DOUBLE_EQ(c.real[0][k], Factor(-0.5)) << k;
+        EXPECT_DOUBLE_EQ(c.imag[0][k], -2.0 * Factor(-0.5)) << k;
     }
-    for (int k : {500, 999}) EXPECT_DOUBLE_EQ(c.real[0][k], Factor(-1.0)) << k;
+    for (int k : {500, 999}) EXPECT_DOUBLE_EQ(c.real[0][k], Factor(1.0)) << k;
 }
 
 TEST_F(Zelb, SamplesBelongToTheSegmentOfTheirPosition) {
     State().zelbAttnCorrection = true;
     // Corrections of 1, 2, 3 and 4 dB on the four ports.
-    tester.ZelbAttenuation(16.0, 15.0, 14.0, 13.0);
+    tester.ZelbAttenuation(18.0, 19.0, 20.0, 21.0);
     struct Case {
         int samples;
         int portCount;
