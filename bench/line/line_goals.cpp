@@ -287,18 +287,34 @@ void ReportTable(const fs::path& dir, int measurements) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    // "bench_line [--quick] [TABLE ...]": the tables named (drift,
+    // correlate, ingest, report), all when none is.
+    bool quick = false;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--quick")
+            quick = true;
+        else
+            only.push_back(a);
+    }
+    auto wanted = [&](const char* table) {
+        return only.empty() || std::find(only.begin(), only.end(), table) != only.end();
+    };
     char pattern[] = "/tmp/dizevizi-line-bench.XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path dir = pattern;
     // The PostgreSQL server may run as another user, in a folder below this one.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    DriftTable(quick ? 60 : 400, 20260501);
-    CorrelateTable(dir, quick ? 2 : 5);
-    const std::string pg = StartPostgres(dir);
-    if (pg.empty()) std::printf("\n(no PostgreSQL server could start: its ingest row is left out)\n");
-    IngestTable(dir, quick ? 5000 : 50000, pg);
-    ReportTable(dir, quick ? 100000 : 1000000);
+    if (wanted("drift")) DriftTable(quick ? 60 : 400, 20260501);
+    if (wanted("correlate")) CorrelateTable(dir, quick ? 2 : 5);
+    std::string pg;
+    if (wanted("ingest")) {
+        pg = StartPostgres(dir);
+        if (pg.empty()) std::printf("\n(no PostgreSQL server could start: its ingest row is left out)\n");
+        IngestTable(dir, quick ? 5000 : 50000, pg);
+    }
+    if (wanted("report")) ReportTable(dir, quick ? 100000 : 1000000);
     if (!pg.empty())
         std::system((std::string(DIZEVIZI_POSTGRES_SERVER) + " stop " + (dir / "pg").string()).c_str());
     std::error_code ec;

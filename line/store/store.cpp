@@ -105,8 +105,12 @@ bool Store::WriteOnce(const std::vector<const RecordRows*>& rows, WriteCounts& c
     if (!c.Begin()) return fail("starting the transaction");
     std::set<std::string> existing;
     if (!ExistingRuns(c, rows, existing)) return fail("looking up the runs");
-    std::vector<std::vector<SqlValue>> stations, duts, runs, runDuts, measurements, steps;
+    std::vector<std::vector<SqlValue>> stations, duts;
+    RowList runs, runDuts, measurements, steps;
     std::set<std::string> stationIds, dutIds;
+    auto add = [](RowList& to, const std::vector<std::vector<SqlValue>>& from) {
+        for (const std::vector<SqlValue>& row : from) to.push_back(&row);
+    };
     for (const RecordRows* r : rows) {
         if (existing.count(r->runId) != 0) {
             ++counts.already;
@@ -118,10 +122,10 @@ bool Store::WriteOnce(const std::vector<const RecordRows*>& rows, WriteCounts& c
         for (const auto& d : r->dutProducts)
             if (dutIds.insert(d.first).second)
                 duts.push_back({d.first, d.second.empty() ? SqlValue{} : SqlValue{d.second}});
-        runs.push_back(r->run);
-        runDuts.insert(runDuts.end(), r->duts.begin(), r->duts.end());
-        measurements.insert(measurements.end(), r->measurements.begin(), r->measurements.end());
-        steps.insert(steps.end(), r->steps.begin(), r->steps.end());
+        runs.push_back(&r->run);
+        add(runDuts, r->duts);
+        add(measurements, r->measurements);
+        add(steps, r->steps);
     }
     if (!InsertMissing(c, "stations", {"id", "model", "serial"}, stations))
         return fail("adding the stations");
