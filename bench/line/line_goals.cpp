@@ -47,7 +47,7 @@ double Percentile(std::vector<double> v, double p) {
 // The tool's sensitivity estimate scatters about 0.09 dB around the DUT's.
 constexpr double kMeasurementNoiseDb = 0.09;
 
-void DriftTable(int trials, uint64_t seed) {
+void DriftTable(int trials, int falseAlarmLines, uint64_t seed) {
     std::printf("1. drift: 0.5 dB shift of one station port of 8, after 200 DUTs; 1 false alarm "
                 "per 10 000 DUTs; %d drifts per row\n",
                 trials);
@@ -98,22 +98,37 @@ void DriftTable(int trials, uint64_t seed) {
                     Percentile(best, 0.5), Percentile(best, 0.95), bestMissed);
         std::printf("%-8.1f %-28s %8.2f %8.2f\n", spread, "ratio", Percentile(ours, 0.5) / Percentile(best, 0.5),
                     Percentile(ours, 0.95) / Percentile(best, 0.95));
-        // False alarms of the whole detector on a line without drift.
-        std::vector<line::SensitivityRow> quiet;
-        const int duts = trials * 25;
-        for (int n = 1; n <= duts; ++n)
-            for (int s = 1; s <= stations; ++s) {
-                line::SensitivityRow r;
-                r.stationId = std::to_string(s);
-                r.port = 1;
-                r.measured = true;
-                r.valueDbm = -90.0 + spread * normal(draw) + kMeasurementNoiseDb * normal(draw);
-                quiet.push_back(r);
-            }
-        line::DriftDesign design;
-        const size_t alarms = line::DetectDrift(quiet, line::DriftSettings(), design).size();
-        std::printf("%-8.1f %-28s %zu in %d DUT-ports: %.1e per DUT\n", spread, "false alarms (line)",
-                    alarms, duts * stations, static_cast<double>(alarms) / (duts * stations));
+        // False alarms of the whole detector on lines without drift,
+        // 100 000 DUT-ports each.
+        size_t alarms = 0, alarmedAgain = 0;
+        const int lines = falseAlarmLines, duts = 100000 / stations;
+        for (int l = 0; l < lines; ++l) {
+            std::vector<line::SensitivityRow> quiet;
+            quiet.reserve(static_cast<size_t>(duts * stations));
+            for (int n = 1; n <= duts; ++n)
+                for (int s = 1; s <= stations; ++s) {
+                    line::SensitivityRow r;
+                    r.stationId = std::to_string(s);
+                    r.port = 1;
+                    r.measured = true;
+                    r.valueDbm = -90.0 + spread * normal(draw) + kMeasurementNoiseDb * normal(draw);
+                    quiet.push_back(r);
+                }
+            line::DriftDesign design;
+            const std::vector<line::Alarm> found = line::DetectDrift(quiet, line::DriftSettings(), design);
+            alarms += found.size();
+            for (size_t i = 1; i < found.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (found[j].stationId == found[i].stationId) {
+                        ++alarmedAgain;
+                        break;
+                    }
+        }
+        const double dutPorts = static_cast<double>(lines) * duts * stations;
+        std::printf("%-8.1f %-28s %zu in %.0f DUT-ports (%zu on a port that alarmed before): "
+                    "%.2e per DUT (goal <= 1e-4)\n",
+                    spread, "false alarms (line)", alarms, dutPorts, alarmedAgain,
+                    static_cast<double>(alarms) / dutPorts);
     }
 }
 
@@ -306,7 +321,7 @@ int main(int argc, char** argv) {
     const fs::path dir = pattern;
     // The PostgreSQL server may run as another user, in a folder below this one.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    if (wanted("drift")) DriftTable(quick ? 60 : 400, 20260501);
+    if (wanted("drift")) DriftTable(quick ? 60 : 400, quick ? 1 : 20, 20260501);
     if (wanted("correlate")) CorrelateTable(dir, quick ? 2 : 5);
     std::string pg;
     if (wanted("ingest")) {

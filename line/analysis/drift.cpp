@@ -13,6 +13,13 @@ namespace {
 
 // The spread of a normal sample from its median absolute deviation.
 constexpr double kMadToSigma = 1.4826;
+// The share of the stated false-alarm rate the thresholds are set for: the
+// rest is room for the estimated spread and for levels relearned wrong.
+constexpr double kDesignShare = 0.9;
+// Values a lane needs for its spread to count in the line's.
+constexpr size_t kSpreadLaneDuts = 20;
+// DUTs a lane learns its new level from after an alarm, unless set.
+constexpr int kRelearnDuts = 50;
 
 using Group = std::pair<std::string, int>;  // product, segment
 using Lane = std::tuple<std::string, int, int, std::string>;  // station, port, segment, product
@@ -45,34 +52,48 @@ DriftDesign DesignFor(const DriftSettings& settings, double spreadDb) {
     DriftDesign d;
     d.spreadDb = spreadDb;
     d.k = settings.shiftDb / (2.0 * spreadDb);
-    // Each side gets half of the false alarms.
-    d.h = CusumThreshold(d.k, 2.0 / settings.falseAlarmsPerDut);
+    // Each side gets half of the false alarms the design aims at.
+    d.h = CusumThreshold(d.k, 2.0 / (kDesignShare * settings.falseAlarmsPerDut));
     d.expectedDelay = CusumRunLength(d.k, d.h, settings.shiftDb / spreadDb);
+    d.relearnDuts = settings.relearnDuts > 0 ? settings.relearnDuts : kRelearnDuts;
     return d;
 }
 
 std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
                                const DriftSettings& settings, DriftDesign& design) {
-    std::map<Group, std::vector<double>> values;
+    // Each lane's values; the reference of a product and rate is the median
+    // of its lanes' medians, so that a lane that moved (more DUTs of it
+    // read worse) does not pull the reference along as it would the median
+    // of all values.
+    std::map<Lane, std::vector<double>> laneValues;
     for (const SensitivityRow& r : rows)
-        if (Usable(r)) values[{r.product, r.segment}].push_back(r.valueDbm);
+        if (Usable(r)) laneValues[{r.stationId, r.port, r.segment, r.product}].push_back(r.valueDbm);
+    std::map<Group, std::vector<double>> laneMedians;
+    std::vector<double> laneSpreads;
+    for (auto& [lane, v] : laneValues) {
+        const double m = Median(v);
+        laneMedians[{std::get<3>(lane), std::get<2>(lane)}].push_back(m);
+        std::vector<double> deviations;
+        deviations.reserve(v.size());
+        for (double x : v) deviations.push_back(std::fabs(x - m));
+        if (v.size() >= kSpreadLaneDuts) laneSpreads.push_back(kMadToSigma * Median(deviations));
+    }
     std::map<Group, double> median;
-    for (auto& [group, v] : values) median[group] = Median(v);
+    for (auto& [group, m] : laneMedians) median[group] = Median(m);
 
-    // The spread of DUTs within a station port (so that the station ports'
-    // own offsets do not widen it), pooled over the line.
+    // The DUT-to-DUT spread within a lane (the lanes' own offsets do not
+    // widen it), the median over the lanes: a lane that moved, whose values
+    // spread wider about its median, does not widen it either.
     double spread = settings.spreadDb;
     if (!(spread > 0.0)) {
-        std::map<Lane, std::vector<double>> lanes;
-        for (const SensitivityRow& r : rows)
-            if (Usable(r)) lanes[{r.stationId, r.port, r.segment, r.product}].push_back(r.valueDbm);
-        std::vector<double> deviations;
-        for (auto& [lane, v] : lanes) {
-            std::vector<double> copy = v;
-            const double m = Median(copy);
-            for (double x : v) deviations.push_back(std::fabs(x - m));
-        }
-        spread = kMadToSigma * Median(deviations);
+        if (laneSpreads.empty())  // no lane long enough: the short ones
+            for (auto& [lane, v] : laneValues) {
+                const double m = Median(v);
+                std::vector<double> deviations;
+                for (double x : v) deviations.push_back(std::fabs(x - m));
+                laneSpreads.push_back(kMadToSigma * Median(deviations));
+            }
+        spread = Median(laneSpreads);
         if (!(spread > 0.0)) spread = settings.shiftDb;
     }
     design = DesignFor(settings, spread);
@@ -87,12 +108,22 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
         LaneState& lane = it->second;
         ++lane.count;
         const double residual = (r.valueDbm - median[{r.product, r.segment}]) / spread;
-        if (lane.relearning.size() < static_cast<size_t>(settings.relearnDuts) &&
+        if (lane.relearning.size() < static_cast<size_t>(design.relearnDuts) &&
             !lane.relearning.empty()) {
             lane.relearning.push_back(residual);
-            if (lane.relearning.size() == static_cast<size_t>(settings.relearnDuts)) {
+            if (lane.relearning.size() == static_cast<size_t>(design.relearnDuts)) {
+                // A level less than half the shift away from the old one,
+                // or within three of its own scatters (the median of n
+                // normal values scatters by 1.2533 / sqrt(n)), is the old
+                // level read with noise: the alarm was a false one, and
+                // keeping the old level keeps the stated false-alarm rate
+                // where a level learned from a few DUTs would raise it. A
+                // move kept that way alarms again, and is learned then.
                 std::vector<double> copy(lane.relearning.begin() + 1, lane.relearning.end());
-                lane.level = Median(copy);
+                const double level = Median(copy);
+                const double scatter = 1.2533 / std::sqrt(static_cast<double>(copy.size()));
+                if (std::fabs(level - lane.level) >= std::max(design.k, 3.0 * scatter))
+                    lane.level = level;
                 lane.relearning.clear();
             }
             continue;
@@ -120,7 +151,7 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
             // once. (The excursion's mean, printed as the shift, is too
             // noisy after a quick alarm to set the level by.) The first
             // entry marks the learning as begun.
-            if (settings.relearnDuts > 0) lane.relearning.assign(1, 0.0);
+            lane.relearning.assign(1, 0.0);
             lane.up = OneSidedCusum(design.k, design.h);
             lane.down = OneSidedCusum(design.k, design.h);
             break;
