@@ -302,14 +302,17 @@ void ReportTable(const fs::path& dir, int measurements) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "bench_line [--quick] [TABLE ...]": the tables named (drift,
+    // "bench_line [--quick] [--seed S] [TABLE ...]": the tables named (drift,
     // correlate, ingest, report), all when none is.
     bool quick = false;
+    uint64_t driftSeed = 20260501;
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--quick")
             quick = true;
+        else if (a == "--seed" && i + 1 < argc)  // the drift table's draws
+            driftSeed = std::strtoull(argv[++i], nullptr, 10);
         else
             only.push_back(a);
     }
@@ -321,7 +324,7 @@ int main(int argc, char** argv) {
     const fs::path dir = pattern;
     // The PostgreSQL server may run as another user, in a folder below this one.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    if (wanted("drift")) DriftTable(quick ? 60 : 400, quick ? 1 : 20, 20260501);
+    if (wanted("drift")) DriftTable(quick ? 60 : 4000, quick ? 1 : 20, driftSeed);
     if (wanted("correlate")) CorrelateTable(dir, quick ? 2 : 5);
     std::string pg;
     if (wanted("ingest")) {

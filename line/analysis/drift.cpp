@@ -15,11 +15,11 @@ namespace {
 constexpr double kMadToSigma = 1.4826;
 // The share of the stated false-alarm rate the thresholds are set for: the
 // rest is room for the estimated spread and for levels relearned wrong.
-constexpr double kDesignShare = 0.9;
+constexpr double kDesignShare = 0.85;
 // Values a lane needs for its spread to count in the line's.
 constexpr size_t kSpreadLaneDuts = 20;
 // DUTs a lane learns its new level from after an alarm, unless set.
-constexpr int kRelearnDuts = 50;
+constexpr int kRelearnDuts = 100;
 
 using Group = std::pair<std::string, int>;  // product, segment
 using Lane = std::tuple<std::string, int, int, std::string>;  // station, port, segment, product
@@ -113,7 +113,7 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
             lane.relearning.push_back(residual);
             if (lane.relearning.size() == static_cast<size_t>(design.relearnDuts)) {
                 // A level less than half the shift away from the old one,
-                // or within three of its own scatters (the median of n
+                // or within four of its own scatters (the median of n
                 // normal values scatters by 1.2533 / sqrt(n)), is the old
                 // level read with noise: the alarm was a false one, and
                 // keeping the old level keeps the stated false-alarm rate
@@ -122,7 +122,7 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
                 std::vector<double> copy(lane.relearning.begin() + 1, lane.relearning.end());
                 const double level = Median(copy);
                 const double scatter = 1.2533 / std::sqrt(static_cast<double>(copy.size()));
-                if (std::fabs(level - lane.level) >= std::max(design.k, 3.0 * scatter))
+                if (std::fabs(level - lane.level) >= std::max(design.k, 4.0 * scatter))
                     lane.level = level;
                 lane.relearning.clear();
             }

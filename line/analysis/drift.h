@@ -23,7 +23,7 @@ struct DriftSettings {
     double falseAlarmsPerDut = 1e-4;     // per station port and segment, both sides: at most
     double spreadDb = 0.0;               // DUT-to-DUT spread; 0: estimated from the records
     int relearnDuts = 0;                 // DUTs a lane learns its level from after an alarm;
-                                         // 0: 50
+                                         // 0: 100
 };
 
 struct DriftDesign {
