@@ -7,7 +7,9 @@
 //     after the offsets, through the tool's own simulated line;
 //  3. ingest: records per second into SQLite and PostgreSQL;
 //  4. report: the page of a line with 10^6 sensitivities written, and
-//     rendered in headless Chromium.
+//     rendered in headless Chromium;
+//  5. uploads: a spool's uploads killed at random points, records lost or
+//     stored twice.
 // Seeds are not the tests'. "--quick" runs smaller counts (CI).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include "analysis/correlate.h"
 #include "analysis/cusum.h"
 #include "analysis/drift.h"
+#include "interrupted_uploads.h"
 #include "line/line_command.h"
 #include "report/line_report.h"
 #include "store/store.h"
@@ -192,35 +195,12 @@ void CorrelateTable(const fs::path& dir, int lines) {
                 *std::max_element(afterAll.begin(), afterAll.end()));
 }
 
-nlohmann::json IngestRecord(int i, int sensitivities, int steps) {
-    using nlohmann::json;
-    json m = json::array(), st = json::array();
-    for (int k = 0; k < sensitivities; ++k) {
-        const int port = 1 + k % 2, segment = k / 2;
-        m.push_back({{"name", "sensitivity.port" + std::to_string(port) + ".segment" + std::to_string(segment)},
-                     {"kind", "sensitivity"}, {"port", port}, {"segment", segment}, {"rateMbps", 6.0 * (segment + 1)},
-                     {"value", -90.0 + 0.001 * (i % 1000)}, {"unit", "dBm"}, {"limits", {{"high", -88.0}}},
-                     {"outcome", "pass"}});
-    }
-    for (int s = 0; s < steps; ++s)
-        st.push_back({{"entry", 1}, {"step", s + 1}, {"port", 1}, {"segment", 0}, {"targetDbm", -84.0 - s},
-                      {"levelDbm", -84.2 - s}, {"sent", 100}, {"received", 95}, {"perPercent", 5.0}});
-    char id[48];
-    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
-    return {{"schemaVersion", 2}, {"outcome", "pass"},
-            {"run", {{"id", id}, {"command", "sensitivity"}, {"stationId", "station-" + std::to_string(1 + i % 20)},
-                     {"dut", {{{"port", 1}, {"id", "D" + std::to_string(i)}}, {{"port", 2}, {"id", "E" + std::to_string(i)}}}},
-                     {"meta", {{"product", "P"}}}, {"startTime", "2026-05-01T08:00:00.000Z"},
-                     {"stationTimeS", 1.0 + 0.001 * (i % 500)}, {"station", {{"model", "et"}}}}},
-            {"measurements", m}, {"steps", st}};
-}
-
 // Records per second written in batches of 500; the records are built first.
 double Ingest(const std::string& db, int records, int sensitivities, int steps) {
     std::vector<std::vector<nlohmann::json>> batches;
     for (int i = 0; i < records; ++i) {
         if (i % 500 == 0) batches.emplace_back();
-        batches.back().push_back(IngestRecord(i, sensitivities, steps));
+        batches.back().push_back(line_bench::BenchRecord(i, sensitivities, steps));
     }
     std::string why;
     auto store = line::Store::Open(db, why);
@@ -303,7 +283,7 @@ void ReportTable(const fs::path& dir, int measurements) {
 
 int main(int argc, char** argv) {
     // "bench_line [--quick] [--seed S] [TABLE ...]": the tables named (drift,
-    // correlate, ingest, report), all when none is.
+    // correlate, ingest, report, uploads), all when none is.
     bool quick = false;
     uint64_t driftSeed = 20260501;
     std::vector<std::string> only;
@@ -327,12 +307,13 @@ int main(int argc, char** argv) {
     if (wanted("drift")) DriftTable(quick ? 60 : 4000, quick ? 1 : 20, driftSeed);
     if (wanted("correlate")) CorrelateTable(dir, quick ? 2 : 5);
     std::string pg;
-    if (wanted("ingest")) {
+    if (wanted("ingest") || wanted("uploads")) {
         pg = StartPostgres(dir);
-        if (pg.empty()) std::printf("\n(no PostgreSQL server could start: its ingest row is left out)\n");
-        IngestTable(dir, quick ? 5000 : 50000, pg);
+        if (pg.empty()) std::printf("\n(no PostgreSQL server could start: its rows are left out)\n");
     }
+    if (wanted("ingest")) IngestTable(dir, quick ? 5000 : 50000, pg);
     if (wanted("report")) ReportTable(dir, quick ? 100000 : 1000000);
+    if (wanted("uploads")) line_bench::UploadTable(dir, quick ? 100 : 1000, pg);
     if (!pg.empty())
         std::system((std::string(DIZEVIZI_POSTGRES_SERVER) + " stop " + (dir / "pg").string()).c_str());
     std::error_code ec;
