@@ -257,7 +257,10 @@ void ReportTable(const fs::path& dir, int measurements) {
                            "--disable-background-networking --disable-component-update --disable-sync "
                            "--disable-dev-shm-usage --user-data-dir=" + (dir / "profile").string();
     if (geteuid() == 0) chromium += " --no-sandbox";
-    chromium += " --dump-dom file://" + page + " >/dev/null 2>&1";
+    // A screenshot of the whole page's height: laid out and painted, not
+    // only parsed.
+    chromium += " --window-size=1280,6000 --screenshot=" + (dir / "shot.png").string() + " file://" +
+                page + " >/dev/null 2>&1";
     // The browser's own start, from an empty page, is not the page's.
     const std::string blank = (dir / "blank.html").string();
     FILE* f = std::fopen(blank.c_str(), "w");
