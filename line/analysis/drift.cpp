@@ -15,7 +15,11 @@ namespace {
 constexpr double kMadToSigma = 1.4826;
 // The share of the stated false-alarm rate the thresholds are set for: the
 // rest is room for the estimated spread and for levels relearned wrong.
-constexpr double kDesignShare = 0.85;
+constexpr double kDesignShare = 0.8;
+// The reference in shifts: a little under the half that is best for one
+// side, as the two sides' higher thresholds make the delay shortest there
+// (and its tail shorter still).
+constexpr double kReferenceShare = 0.43;
 // Values a lane needs for its spread to count in the line's.
 constexpr size_t kSpreadLaneDuts = 20;
 // DUTs a lane learns its new level from after an alarm, unless set.
@@ -51,7 +55,7 @@ double Median(std::vector<double>& values) {
 DriftDesign DesignFor(const DriftSettings& settings, double spreadDb) {
     DriftDesign d;
     d.spreadDb = spreadDb;
-    d.k = settings.shiftDb / (2.0 * spreadDb);
+    d.k = kReferenceShare * settings.shiftDb / spreadDb;
     // Each side gets half of the false alarms the design aims at.
     d.h = CusumThreshold(d.k, 2.0 / (kDesignShare * settings.falseAlarmsPerDut));
     d.expectedDelay = CusumRunLength(d.k, d.h, settings.shiftDb / spreadDb);
@@ -112,7 +116,7 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
             !lane.relearning.empty()) {
             lane.relearning.push_back(residual);
             if (lane.relearning.size() == static_cast<size_t>(design.relearnDuts)) {
-                // A level less than half the shift away from the old one,
+                // A level less than the reference away from the old one,
                 // or within four of its own scatters (the median of n
                 // normal values scatters by 1.2533 / sqrt(n)), is the old
                 // level read with noise: the alarm was a false one, and

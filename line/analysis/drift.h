@@ -1,8 +1,9 @@
 // Drift of a station port: each DUT's sensitivity as a residual against
-// the line's median for the same product and rate, in units of the line's
-// DUT-to-DUT spread, watched by two one-sided CUSUMs (reading worse,
-// reading better) per station, port and segment. The reference is half the
-// shift to catch; the thresholds are set for a little less than the stated
+// the line's reference for the same product and rate (the median of the
+// station ports' medians), in units of the DUT-to-DUT spread within a
+// station port, watched by two one-sided CUSUMs (reading worse, reading
+// better) per station, port and segment. The reference is a little under
+// half the shift to catch; the thresholds are set for 0.8 of the stated
 // false-alarm rate per DUT, both sides together, so that what the
 // estimated spread and the relearned levels add keeps it at most the
 // stated one. After an alarm a lane learns its new level over the next
