@@ -2,8 +2,8 @@
 # Builds the benchmarks in the Release preset "bench" and runs them: the
 # Google Benchmark programs with any arguments given (e.g.
 # --benchmark_filter=Sweep), then the programs that print the tables of
-# test time (bench_test_time), sweep cost (bench_sweep_cost) and wrong
-# verdicts (bench_verdicts).
+# test time (bench_test_time), sweep cost (bench_sweep_cost), wrong
+# verdicts (bench_verdicts) and the line's goals (bench_line).
 # "scripts/bench.sh build" only builds them; "scripts/bench.sh quick" builds
 # them and runs the table programs for a few seeds (what CI does).
 set -euo pipefail
@@ -19,6 +19,7 @@ case "${1:-}" in
         "$bin/bench_test_time" --seeds 10 --bound-seeds 20
         "$bin/bench_sweep_cost" --quick
         "$bin/bench_verdicts" --duts 20
+        "$bin/bench_line" --quick
         exit 0
         ;;
 esac
@@ -28,3 +29,4 @@ done
 "$bin/bench_test_time"
 "$bin/bench_sweep_cost"
 "$bin/bench_verdicts"
+"$bin/bench_line"

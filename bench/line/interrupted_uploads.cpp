@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
 
+#include "bench_records.h"
 #include "store/spool.h"
 #include "store/store.h"
 
@@ -69,12 +71,18 @@ Outcome Run(const std::string& db, const std::string& spool, int uploads, int fi
         std::fprintf(stderr, "%s\n", why.c_str());
         return o;
     }
-    // How long an upload of one round's records takes, uncut: the kills
+    // How long an upload of one round's records takes uncut (the shortest
+    // of five): the kills
     // land anywhere from before the store is open to past the last commit.
-    if (!SpoolSome(spool, o, firstId)) return o;
-    const auto start = std::chrono::steady_clock::now();
-    Upload(db, spool, -1);
-    o.uploadUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    o.uploadUs = 1e9;
+    for (int k = 0; k < 5; ++k) {
+        if (!SpoolSome(spool, o, firstId)) return o;
+        const auto start = std::chrono::steady_clock::now();
+        Upload(db, spool, -1);
+        o.uploadUs = std::min(o.uploadUs, std::chrono::duration<double, std::micro>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+    }
     std::mt19937 draw(911);
     std::uniform_int_distribution<int> moment(0, static_cast<int>(1.5 * o.uploadUs));
     for (int u = 0; u < uploads; ++u) {
@@ -119,29 +127,6 @@ void PrintRow(const char* name, const Outcome& o) {
 
 }  // namespace
 
-nlohmann::json BenchRecord(int i, int sensitivities, int steps) {
-    using nlohmann::json;
-    json m = json::array(), st = json::array();
-    for (int k = 0; k < sensitivities; ++k) {
-        const int port = 1 + k % 2, segment = k / 2;
-        m.push_back({{"name", "sensitivity.port" + std::to_string(port) + ".segment" + std::to_string(segment)},
-                     {"kind", "sensitivity"}, {"port", port}, {"segment", segment}, {"rateMbps", 6.0 * (segment + 1)},
-                     {"value", -90.0 + 0.001 * (i % 1000)}, {"unit", "dBm"}, {"limits", {{"high", -88.0}}},
-                     {"outcome", "pass"}});
-    }
-    for (int s = 0; s < steps; ++s)
-        st.push_back({{"entry", 1}, {"step", s + 1}, {"port", 1}, {"segment", 0}, {"targetDbm", -84.0 - s},
-                      {"levelDbm", -84.2 - s}, {"sent", 100}, {"received", 95}, {"perPercent", 5.0}});
-    char id[48];
-    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
-    return {{"schemaVersion", 2}, {"outcome", "pass"},
-            {"run", {{"id", id}, {"command", "sensitivity"}, {"stationId", "station-" + std::to_string(1 + i % 20)},
-                     {"dut", {{{"port", 1}, {"id", "D" + std::to_string(i)}}, {{"port", 2}, {"id", "E" + std::to_string(i)}}}},
-                     {"meta", {{"product", "P"}}}, {"startTime", "2026-05-01T08:00:00.000Z"},
-                     {"stationTimeS", 1.0 + 0.001 * (i % 500)}, {"station", {{"model", "et"}}}}},
-            {"measurements", m}, {"steps", st}};
-}
-
 void UploadTable(const std::filesystem::path& dir, int uploads, const std::string& pg) {
     std::printf("\n5. uploads: %d uploads of a spool, each killed at a random moment up to 1.5 "
                 "times an uncut upload, %d records spooled before each, %zu per transaction; then "
@@ -152,16 +137,12 @@ void UploadTable(const std::filesystem::path& dir, int uploads, const std::strin
     PrintRow("SQLite", Run((dir / "uploads.sqlite").string(), (dir / "spool-sqlite").string(),
                            uploads, 0));
     if (pg.empty()) return;
-    // A database of its own on the server.
     std::string why;
-    auto server = line::Store::Open(pg, why);
-    if (!server || !server->connection().Exec("CREATE DATABASE uploads")) {
+    const std::string db = NewDatabase(pg, "uploads", why);
+    if (db.empty()) {
         std::printf("%-12s no database: %s\n", "PostgreSQL", why.c_str());
         return;
     }
-    std::string db = pg;
-    const size_t at = db.find("/postgres?");
-    if (at != std::string::npos) db.replace(at, 10, "/uploads?");
     PrintRow("PostgreSQL", Run(db, (dir / "spool-pg").string(), uploads, 0));
 }
 

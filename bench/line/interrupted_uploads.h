@@ -4,14 +4,9 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 
 namespace line_bench {
-
-// A sensitivity record (`sensitivities` measurements, `steps` sweep steps)
-// with a run id made from `i`.
-nlohmann::json BenchRecord(int i, int sensitivities, int steps);
 
 // The rows for SQLite (a file in `dir`) and, when `pg` names a server, a
 // database of its own there.

@@ -11,6 +11,7 @@
 //  5. uploads: a spool's uploads killed at random points, records lost or
 //     stored twice.
 // Seeds are not the tests'. "--quick" runs smaller counts (CI).
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "analysis/correlate.h"
 #include "analysis/cusum.h"
 #include "analysis/drift.h"
+#include "bench_records.h"
 #include "interrupted_uploads.h"
 #include "line/line_command.h"
 #include "report/line_report.h"
@@ -232,11 +234,30 @@ std::string StartPostgres(const fs::path& dir) {
     return u;
 }
 
+// Three rounds into fresh stores, as other work on the machine slows some.
 void IngestTable(const fs::path& dir, int records, const std::string& pg) {
-    std::printf("\n3. ingest: %d records (4 sensitivities, 20 steps each), batches of 500\n", records);
-    std::printf("%-12s %14s\n", "store", "records/s");
-    std::printf("%-12s %14.0f\n", "SQLite", Ingest((dir / "ingest.sqlite").string(), records, 4, 20));
-    if (!pg.empty()) std::printf("%-12s %14.0f\n", "PostgreSQL", Ingest(pg, records, 4, 20));
+    std::printf("\n3. ingest: %d records (4 sensitivities, 20 steps each), batches of 500, "
+                "3 rounds into fresh stores\n",
+                records);
+    std::printf("%-12s %14s %14s\n", "store", "median rec/s", "best rec/s");
+    auto row = [&](const char* name, auto target) {
+        std::vector<double> rates;
+        for (int round = 1; round <= 3; ++round) {
+            const std::string db = target(round);
+            if (db.empty()) return;
+            rates.push_back(Ingest(db, records, 4, 20));
+        }
+        std::printf("%-12s %14.0f %14.0f (goal >= 10 000)\n", name, Percentile(rates, 0.5),
+                    *std::max_element(rates.begin(), rates.end()));
+    };
+    row("SQLite", [&](int round) { return (dir / ("ingest-" + std::to_string(round) + ".sqlite")).string(); });
+    if (pg.empty()) return;
+    row("PostgreSQL", [&](int round) {
+        std::string why;
+        const std::string db = line_bench::NewDatabase(pg, "ingest" + std::to_string(round), why);
+        if (db.empty()) std::printf("PostgreSQL: %s\n", why.c_str());
+        return db;
+    });
 }
 
 void ReportTable(const fs::path& dir, int measurements) {
@@ -316,6 +337,9 @@ int main(int argc, char** argv) {
     }
     if (wanted("ingest")) IngestTable(dir, quick ? 5000 : 50000, pg);
     if (wanted("report")) ReportTable(dir, quick ? 100000 : 1000000);
+    // Each upload forks this process: the memory the tables above left to
+    // the allocator goes back first, so that a fork costs what a station's does.
+    malloc_trim(0);
     if (wanted("uploads")) line_bench::UploadTable(dir, quick ? 100 : 1000, pg);
     if (!pg.empty())
         std::system((std::string(DIZEVIZI_POSTGRES_SERVER) + " stop " + (dir / "pg").string()).c_str());
