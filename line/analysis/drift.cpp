@@ -33,12 +33,39 @@ struct LaneState {
     int count = 0;
     double level = 0.0;  // the lane's level since its last alarm, in spreads
     std::vector<double> relearning;  // residuals after an alarm, until the level is known
+    double sinceSum = 0.0;  // the residuals since the level was set, and their count
+    int sinceCount = 0;
     double rateMbps = 0.0;
     LaneState(double k, double h) : up(k, h), down(k, h) {}
 };
 
 bool Usable(const SensitivityRow& r) {
     return r.measured && r.outcome != "not measured";
+}
+
+// The level of a lane at the end of its relearning after an alarm. The
+// median of the DUTs since the alarm is the new level when it stands off
+// the old one by the reference and by four of its own scatters (the median
+// of n normal values scatters by 1.2533 / sqrt(n)): a clear move. Short of
+// that the mean of every DUT since the level was set is, when it stands
+// off by four of its scatters: a port that reads a little off the line
+// from the start, or moved by less than the shift, gets its level from
+// many DUTs. Otherwise the alarm was a false one and the old level stays:
+// a level learned from a few DUTs would raise the false alarms after it.
+void Relearn(LaneState& lane, const DriftDesign& design) {
+    std::vector<double> window(lane.relearning.begin() + 1, lane.relearning.end());
+    lane.relearning.clear();
+    const double moved = Median(window) - lane.level;
+    const double scatter = 1.2533 / std::sqrt(static_cast<double>(window.size()));
+    const double mean = lane.sinceSum / lane.sinceCount;
+    if (std::fabs(moved) >= std::max(design.k, 4.0 * scatter))
+        lane.level += moved;
+    else if (std::fabs(mean - lane.level) >= 4.0 / std::sqrt(static_cast<double>(lane.sinceCount)))
+        lane.level = mean;
+    else
+        return;
+    lane.sinceSum = 0.0;
+    lane.sinceCount = 0;
 }
 
 }  // namespace
@@ -112,24 +139,12 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
         LaneState& lane = it->second;
         ++lane.count;
         const double residual = (r.valueDbm - median[{r.product, r.segment}]) / spread;
+        lane.sinceSum += residual;
+        ++lane.sinceCount;
         if (lane.relearning.size() < static_cast<size_t>(design.relearnDuts) &&
             !lane.relearning.empty()) {
             lane.relearning.push_back(residual);
-            if (lane.relearning.size() == static_cast<size_t>(design.relearnDuts)) {
-                // A level less than the reference away from the old one,
-                // or within four of its own scatters (the median of n
-                // normal values scatters by 1.2533 / sqrt(n)), is the old
-                // level read with noise: the alarm was a false one, and
-                // keeping the old level keeps the stated false-alarm rate
-                // where a level learned from a few DUTs would raise it. A
-                // move kept that way alarms again, and is learned then.
-                std::vector<double> copy(lane.relearning.begin() + 1, lane.relearning.end());
-                const double level = Median(copy);
-                const double scatter = 1.2533 / std::sqrt(static_cast<double>(copy.size()));
-                if (std::fabs(level - lane.level) >= std::max(design.k, 4.0 * scatter))
-                    lane.level = level;
-                lane.relearning.clear();
-            }
+            if (lane.relearning.size() == static_cast<size_t>(design.relearnDuts)) Relearn(lane, design);
             continue;
         }
         const double z = residual - lane.level;

@@ -91,6 +91,23 @@ TEST(DriftTest, AQuietLineAlarmsAtMostAtTheStatedRate) {
     EXPECT_LE(alarms, 1.2 * settings.falseAlarmsPerDut * kStations * kDuts) << alarms;
 }
 
+// A port that reads a little off the line from the start (a path error
+// less than the shift, no correlation applied) alarms once or twice, then
+// is watched at its own level: it does not alarm on and on.
+TEST(DriftTest, APortALittleOffTheLineGetsItsOwnLevel) {
+    std::mt19937_64 draw(4);
+    std::normal_distribution<double> spread(0.0, 0.5);
+    std::vector<SensitivityRow> rows;
+    for (int n = 1; n <= 4000; ++n)
+        for (int s = 1; s <= 5; ++s)
+            rows.push_back(Row("st-" + std::to_string(s), 1, "d", -90.0 + spread(draw) + (s == 2 ? 0.15 : 0.0)));
+    line::DriftSettings settings;
+    line::DriftDesign design;
+    int onIt = 0;
+    for (const line::Alarm& a : line::DetectDrift(rows, settings, design)) onIt += a.stationId == "st-2";
+    EXPECT_LE(onIt, 2);
+}
+
 // A port's calibration is what it reads off the line: the tool plays it as
 // the port's offset and takes it off the levels read back.
 TEST(CorrelateTest, EachStationPortGetsItsDeviationAsItsCalibration) {
