@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "duved.h"
-#include "ruvor/channel/CommandChannel.h"
-#include "ruvor/channel/step_data_download.h"
-#include "ruvor/channel/step_record.h"
-#include "ruvor/ruvor_errors.h"
+#include "channel/CommandChannel.h"
+#include "channel/step_data_download.h"
+#include "channel/step_record.h"
+#include "codes/ruvor_errors.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "bench_station.h"
 #include "models/model_table.h"
-#include "ruvor/et/CRuvOr_ET.h"
-#include "ruvor/mimo/CRuvOr_MIMO.h"
-#include "ruvor/pb/CRuvOr_PB.h"
+#include "drivers/et/CRuvOr_ET.h"
+#include "drivers/mimo/CRuvOr_MIMO.h"
+#include "drivers/pb/CRuvOr_PB.h"
 
 namespace bench {
 namespace {
@@ -15,15 +15,15 @@ namespace {
 constexpr unsigned kSeqRx = 2;
 
 struct DriverCase {
-    unsigned driver;  // DRIVER_MODEL_*
+    unsigned driver;  // DRIVER_ID_*
     const char* preset;
     int tableSteps;  // a full table of the model
     int positions;   // DUT positions the steps are spread over, in equal runs
 };
 
-constexpr DriverCase kDrivers[] = {{dizevizi::DRIVER_MODEL_PB, "pb", 128, 1},
-                                   {dizevizi::DRIVER_MODEL_ET, "et", 256, 2},
-                                   {dizevizi::DRIVER_MODEL_MIMO, "mimo", 256, 4}};
+constexpr DriverCase kDrivers[] = {{dizevizi::DRIVER_ID_PB, "pb", 128, 1},
+                                   {dizevizi::DRIVER_ID_ET, "et", 256, 2},
+                                   {dizevizi::DRIVER_ID_MIMO, "mimo", 256, 4}};
 
 // The case of the benchmark's first argument, a driver class.
 const DriverCase& CaseOf(int64_t driver) {
@@ -42,8 +42,8 @@ void DriverArgs(benchmark::internal::Benchmark* b) {
 }
 
 std::unique_ptr<RuvOr::CRuvOr> NewDriver(unsigned driver) {
-    if (driver == dizevizi::DRIVER_MODEL_PB) return std::make_unique<RuvOr::CRuvOr_PB>();
-    if (driver == dizevizi::DRIVER_MODEL_MIMO) return std::make_unique<RuvOr::CRuvOr_MIMO>();
+    if (driver == dizevizi::DRIVER_ID_PB) return std::make_unique<RuvOr::CRuvOr_PB>();
+    if (driver == dizevizi::DRIVER_ID_MIMO) return std::make_unique<RuvOr::CRuvOr_MIMO>();
     return std::make_unique<RuvOr::CRuvOr_ET>();
 }
 

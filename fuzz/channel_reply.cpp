@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fuzz_tester.h"
-#include "ruvor/channel/CommandChannel.h"
-#include "ruvor/channel/logger_switch.h"
+#include "channel/CommandChannel.h"
+#include "channel/logger_switch.h"
 
 using RuvOr::CommandChannel;
 using RuvOr::LoggerSwitch;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fuzz_tester.h"
-#include "ruvor/channel/logger_switch.h"
-#include "ruvor/z21box/ET_HwControl.h"
+#include "channel/logger_switch.h"
+#include "drivers/box/ET_HwControl.h"
 
 using namespace RuvOr;
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "fuzz_tester.h"
-#include "ruvor/channel/logger_switch.h"
-#include "ruvor/et/CRuvOr_ET.h"
-#include "ruvor/ruvor_errors.h"
+#include "channel/logger_switch.h"
+#include "drivers/et/CRuvOr_ET.h"
+#include "codes/ruvor_errors.h"
 #include "sequence_run.h"
 
 using namespace RuvOr;

@@ -13,9 +13,9 @@
 
 #include "fuzz_input.h"
 #include "fuzz_tester.h"
-#include "ruvor/channel/logger_switch.h"
-#include "ruvor/pb/PB_HwControl.h"
-#include "ruvor/ruvor_errors.h"
+#include "channel/logger_switch.h"
+#include "drivers/pb/PB_HwControl.h"
+#include "codes/ruvor_errors.h"
 
 using namespace RuvOr;
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz_tester.h"
-#include "ruvor/channel/logger_switch.h"
-#include "ruvor/pb/CRuvOr_PB.h"
-#include "ruvor/ruvor_errors.h"
+#include "channel/logger_switch.h"
+#include "drivers/pb/CRuvOr_PB.h"
+#include "codes/ruvor_errors.h"
 #include "sequence_run.h"
 
 using namespace RuvOr;

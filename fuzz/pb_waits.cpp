@@ -11,9 +11,9 @@
 
 #include "fuzz_tester.h"
 #include "os_clock.h"
-#include "ruvor/channel/logger_switch.h"
-#include "ruvor/pb/CRuvOr_PB.h"
-#include "ruvor/ruvor_errors.h"
+#include "channel/logger_switch.h"
+#include "drivers/pb/CRuvOr_PB.h"
+#include "codes/ruvor_errors.h"
 
 using namespace RuvOr;
 

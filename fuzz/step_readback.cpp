@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "fuzz_tester.h"
-#include "ruvor/channel/CommandChannel.h"
-#include "ruvor/channel/logger_switch.h"
-#include "ruvor/channel/step_data_download.h"
-#include "ruvor/channel/step_record.h"
-#include "ruvor/pb/pb_step_records.h"
-#include "ruvor/ruvor_errors.h"
-#include "ruvor/z21box/et_step_records.h"
+#include "channel/CommandChannel.h"
+#include "channel/logger_switch.h"
+#include "channel/step_data_download.h"
+#include "channel/step_record.h"
+#include "drivers/pb/pb_step_records.h"
+#include "codes/ruvor_errors.h"
+#include "drivers/box/box_step_records.h"
 
 using namespace RuvOr;
 

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "fuzz_tester.h"
-#include "ruvor/channel/CommandChannel.h"
-#include "ruvor/channel/logger_switch.h"
-#include "ruvor/z21box/trigger_level.h"
-#include "ruvor/z21box/z21_calibration.h"
+#include "channel/CommandChannel.h"
+#include "channel/logger_switch.h"
+#include "drivers/box/trigger_level.h"
+#include "drivers/box/z21_calibration.h"
 
 using namespace RuvOr;
 

@@ -446,7 +446,10 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void);
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void);
 
 /* Copies the per-step gain offsets of the last TX capture (at most maxCount
- * values, and no more than the steps of the last build) into gainError.
+ * values, and no more than the steps of the last build) into gainError:
+ * the gain between the DUT port and the analyser, so that a step's captured
+ * power minus its offset is the DUT's power (on MIMO and Zelb the box
+ * channel's gain as played plus its reported error).
  * 0; 1 gainError is null while values are to be copied. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_DBG_GetVsaSequenceStepGainError(double* gainError,
                                                                      int maxCount);
@@ -613,6 +616,10 @@ DIZEVIZI_API double DIZEVIZI_CALL HXEXT_ModelLevelSpan(int modelType);
 /* A fact (HXEXT_RX_FACT_*) of a receiver sweep (HXEXT_RX_SWEEP_*); -100 for
  * a sweep or fact that does not exist. */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_RxSweepFact(int sweep, int fact);
+
+/* The most steps HXEXT_MpsTxSequenceBuild builds (128): it builds the first
+ * that many of a longer list. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_TxSequenceMaxSteps(void);
 
 /* Name of a code of the tables above ("HXEXT_ERROR_NOT_INITIALISED",
  * "RUVOR_ERROR_TIMEOUT", ...; -104 reads "RUVOR_ERROR_CREATE_FAILED"), or

@@ -3,30 +3,31 @@
 # when the bench tool or the Python package asks which model it runs on or
 # holds a port identifier as a number: above the library, model facts come
 # from its exports (HXEXT_Model*, HXEXT_RxSweepFact), never from a copy.
-# Layers, bottom up (a file may include its own layer and those below):
-#   0 codes       ruvor/ruvor_errors.h (the public header is below everything)
-#   1 models      models/: the model table
-#   2 channel     ruvor/channel/
-#   3 base        ruvor/CRuvOr.*, ruvor/poll_until.h
-#   4 drivers     every other folder under ruvor/
-#   5 switch      the rest of ruvor/: flat functions, factory, active driver
-#   6 frame       frame/
-#   7 procedures  procedures/
+# Layers, bottom up, one folder each (a file may include its own layer and
+# those below; the public header is below everything):
+#   0 codes        result codes and messages
+#   1 models       the model table
+#   2 channel      command channel, step records, sequencer state
+#   3 driver_base  CRuvOr: what every driver shares
+#   4 drivers      one folder per driver, and box/ for the box drivers' base
+#   5 switch       flat RuvOr_* functions, factory, active driver
+#   6 frame        library state, init, detection, limits
+#   7 procedures   the exported procedures
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
+layers=(codes models channel driver_base drivers switch frame procedures)
+
 layer_of() {
-    case "$1" in
-        ruvor/ruvor_errors.h) echo 0 ;;
-        models/*) echo 1 ;;
-        ruvor/channel/*) echo 2 ;;
-        ruvor/CRuvOr.* | ruvor/poll_until.h) echo 3 ;;
-        ruvor/*/*) echo 4 ;;
-        ruvor/*) echo 5 ;;
-        frame/*) echo 6 ;;
-        procedures/*) echo 7 ;;
-        *) echo "check-layers.sh: no layer for $1" >&2; exit 2 ;;
-    esac
+    local folder=${1%%/*} i
+    for i in "${!layers[@]}"; do
+        if [ "${layers[$i]}" = "$folder" ]; then
+            echo "$i"
+            return
+        fi
+    done
+    echo "check-layers.sh: no layer for $1" >&2
+    exit 2
 }
 
 status=0

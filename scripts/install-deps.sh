@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the Debian packages the build and the tests need, those missing
 # only; packages given as arguments are added to the list
-# (scripts/fuzz.sh: clang).
+# (scripts/fuzz.sh: clang; scripts/check-format.sh: clang-format).
 set -euo pipefail
 
 packages=(cmake g++ make binutils googletest libgtest-dev libgmock-dev libbenchmark-dev

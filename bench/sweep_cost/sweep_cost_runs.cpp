@@ -15,6 +15,7 @@
 #include "commands/sweep_records.h"
 #include "counting_tester.h"
 #include "os_clock.h"
+#include "per_step_probe.h"
 #include "report/text_format.h"
 #include "sweep/sweep_runner.h"
 
@@ -28,8 +29,6 @@ constexpr int kSegment = 7;  // 54 Mb/s
 constexpr int kPackets = 200;
 constexpr double kStartDbm = -50.0;
 constexpr double kFreqMHz = 2412.0;
-// The per-step loop polls for the end of the playback this often, ms.
-constexpr unsigned kLoopPollMs = 10;
 
 struct Model {
     const char* name;
@@ -150,46 +149,18 @@ Measured Sweep(Run& run, const std::vector<bench_tool::SweepEntry>& entries, boo
     return m;
 }
 
-// Sets the level the DUT port receives without a sequence, as the model
-// allows: the generator level on the PB, port 1's gain on the ET (the
-// generator held at the plan's top), all port gains on the MIMO hardware.
-bool SetLevel(Run& run, const Model& m, double levelDbm) {
-    duvedHndl& t = run.tester();
-    if (std::string(m.preset) == "pb") {
-        t.vsgSettings->vsgPort->rfGainDb = levelDbm;
-        return t.SetTx() == 0;
-    }
-    if (std::string(m.preset) == "et") {
-        double gain = levelDbm - kStartDbm;
-        return HXEXT_MpsSetAttn(kFreqMHz, 2, &gain) == 0;
-    }
-    return HXEXT_MpsSetVsgCW(0, 0, levelDbm) == 0;
-}
-
-// Per step: set the level, play the packets, poll until they are played,
-// stop, read the DUT's counters (one exchange with the DUT, as long as one
-// with the instrument). The simulator plays single segments on the PB only;
-// elsewhere the poll waits the packets' airtime as the instrument would.
-Measured Loop(Run& run, const Model& m, int steps, unsigned latencyMs) {
+// The per-step loop over the same levels as the sweep.
+Measured Loop(Run& run, int steps) {
     Measured r;
-    duvedHndl& t = run.tester();
-    t.vsgSettings->vsgPort->port = HXV_PORT_LEFT;
-    t.vsgSettings->vsgPort->enabled = 1;
-    t.vsgSettings->vsgPort->rfGainDb = kStartDbm;
     const CommandCounts before = run.tester().counts();
     const uint64_t start = OsMonotonicMs();
-    if (t.SetTx() != 0) return r;
+    if (!bench_probe::StartProbes(run.station, kStartDbm)) return r;
     for (int k = 0; k < steps; ++k) {
-        if (!SetLevel(run, m, kStartDbm - 0.1 * k)) return r;
-        const uint64_t playStart = OsMonotonicMs();
-        if (HXEXT_VsgSingleSegmentPlay(kSegment, kPackets) != 0) return r;
-        const double playMs = kPackets * PacketUs(run) / 1000.0;
-        int status = 0;
-        while (!t.TxDone(&status) || static_cast<double>(OsMonotonicMs() - playStart) < playMs)
-            OsSleep(kLoopPollMs);
-        if (HXEXT_VsgSingleSegmentStop() != 0) return r;
-        OsSleep(latencyMs);
-        r.airtimeMs += playMs;
+        double ms = 0.0;
+        if (!bench_probe::Probe(run.station, kSegment, kPackets, kStartDbm - 0.1 * k, kStartDbm,
+                                kFreqMHz, ms))
+            return r;
+        r.airtimeMs += kPackets * PacketUs(run) / 1000.0;
     }
     r.stationMs = static_cast<double>(OsMonotonicMs() - start);
     r.counts = run.tester().counts() - before;
@@ -208,7 +179,7 @@ Measured SweepAlone(const Model& m, unsigned latencyMs, int steps, double stepDb
 Measured LoopAlone(const Model& m, unsigned latencyMs, int steps) {
     return Fresh([&]() {
         std::unique_ptr<Run> run = Open(m, latencyMs);
-        return run ? Loop(*run, m, steps, latencyMs) : Measured{};
+        return run ? Loop(*run, steps) : Measured{};
     });
 }
 

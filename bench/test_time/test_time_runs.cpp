@@ -16,6 +16,7 @@
 #include "commands/sweep_records.h"
 #include "os_clock.h"
 #include "report/text_format.h"
+#include "table_stats.h"
 
 namespace test_time {
 
@@ -91,8 +92,10 @@ bool Adaptive(Run& run, Sample& sample) {
     using namespace bench_tool;
     StationRounds rounds = Rounds(run);
     std::vector<TargetOutcome> outcomes;
-    if (SearchSensitivity(1, SearchSettingsOf(run.options), std::ref(rounds), outcomes) != 0)
-        return false;
+    // As the command plans them: the station's round cost, no population.
+    SearchSettings settings = SearchSettingsOf(run.options);
+    PlanSearchRounds(TimingOf(run.station, run.options.sweep), {{1, 0}}, {}, settings);
+    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0) return false;
     const TargetOutcome& o = outcomes[0];
     if (!o.fit.ok) return false;
     sample.stationMs = rounds.cost().stationMs;
@@ -110,6 +113,7 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
     std::vector<VerifyOutcome> outcomes;
     VerifySettings settings = VerifySettingsOf(run.options);
     settings.limitDbm = limitDbm;
+    PlanVerifyRounds(TimingOf(run.station, run.options.sweep), {{1, 0}}, settings);
     if (RunVerify(1, settings, std::ref(rounds), outcomes) != 0) return false;
     sample.stationMs = rounds.cost().stationMs;
     sample.packets = outcomes[0].sent;
@@ -118,19 +122,8 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
     return true;
 }
 
-double Mean(const std::vector<double>& v) {
-    double sum = 0.0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
-}
-
-// The 95th percentile, nearest rank.
-double P95(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(v.size())));
-    return v[std::max<size_t>(rank, 1) - 1];
-}
+using bench_tables::Mean;
+using bench_tables::P95;
 
 struct Column {
     std::vector<double> seconds, absError, packets, rounds;

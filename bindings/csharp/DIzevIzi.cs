@@ -297,6 +297,8 @@ namespace DIzevIzi
         [DllImport(Core, CallingConvention = Cdecl)]
         public static extern int HXEXT_RxSweepFact(int sweep, int fact);
         [DllImport(Core, CallingConvention = Cdecl)]
+        public static extern int HXEXT_TxSequenceMaxSteps();
+        [DllImport(Core, CallingConvention = Cdecl)]
         public static extern IntPtr HXEXT_CodeName(int code);
         [DllImport(Core, CallingConvention = Cdecl)]
         public static extern IntPtr HXEXT_CodeMeaning(int code);

@@ -2,7 +2,8 @@
 every exported function declared from the right library with the C calling
 convention, each parameter and result marshalled as its C type needs, and
 the code, sweep and fact enums with the headers' names and values; and the
-README's C# program is the station program the tests run.
+C# program of docs/station-programming.md is the station program the tests
+run.
 
     python3 check_bindings.py SOURCE_DIR
 """
@@ -115,8 +116,9 @@ def check(source):
                 problems.append("%s parameter %d: %s marshalled as %s" % (name, i + 1, c, cs))
 
     program = (source / "bindings" / "csharp" / "EtStation.cs").read_text()
-    if "```csharp\n" + program + "```" not in (source / "README.md").read_text():
-        problems.append("the README's C# program is not EtStation.cs")
+    page = source / "docs" / "station-programming.md"
+    if "```csharp\n" + program + "```" not in page.read_text():
+        problems.append("the C# program of docs/station-programming.md is not EtStation.cs")
 
     core = (source / "include" / "DIzevIzi.h").read_text()
     sim = (source / "include" / "DIzevIziSim.h").read_text()

@@ -1,6 +1,6 @@
 #include "sequence_run.h"
 
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 
 void FuzzSequenceRun(RuvOr::CRuvOr& drv, uint8_t choice) {
     const bool transmit = (choice & 1) != 0;

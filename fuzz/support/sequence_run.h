@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ruvor/CRuvOr.h"
+#include "driver_base/CRuvOr.h"
 
 // `choice` (the first input byte of a sequence harness): bit 0 transmit or
 // receive, bits 1-3 the number of steps less one, bit 4 the instrument port

@@ -15,7 +15,7 @@ from .facts import ModelFacts, model_facts, model_of, model_types, rx_sweep_fact
 from .plan import StepRecord, SweepEntry, sensitivity
 from .recording import REPLAY_DIVERGED, Recording, Replay
 from .simulator import PRESETS, SimulatedTester, field_names
-from .station import MAX_TX_STEPS, Detection, Station, SweepResult, TxStep
+from .station import Detection, Station, SweepResult, TxStep
 from .sweep_record import CurveVerdict
 
 __all__ = [
@@ -24,3 +24,12 @@ __all__ = [
     "StepRecord", "SweepEntry", "SweepResult", "TxStep", "__version__", "describe", "field_names",
     "functions", "load", "model_facts", "model_of", "model_types", "rx_sweep_fact", "sensitivity",
 ]
+
+
+def __getattr__(name):
+    # MAX_TX_STEPS comes from the library, loaded when first asked for.
+    if name == "MAX_TX_STEPS":
+        from . import facts
+
+        return facts.tx_max_steps()
+    raise AttributeError("module %r has no attribute %r" % (__name__, name))

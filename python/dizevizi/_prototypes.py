@@ -61,6 +61,7 @@ CORE = {
     "HXEXT_ModelMaxLevel": (c_double, [c_int]),
     "HXEXT_ModelLevelSpan": (c_double, [c_int]),
     "HXEXT_RxSweepFact": (c_int, [c_int, c_int]),
+    "HXEXT_TxSequenceMaxSteps": (c_int, []),
     "HXEXT_CodeName": (c_char_p, [c_int]),
     "HXEXT_CodeMeaning": (c_char_p, [c_int]),
     "HXEXT_CodeList": (c_int, [_int_p, c_int]),

@@ -81,6 +81,11 @@ def rx_sweep_fact(sweep, fact, library_path=None):
     return _core(library_path).HXEXT_RxSweepFact(sweep, fact)
 
 
+def tx_max_steps(library_path=None):
+    """The most steps a TX capture sequence holds (HXEXT_TxSequenceMaxSteps)."""
+    return _core(library_path).HXEXT_TxSequenceMaxSteps()
+
+
 def library_codes(library_path=None):
     """{code: (name, meaning)} of the library's code table, in its order."""
     core = _core(library_path)

@@ -15,7 +15,6 @@ from .recording import Recording, Replay
 from .simulator import SimulatedTester, checked_handle
 
 MAX_STEPS = 200  # per entry, the readers' array size
-MAX_TX_STEPS = 128  # steps HXEXT_MpsTxSequenceBuild builds; it cuts the rest
 TX_PORTS = (1, 2)  # DUT port 1 faces the tester's left port, 2 the right
 
 # The procedure and reader of each receiver sweep, and whether its entries
@@ -337,10 +336,10 @@ class Station:
         levels = [float(v) for v in levels_dbm]
         if not levels or not all(math.isfinite(v) for v in levels):
             raise ValueError("levels_dbm is a non-empty list of finite levels")
-        if len(levels) > MAX_TX_STEPS:
-            # The library would build the first 128 and report no offset for the rest.
-            raise ValueError("a TX capture takes at most %d levels, not %d"
-                             % (MAX_TX_STEPS, len(levels)))
+        most = facts.tx_max_steps()
+        if len(levels) > most:
+            # The library would build the first ones and report no offset for the rest.
+            raise ValueError("a TX capture takes at most %d levels, not %d" % (most, len(levels)))
         if port not in TX_PORTS:
             raise ValueError("the TX capture takes DUT port 1 or 2, not %r" % (port,))
         for value, what in ((capture_us, "capture_us"), (captures, "captures")):
@@ -396,3 +395,11 @@ class Station:
             raise ValueError("freq_mhz and gain_db must be finite numbers")
         self._call("HXEXT_MpsSetAttn", freq, self._port_id(model, port), ctypes.byref(gain))
         return gain.value
+
+
+def __getattr__(name):
+    # MAX_TX_STEPS: the steps HXEXT_MpsTxSequenceBuild builds, read from the
+    # library when first asked for.
+    if name == "MAX_TX_STEPS":
+        return facts.tx_max_steps()
+    raise AttributeError("module %r has no attribute %r" % (__name__, name))

@@ -1,6 +1,6 @@
 """The package against the headers and sources it wraps: every exported
 function declared, every code named as the library names it, the version
-the library's, and the README's example the one the tests run."""
+the library's, and the documented example the one the tests run."""
 import os
 import pathlib
 import re
@@ -77,10 +77,10 @@ def test_load_from_a_folder_without_the_libraries_says_where_it_looked(tmp_path)
     assert run.returncode != 0 and str(tmp_path) in run.stderr
 
 
-def test_readme_example_is_the_example_and_runs(library_dir):
+def test_documented_example_is_the_example_and_runs(library_dir):
     example = (PYTHON_DIR / "examples" / "et_sensitivity.py").read_text()
-    readme = (SOURCE_DIR / "README.md").read_text()
-    assert "```python\n" + example + "```" in readme
+    page = (SOURCE_DIR / "docs" / "station-programming.md").read_text()
+    assert "```python\n" + example + "```" in page
     env = dict(os.environ, PYTHONPATH=str(PYTHON_DIR), **{dizevizi.ENV_VARIABLE: library_dir})
     run = subprocess.run([sys.executable, str(PYTHON_DIR / "examples" / "et_sensitivity.py")],
                          env=env, capture_output=True, text=True, check=True)

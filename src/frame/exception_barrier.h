@@ -11,7 +11,7 @@
 
 #include <utility>
 
-#include "frame/return_codes.h"
+#include "codes/return_codes.h"
 
 namespace dizevizi {
 

@@ -14,7 +14,7 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester) {
         State().tester = tester;
         State().initialised = true;
         // A new handle may stand before a switch that is not in sequence mode.
-        dizevizi::State().rx.rxSeqEntered = false;
+        dizevizi::State().rxSeqEntered = false;
         dizevizi::EnsureTimerAndLogger();
         return HXEXT_SUCCESS;
     });

@@ -3,7 +3,7 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 using dizevizi::ExceptionBarrier;
 using dizevizi::LibraryState;
@@ -21,7 +21,7 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Release(duvedHndl* tester) {
             s.modelType = HXEXT_MODEL_NONE;
             s.zelbAttnCorrection = false;
             s.connectFailed = false;
-            s.rx.rxSeqEntered = false;
+            s.rxSeqEntered = false;
             s.txSeqEntered = false;
             held = true;
         }
@@ -31,7 +31,7 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Release(duvedHndl* tester) {
             // A capture armed on the handle cannot be finished without it.
             s.txCaptureActive = false;
             s.txSeqEntered = false;
-            s.rx.rxSeqEntered = false;
+            s.rxSeqEntered = false;
             held = true;
         }
         return held ? HXEXT_SUCCESS : HXEXT_ERROR_NO_TESTER;

@@ -1,12 +1,10 @@
 #include "frame/library_state.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 
 void FrameResetForTests() {
-    LibraryState& s = State();
-    delete[] s.zelbPortList;
-    s = LibraryState{};
+    State() = LibraryState{};
     RuvOr::RuvOr_ResetForTests();
 }
 

@@ -4,7 +4,7 @@
 
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
-#include "ruvor/CRuvOr.h"
+#include "driver_base/CRuvOr.h"
 
 namespace {
 constexpr const char* kVersionMain = DIZEVIZI_VERSION_STRING;

@@ -7,7 +7,7 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 
@@ -87,7 +87,7 @@ int DetectAndConnect(char* serialBuffer, int serialBufferSize) {
     if (s.tester == nullptr) return HXEXT_ERROR_NO_TESTER;
     ModelLimitsSetUp();
     // Detection makes a new driver on a switch that is not in sequence mode.
-    s.rx.rxSeqEntered = false;
+    s.rxSeqEntered = false;
     s.modelType = HXEXT_MODEL_NONE;
     s.connectFailed = false;
     if (const ModelRow* shown = ShownInVersionText()) {

@@ -1,6 +1,6 @@
 #include "models/model_table.h"
 
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 
 namespace dizevizi {
 
@@ -34,7 +34,7 @@ const ModelRow kModels[kModelTypeCount] = {
      "none",
      nullptr,
      {},
-     DRIVER_MODEL_NONE,
+     DRIVER_ID_NONE,
      &kNoPorts,
      0,
      HXEXT_RX_SWEEP_GENERIC,
@@ -46,7 +46,7 @@ const ModelRow kModels[kModelTypeCount] = {
      "PB switch",
      "HXP",
      {},
-     DRIVER_MODEL_PB,
+     DRIVER_ID_PB,
      &kPbPorts,
      kPbSequencerSteps,
      HXEXT_RX_SWEEP_PB,
@@ -58,7 +58,7 @@ const ModelRow kModels[kModelTypeCount] = {
      "ET switch",
      nullptr,
      {{"HXEX", false, false}, {"HXT", false, false}},
-     DRIVER_MODEL_ET,
+     DRIVER_ID_ET,
      &kEtPorts,
      kBoxSequencerSteps,
      HXEXT_RX_SWEEP_ET,
@@ -70,7 +70,7 @@ const ModelRow kModels[kModelTypeCount] = {
      "Zelb adapter",
      nullptr,
      {{"ZELB", false, true}, {"HXA00311", true, false}},
-     DRIVER_MODEL_MIMO,
+     DRIVER_ID_MIMO,
      &kFourPorts,
      kBoxSequencerSteps,
      HXEXT_RX_SWEEP_GENERIC,
@@ -85,7 +85,7 @@ const ModelRow kModels[kModelTypeCount] = {
       {"HXEX0412", true, true},
       {"HXEX2617", true, true},
       {"HXEX2667", true, true}},
-     DRIVER_MODEL_MIMO,
+     DRIVER_ID_MIMO,
      &kFourPorts,
      kBoxSequencerSteps,
      HXEXT_RX_SWEEP_GENERIC,
@@ -113,7 +113,7 @@ LevelLimits PlanLimitsOf(const ModelRow& row) {
     return row.does.attenuatorBox ? BoxLevelLimits(row.vsg) : row.plan;
 }
 
-const PortMap& PortMapOfDriver(unsigned driver) {
+const PortMap& PortMapOfDriver(DriverId driver) {
     for (const ModelRow& row : kModels)
         if (row.driver == driver) return *row.ports;
     return kNoPorts;

@@ -9,13 +9,16 @@
 
 namespace dizevizi {
 
-// Driver classes of RuvOr_Create; DRIVER_MODEL_LIMIT and above are refused.
-enum : unsigned {
-    DRIVER_MODEL_NONE = 0,
-    DRIVER_MODEL_PB = 1,
-    DRIVER_MODEL_ET = 2,
-    DRIVER_MODEL_MIMO = 3,
-    DRIVER_MODEL_LIMIT = 4,
+// Driver ids: the driver class a row runs with (RuvOr_Create's argument)
+// and the id that driver reports as its model (ModelInfoGet). They number the
+// drivers, not the models (HXEXT_MODEL_*): the MIMO driver runs both the MIMO
+// and the Zelb rows. DRIVER_ID_LIMIT and above are refused.
+enum DriverId : unsigned {
+    DRIVER_ID_NONE = 0,
+    DRIVER_ID_PB = 1,
+    DRIVER_ID_ET = 2,
+    DRIVER_ID_MIMO = 3,
+    DRIVER_ID_LIMIT = 4,
 };
 
 // A serial-number rule of detection: the serial equals `text` (wholeText) or
@@ -91,7 +94,7 @@ struct ModelRow {
     // shown there), else by its serial rules.
     const char* versionMarker;
     SerialRule serials[kMaxSerialRules];
-    unsigned driver;  // DRIVER_MODEL_*
+    DriverId driver;
     const PortMap* ports;
     // Sequence steps the driver's sequencer holds (0: no sequencer).
     int sequenceSteps;
@@ -122,6 +125,6 @@ LevelLimits PlanLimitsOf(const ModelRow& row);
 
 // The port map of the first row that runs a driver class, for a driver made
 // without a row; an empty map for a class no row names.
-const PortMap& PortMapOfDriver(unsigned driver);
+const PortMap& PortMapOfDriver(DriverId driver);
 
 }  // namespace dizevizi

@@ -59,10 +59,12 @@ TEST(MultiPortTxCaptureTest, EveryStepIsCapturedThroughTheGainOfItsExpectedPower
                     const uint8_t index =
                         c.refused ? 0 : sim::AttenuatorBox::IndexForGain(c.expected[k]);
                     const size_t n = static_cast<size_t>(kCaptureUs[k] * kCount[k]);
-                    EXPECT_NEAR(CapturePowerDbm(*station.tester, from, n),
-                                dutPower + fw.box.ActualGainDb(ch, freqMHz, index), 1e-6)
+                    const double atTester = CapturePowerDbm(*station.tester, from, n);
+                    EXPECT_NEAR(atTester, dutPower + fw.box.ActualGainDb(ch, freqMHz, index), 1e-6)
                         << where << ", step " << k;
-                    EXPECT_EQ(gainOffset[k], 0.0) << where << ", step " << k;
+                    // The gain offset is the channel's real gain: taken from the
+                    // capture, it leaves the DUT's power.
+                    EXPECT_NEAR(atTester - gainOffset[k], dutPower, 0.006) << where << ", step " << k;
                     from += n;
                 }
                 EXPECT_EQ(static_cast<size_t>(station.tester->captureData->length[0]), from)

@@ -85,6 +85,54 @@ Outcome PbSweepRun(Station& station) {
     return SweepOutcome(station, PbSweep(kAround54Mbps, kPort1), Reader::Pb, kAround54Mbps, {0});
 }
 
+// The free-running PB sweep plays its plan until its budget runs out and
+// stores what was played then, like the completed form.
+Outcome FreeRunningPbSweepRun(Station& station) {
+    const Sweep& s = kAround54Mbps;
+    double step = s.step;
+    int port = kPort1;
+    const int rc =
+        HXEXT_MpsRxPer_PB(&s.segment, &s.start, &s.stop, &step, &s.packets, &port, 1, -40.0, true);
+    return SweepOutcome(station, rc, Reader::Pb, s, {0});
+}
+
+// The free-running ET sweep returns while its sequence plays: the DUT counts
+// what it receives, so the library stores no counts (every step reads as not
+// measured). What it must do is play every planned level on the DUT port
+// until the stop ends it.
+Outcome FreeRunningEtSweepRun(Station& station) {
+    const Sweep& s = kAround6Mbps;
+    double step = s.step;
+    int port = kPort1;
+    Outcome o;
+    o.rc = HXEXT_MpsRxPer_ET(&s.segment, &s.start, &s.stop, &step, &s.packets, &port, 1, -25.0,
+                             nullptr, true);
+    const sim::Sequencer& played = station.tester->firmware().receiver;
+    const int steps = static_cast<int>(std::lround((s.stop - s.start) / s.step)) + 1;
+    const std::vector<sim::PlannedStep>& planned = played.steps();
+    bool plays = played.playing() && static_cast<int>(planned.size()) >= steps;
+    for (int k = 0; plays && k < steps; ++k) {
+        const double level = planned[planned.size() - steps + k].portLevelDbm[0];
+        if (!(std::fabs(level - (s.start + k * s.step)) < 0.5)) {
+            char why[120];
+            std::snprintf(why, sizeof why, "step %d plays %.2f dBm, planned %.2f", k, level,
+                          s.start + k * s.step);
+            o.detail = why;
+            plays = false;
+        }
+    }
+    if (!plays && o.detail.empty()) o.detail = "the plan does not play";
+    const int stopped = HXEXT_MpsRxPer_Stop_ET();
+    if (o.rc == 0) o.rc = stopped;
+    if (played.playing()) {
+        plays = false;
+        o.detail = "the stop left it playing";
+    }
+    o.marked = StepsMarked(Reader::Et, 1, s.packets, o.detail);
+    o.measured = plays && o.marked;
+    return o;
+}
+
 Outcome EtSweepRun(Station& station) {
     return SweepOutcome(station, EtSweep(kAround6Mbps, kPort1), Reader::Et, kAround6Mbps, {0});
 }
@@ -114,7 +162,8 @@ Outcome CaptureOutcome(int rc) {
     return o;
 }
 
-// One step of 300 us on DUT port 1 of the ET station, triggered at -20 dBm.
+// One step of 300 us on DUT port 1, triggered at -20 dBm: the capture less
+// the step's gain offset is the DUT's power.
 Outcome TxSequenceRun(Station& station) {
     const double expected[] = {15.0};
     const int captureUs[] = {300}, zero[] = {0}, count[] = {1};
@@ -131,7 +180,8 @@ Outcome TxSequenceRun(Station& station) {
         return o;
     }
     const sim::DutPort& dut = station.tester->bench().dut[0];
-    o.measured = CaptureShows(station, 0, 300, dut.txPowerDbm + offset[0], 0.5, o.detail);
+    o.measured =
+        CaptureShows(station, 0, 300, dut.txPowerDbm + dut.txErrorDb + offset[0], 0.02, o.detail);
     return o;
 }
 
@@ -270,7 +320,10 @@ const std::vector<Family>& FaultFamilies() {
         {"PB sweep", sim::Bench::pb, "L1_VSG_REG_", "MPS_DAT_", PbSweepRun},
         {"ET sweep", sim::Bench::et, "L2_", "PD_MP_DATA_", EtSweepRun},
         {"generic sweep", sim::Bench::mimo, "L1_PD_REG_", "PD_MP_DATA_", GenericSweepRun},
+        {"free-running PB sweep", sim::Bench::pb, "L1_VSG_REG_", "MPS_DAT_", FreeRunningPbSweepRun},
+        {"free-running ET sweep", sim::Bench::et, "L2_", "PD_MP_DATA_", FreeRunningEtSweepRun},
         {"TX sequence", sim::Bench::et, "PD_DAC_SET", "PD_MP_DATA_", TxSequenceRun},
+        {"MIMO TX sequence", sim::Bench::mimo, "AB_MLT_SETUP", "AB_MLT_SETUP", TxSequenceRun},
         {"single capture", IdealEt, "AB_", "AB_", SingleCaptureRun},
         {"CW", sim::Bench::mimo, "AB_", "AB_", CwRun},
         {"ET attenuation", sim::Bench::et, "AB_", "AB_", EtAttenuationRun},

@@ -28,7 +28,8 @@ struct Family {
     Outcome (*run)(Station& station);
 };
 
-// PB, ET and generic sweeps; TX capture sequence; single capture; CW; the ET
+// PB, ET and generic sweeps, the free-running PB and ET sweeps; TX capture
+// sequences on the ET and MIMO; single capture; CW; the ET
 // and Zelb attenuation setters; Zelb switch capture; segment playback.
 const std::vector<Family>& FaultFamilies();
 

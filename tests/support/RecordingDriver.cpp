@@ -4,8 +4,8 @@
 
 #include "frame/library_state.h"
 #include "os_clock.h"
-#include "ruvor/active_driver.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/active_driver.h"
+#include "switch/ruvor_flat.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ScriptedTester.h"
-#include "ruvor/CRuvOr.h"
+#include "driver_base/CRuvOr.h"
 
 class RecordingDriver : public RuvOr::CRuvOr {
 public:

@@ -1,15 +1,20 @@
-// Finding the level of the PER limit with few packets: a coarse first round
-// over the whole range locates the waterfall, and every later round places
-// a few levels around the crossing the fit of all packets so far shows, with
+// Finding the level of the PER limit with few packets. The first round
+// locates the waterfall: where the station's recent DUTs of the product lie
+// (a prior), else coarsely over the whole range. Every later round places a
+// few levels around the crossing the fit of all packets so far shows, with
 // as many packets as the fit predicts the requested precision needs. Each
 // round is handed to a runner that plays it as one library sweep (or the
-// fewest the model allows) and counts the packets.
+// fewest the model allows) and counts the packets; what a round costs
+// decides how many rounds there are.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "adaptive/population.h"
+#include "adaptive/round_cost.h"
 #include "adaptive/waterfall_fit.h"
 #include "plan/sensitivity.h"
 
@@ -25,6 +30,14 @@ struct SearchSettings {
     double searchStepDb = 1.0;  // the first round
     int searchPackets = 10;
     int minStepPackets = 16;  // at each level of a later round
+    // What rounds cost on the station; a sweep of no cost plans as before
+    // costs were known.
+    RoundCostModel cost;
+    // The fewest packets one step of a sweep plays on the station (rounds
+    // placed from a prior and later rounds take no fewer).
+    int leastStepPackets = 1;
+    // Per target: where the product's DUTs lie; none: the coarse round.
+    std::vector<std::optional<Prior>> priors;
 };
 
 // What one round plays for one target: `packets` at each of `levels`,
@@ -49,9 +62,16 @@ struct TargetOutcome {
     bool finished = false;  // the search ended for this target (not cut short by a failure)
 };
 
-// The first round's levels: from `fromDbm` towards `toDbm` in search steps,
+// The coarse round's levels: from `fromDbm` towards `toDbm` in search steps,
 // the last one at `toDbm`.
 std::vector<double> SearchLevels(const SearchSettings& settings);
+
+// The first round of a target with a prior: levels a waterfall scale apart
+// over where the product's DUTs lie (within the range), with either the
+// packets that reach the precision there in this one round or a few that
+// locate the waterfall for a round more, whichever the cost model expects
+// to take less station time.
+TargetRound PriorRound(size_t target, const Prior& prior, const SearchSettings& settings);
 
 // The next round of one target from the fit of what it has counted: three
 // levels around the estimate one scale apart (0.25 to 1 dB), within the

@@ -45,6 +45,10 @@ public:
     bool Crossed(int64_t sent, int64_t errors) const;
     double LogRatio(int64_t sent, int64_t errors) const;
     int64_t maxPackets() const { return maxPackets_; }
+    double errorWeight() const { return errorWeight_; }
+    double packetWeight() const { return packetWeight_; }
+    double failBound() const { return failBound_; }
+    double passBound() const { return passBound_; }
 
 private:
     double errorWeight_;   // log(bad / good): added per lost packet

@@ -1,6 +1,8 @@
 #include "adaptive/verify_rounds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace bench_tool {
 
@@ -42,7 +44,97 @@ struct TargetState {
     SequentialTest test;
 };
 
+// The normal distribution function.
+double Phi(double z) {
+    return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+// Likely PERs of the DUT with their weights.
+struct Candidate {
+    double per, weight;
+};
+
+std::vector<Candidate> Candidates(const VerifySettings& s, double receivedDbm, int64_t sent,
+                                  int64_t errors) {
+    std::vector<Candidate> c;
+    if (sent == 0) {
+        // A DUT d dB worse than the limit has at a level x what one on the
+        // limit has at x - d.
+        for (double d : {-1.0, -0.5, 0.0, 0.5, 1.0})
+            c.push_back({s.GoodPerAt(receivedDbm - d), 1.0});
+        return c;
+    }
+    const double n = static_cast<double>(sent) + 1.0;
+    const double mean = (static_cast<double>(errors) + 0.5) / n;
+    const double sd = std::sqrt(mean * (1.0 - mean) / n);
+    for (double k : {-1.5, -0.5, 0.5, 1.5})
+        c.push_back({std::min(std::max(mean + k * sd, 1e-4), 1.0 - 1e-4), 1.0});
+    return c;
+}
+
+// The share of DUTs of `per` still undecided after `more` packets (the
+// log-ratio at the round's end, normal).
+double Undecided(const SequentialTest& t, double ratio, double per, double more) {
+    const double step = t.errorWeight() - t.packetWeight();
+    const double mean = ratio + more * (per * t.errorWeight() + (1.0 - per) * t.packetWeight());
+    const double sd = std::sqrt(more * per * (1.0 - per)) * std::fabs(step) + 1e-9;
+    return Phi((t.failBound() - mean) / sd) - Phi((t.passBound() - mean) / sd);
+}
+
+// Packets the test still needs for a DUT of `per` (Wald's approximation:
+// the distance to the bound it drifts to over the drift, and near no drift
+// the product of the distances to both bounds over the variance).
+double StillNeeded(const SequentialTest& t, double ratio, double per) {
+    const double drift = per * t.errorWeight() + (1.0 - per) * t.packetWeight();
+    const double step = t.errorWeight() - t.packetWeight();
+    const double variance = per * (1.0 - per) * step * step + 1e-12;
+    const double toFail = t.failBound() - ratio, toPass = ratio - t.passBound();
+    const double still = (drift > 0.0 ? toFail : toPass) / (std::fabs(drift) + 1e-12);
+    return std::max(1.0, std::min(still, toFail * toPass / variance));
+}
+
+// Steps a round of one level plays: the lead step of the models with one.
+constexpr double kRoundSteps = 2.0;
+
 }  // namespace
+
+int64_t RoundPackets(const SequentialTest& test, const VerifySettings& s, double receivedDbm,
+                     int64_t sent, int64_t errors, int64_t least) {
+    const int64_t left = test.maxPackets() - sent;
+    if (left <= 0) return 0;
+    const RoundCostModel& c = s.cost;
+    if (!(c.packetMs > 0.0) || !(c.sweepMs > 0.0))
+        return std::min(left, std::max(least, test.NextRound(sent, errors)));
+    const double sweepMs = c.RoundMs(kRoundSteps, 0.0);
+    const double ratio = test.LogRatio(sent, errors);
+    const std::vector<Candidate> candidates = Candidates(s, receivedDbm, sent, errors);
+    double weights = 0.0;
+    for (const Candidate& k : candidates) weights += k.weight;
+    double bestMs = HUGE_VAL;
+    int64_t best = std::min(left, least);
+    for (double n = static_cast<double>(std::min(left, std::max<int64_t>(least, 1)));;
+         n = std::ceil(n * 1.1)) {
+        n = std::min(n, static_cast<double>(left));
+        // Undecided, the rounds that follow pay a sweep more and the packets
+        // still needed (at least a quarter of them: a DUT undecided after
+        // the round lies nearer the middle than was thought).
+        double ms = c.packetMs * n;
+        if (sent + static_cast<int64_t>(n) < test.maxPackets())
+            for (const Candidate& k : candidates) {
+                const double still = StillNeeded(test, ratio, k.per);
+                const double after =
+                    std::max({still - n, 0.25 * still, static_cast<double>(least)});
+                ms += k.weight / weights * Undecided(test, ratio, k.per, n) *
+                      (sweepMs + c.packetMs * std::min(after, static_cast<double>(left) - n));
+            }
+        if (ms < bestMs) {
+            bestMs = ms;
+            best = static_cast<int64_t>(n);
+        }
+        if (n >= static_cast<double>(left)) break;
+    }
+    return best;
+}
 
 double VerifySettings::GoodPerAt(double receivedDbm) const {
     return Moved(goodPer, receivedDbm, *this);
@@ -68,8 +160,10 @@ int RunVerify(size_t targets, const VerifySettings& s, const RoundRunner& run,
         for (size_t t = 0; t < targets; ++t) {
             const VerifyOutcome& o = outcomes[t];
             if (o.decision != Decision::Undecided) continue;
-            rounds.push_back(
-                RoundOf(t, states[t].playedDbm, states[t].test.NextRound(o.sent, o.errors)));
+            const double received = states[t].known ? o.receivedDbm : states[t].playedDbm;
+            rounds.push_back(RoundOf(
+                t, states[t].playedDbm,
+                RoundPackets(states[t].test, s, received, o.sent, o.errors, s.leastStepPackets)));
         }
         if (rounds.empty()) return 0;
         std::vector<size_t> before(targets);

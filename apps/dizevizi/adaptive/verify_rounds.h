@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "adaptive/round_cost.h"
 #include "adaptive/sensitivity_search.h"
 #include "adaptive/sequential_test.h"
 
@@ -29,6 +30,11 @@ struct VerifySettings {
     // Waterfall scale the PERs are moved along (dB per logit): a 2 dB
     // span from 90 % to 1 % PER unless told otherwise.
     double scaleDb = WaterfallScaleDb(2.0);
+    // What rounds cost on the station; a sweep of no cost sizes the rounds
+    // as before costs were known.
+    RoundCostModel cost;
+    // The fewest packets one step of a sweep plays on the station.
+    int64_t leastStepPackets = 1;
     // The test at a received level: good and bad PERs of DUTs that have
     // them at the limit level.
     SequentialTest TestAt(double receivedDbm) const;
@@ -50,6 +56,16 @@ struct VerifyOutcome {
     bool levelKnown = false;             // a round has reported the received level
     double goodPer = 0.0, badPer = 0.0;  // the test's PERs at the received level
 };
+
+// Packets for the next round of `test` that take the least expected station
+// time by `cost`: each round pays a sweep, so a round that most likely
+// decides is worth more packets than the fewest that might. The PER the
+// round meets is judged from the counts so far (before any, from DUTs 1 dB
+// either side of the limit); the round is at least `least` packets and no
+// more than the test's maximum leaves. Without a cost (no sweep cost or no
+// airtime) the test's own NextRound.
+int64_t RoundPackets(const SequentialTest& test, const VerifySettings& settings, double receivedDbm,
+                     int64_t sent, int64_t errors, int64_t least);
 
 // Our own codes: a round counted no packet for a target it played; the
 // port received a level more than kMaxMoveDb from the limit even with the

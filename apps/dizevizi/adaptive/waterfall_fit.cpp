@@ -32,7 +32,19 @@ double Sigmoid(double z) {
 struct Data {
     std::vector<double> x, n, e;
     double centre = 0.0;
+    // The slope's prior: its mean and weight (one over its variance); a
+    // weight of 0 is none.
+    double priorB = 0.0, priorWeight = 0.0;
 };
+
+// The slope's prior of a model, into the data it is fitted to.
+void SetSlopePrior(Data& d, const WaterfallModel& model) {
+    if (!(model.priorScaleDb > 0.0) || !(model.priorScaleSpread > 0.0) || model.fixedScaleDb > 0.0)
+        return;
+    d.priorB = -1.0 / model.priorScaleDb;
+    const double sd = std::fabs(d.priorB) * model.priorScaleSpread;
+    d.priorWeight = 1.0 / (sd * sd);
+}
 
 Data Centred(const std::vector<CountedLevel>& counted) {
     Data d;
@@ -54,7 +66,8 @@ Data Centred(const std::vector<CountedLevel>& counted) {
 
 // Log-likelihood of logit(PER) = a + b (x - u), penalty included.
 double LogLik(const Data& d, double a, double b, double u = 0.0) {
-    double sum = -0.5 * kSteepnessPenalty * b * b;
+    double sum =
+        -0.5 * kSteepnessPenalty * b * b - 0.5 * d.priorWeight * (b - d.priorB) * (b - d.priorB);
     for (size_t i = 0; i < d.x.size(); ++i) {
         const double eta = a + b * (d.x[i] - u);
         sum += d.e[i] * LogSigmoid(eta) + (d.n[i] - d.e[i]) * LogSigmoid(-eta);
@@ -67,8 +80,8 @@ double LogLik(const Data& d, double a, double b, double u = 0.0) {
 void MaximiseBoth(const Data& d, double& a, double& b) {
     double current = LogLik(d, a, b);
     for (int it = 0; it < kNewtonIterations; ++it) {
-        double ga = 0.0, gb = -kSteepnessPenalty * b;
-        double haa = 0.0, hab = 0.0, hbb = kSteepnessPenalty;
+        double ga = 0.0, gb = -kSteepnessPenalty * b - d.priorWeight * (b - d.priorB);
+        double haa = 0.0, hab = 0.0, hbb = kSteepnessPenalty + d.priorWeight;
         for (size_t i = 0; i < d.x.size(); ++i) {
             const double p = Sigmoid(a + b * d.x[i]);
             const double r = d.e[i] - d.n[i] * p;
@@ -102,8 +115,8 @@ void MaximiseBoth(const Data& d, double& a, double& b) {
 void MaximiseOne(const Data& d, double& a, double& b, double u, int which) {
     double current = LogLik(d, a, b, u);
     for (int it = 0; it < kNewtonIterations; ++it) {
-        double g = which == 0 ? 0.0 : -kSteepnessPenalty * b;
-        double h = which == 0 ? 0.0 : kSteepnessPenalty;
+        double g = which == 0 ? 0.0 : -kSteepnessPenalty * b - d.priorWeight * (b - d.priorB);
+        double h = which == 0 ? 0.0 : kSteepnessPenalty + d.priorWeight;
         for (size_t i = 0; i < d.x.size(); ++i) {
             const double x = d.x[i] - u;
             const double p = Sigmoid(a + b * x);
@@ -178,7 +191,8 @@ double NormalQuantile(double confidence) {
 
 WaterfallFit FitWaterfall(const std::vector<CountedLevel>& counted, const WaterfallModel& model) {
     WaterfallFit fit;
-    const Data d = Centred(counted);
+    Data d = Centred(counted);
+    SetSlopePrior(d, model);
     if (d.x.empty()) return fit;
     const bool scaleFree = !(model.fixedScaleDb > 0.0);
     if (scaleFree) {
@@ -221,7 +235,9 @@ WaterfallFit FitWaterfall(const std::vector<CountedLevel>& counted, const Waterf
 double PredictedError(const std::vector<CountedLevel>& counted, const WaterfallFit& fit,
                       const WaterfallModel& model, const std::vector<double>& levels,
                       int64_t packets) {
-    double haa = 0.0, hab = 0.0, hbb = kSteepnessPenalty;
+    Data prior;
+    SetSlopePrior(prior, model);
+    double haa = 0.0, hab = 0.0, hbb = kSteepnessPenalty + prior.priorWeight;
     auto add = [&](double level, double n) {
         const double x = level - fit.centreDbm;
         const double p = Sigmoid(fit.a + fit.b * x);

@@ -22,6 +22,10 @@ struct WaterfallModel {
     double limit = 0.1;         // PER of the sensitivity, as a fraction
     double fixedScaleDb = 0.0;  // > 0: the scale is known and held
     double confidence = 0.95;   // of the interval
+    // > 0: what the product's DUTs say of the scale, as a normal prior on
+    // the slope with this relative spread (a free scale only).
+    double priorScaleDb = 0.0;
+    double priorScaleSpread = 0.0;
 };
 
 struct WaterfallFit {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DIzevIzi.h"
+#include "fault_names.h"
 #include "cli/help_format.h"
 #include "locale_free_number.h"
 #include "record/run_record.h"
@@ -75,6 +76,21 @@ const CLI::Validator kSvgFileName(
     },
     "FILE.svg");
 
+// NAME=VALUE of a simulator fault: a name the fault table has and a value
+// that fault takes ("NAME=" puts it back to off).
+const CLI::Validator kSimFault(
+    [](std::string& text) -> std::string {
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos) return "\"" + text + "\": give NAME=VALUE";
+        sim::Faults scratch;
+        if (sim::SetFault(scratch, text.substr(0, eq), text.substr(eq + 1))) return {};
+        std::string names;
+        for (const sim::FaultName& f : sim::FaultNames())
+            names += std::string(names.empty() ? "" : ", ") + f.name;
+        return "\"" + text + "\": not a fault and a value it takes (faults: " + names + ")";
+    },
+    "NAME=VALUE");
+
 // An output file option needs a name.
 const CLI::Validator kFileName(
     [](std::string& text) -> std::string {
@@ -101,12 +117,24 @@ void AddStationOptions(CLI::App& sub, StationOptions& s) {
         ->delimiter(',')
         ->check(NumberIn(-150.0, 30.0))
         ->group("Station");
+    sub.add_option("--dut-waterfall", s.dutWaterfall,
+                   "DUT waterfall width, 90 % to 1 % PER, dB; a comma list sets ports 1, 2, ... "
+                   "one by one")
+        ->delimiter(',')
+        ->check(NumberIn(0.05, 30.0))
+        ->group("Station");
     sub.add_option("--dut-tx-power", s.dutTxPower,
                    "DUT transmit power, dBm; a comma list gives one per step of a TX sequence")
         ->delimiter(',')
         ->check(NumberIn(-60.0, 40.0))
         ->group("Station");
     sub.add_flag("--realtime", s.realtime, "Run on the real clock instead of simulated time")
+        ->group("Station");
+    sub.add_option("--sim-fault", s.simFaults,
+                   "Switch on a simulator fault once the hardware is detected (repeatable; "
+                   "names and values as in the simulator's fault table)")
+        ->check(kSimFault)
+        ->allow_extra_args(false)
         ->group("Station");
     sub.add_option("--record", s.recordFile,
                    "Write the conversation with the tester to FILE (JSON lines), for "
@@ -179,11 +207,11 @@ void AddSensitivityLimit(CLI::App* sub, SweepOptions& s) {
 // The options every command that runs sweeps takes, the station's included.
 void AddSweepShared(CLI::App* sub, Options& o) {
     SweepOptions& s = o.sweep;
-    CLI::Option* offsets =
-        sub->add_option("--offsets", s.offsets, "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
-            ->delimiter(',')
-            ->expected(4)
-            ->check(Number(Bound::Any));
+    CLI::Option* offsets = sub->add_option("--offsets", s.offsets,
+                                           "Power-level offsets of DUT ports 1..4, dB (a,b,c,d)")
+                               ->delimiter(',')
+                               ->expected(4)
+                               ->check(Number(Bound::Any));
     sub->add_option("--offsets-file", s.offsetsFile,
                     "This station's port offsets from the file \"dizevizi line correlate\" wrote")
         ->check(CLI::ExistingFile)
@@ -285,6 +313,10 @@ void AddSensitivity(CLI::App& app, Options& o) {
     sub->add_option("--max-rounds", a.maxRounds, "Most rounds, the first included")
         ->check(CLI::Range(1, 100))
         ->capture_default_str();
+    sub->add_option("--population", a.populationFile,
+                    "File of the station's recent DUTs of this product: the first round is "
+                    "placed where they lie, and each sensitivity measured is added")
+        ->type_name("FILE");
     AddSensitivityLimit(sub, o.sweep);
     AddSweepShared(sub, o);
 }
@@ -383,6 +415,9 @@ void AddCompare(CLI::App& app, Options& o) {
                     "Largest difference of a sensitivity that passes, dB")
         ->check(Number(Bound::NonNegative))
         ->capture_default_str();
+    sub->add_option("--json", o.compare.jsonFile, "Write the comparison as a JSON record")
+        ->check(kFileName)
+        ->group("Output");
 }
 
 // Checks of values that depend on each other: the status to exit with, or
@@ -394,8 +429,9 @@ int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
     };
     if (!o.sweep.offsets.empty() && o.sweep.offsets.size() != 4)
         return usage("--offsets takes four values, one per DUT port");
-    if (o.command == "tx" && o.tx.powerDbm.size() > 128)
-        return usage("--power takes at most 128 steps");
+    const size_t txSteps = static_cast<size_t>(HXEXT_TxSequenceMaxSteps());
+    if (o.command == "tx" && o.tx.powerDbm.size() > txSteps)
+        return usage(TextFormat("--power takes at most %zu steps", txSteps));
     if (o.tx.toleranceDb && !o.tx.limitDbm.empty())
         return usage(
             "--tolerance judges each step against its own --power, --limit every step against "
@@ -406,8 +442,11 @@ int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
                 TextFormat("--limit %g,%g: the low end comes first", (*band)[0], (*band)[1]));
     if (o.station.dutSensitivity.size() > 4)
         return usage("--dut-sensitivity takes one value, or one per DUT port (at most four)");
-    if (o.station.dutTxPower.size() > 128)
-        return usage("--dut-tx-power takes one value, or one per TX step (at most 128)");
+    if (o.station.dutWaterfall.size() > 4)
+        return usage("--dut-waterfall takes one value, or one per DUT port (at most four)");
+    if (o.station.dutTxPower.size() > txSteps)
+        return usage(TextFormat("--dut-tx-power takes one value, or one per TX step (at most %zu)",
+                                txSteps));
     if (o.identity.dutIds.size() > 4)
         return usage("--dut-id takes one id per DUT port (at most four)");
     for (const std::string& m : o.meta) {
@@ -597,6 +636,9 @@ int ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream
     CLI::App* info =
         app.add_subcommand("info", "Library and switch layer versions, detected model, serial");
     info->callback([&o]() { o.command = "info"; });
+    info->add_option("--json", o.info.jsonFile, "Write what info reports as a JSON record")
+        ->check(kFileName)
+        ->group("Output");
     AddStationOptions(*info, o.station);
     AddSweep(app, o);
     AddSensitivity(app, o);

@@ -55,6 +55,9 @@ struct SensitivityOptions {
     double searchStepDb = 1.0;
     int searchPackets = 10;
     int maxRounds = 8;
+    // --population: the station's recent DUTs of the product, read to place
+    // the first round and appended to with each sensitivity measured.
+    std::string populationFile;
 };
 
 // The go/no-go test of `verify`.
@@ -93,6 +96,11 @@ struct CwOptions {
 struct CompareOptions {
     std::string before, after;  // the two JSON records
     double toleranceDb = 0.5;
+    std::string jsonFile;  // --json: the comparison as a record
+};
+
+struct InfoOptions {
+    std::string jsonFile;  // --json: what info reports as a record
 };
 
 struct Options {
@@ -110,6 +118,7 @@ struct Options {
     TxOptions tx;
     CwOptions cw;
     CompareOptions compare;
+    InfoOptions info;
 };
 
 // Parses the command line into `options`. Returns -1 when a command is to

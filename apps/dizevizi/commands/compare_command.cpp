@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "commands/commands.h"
+#include "commands/record_outputs.h"
 #include "record/run_record.h"
 #include "report/text_format.h"
 
@@ -30,7 +31,7 @@ struct Curve {
 // What compare reads of a record: its curves and where it was measured.
 struct RecordCurves {
     std::map<CurveKey, Curve> curves;
-    nlohmann::json frequencyMHz, model, serial;
+    nlohmann::json frequencyMHz, model, serial, runId;
 };
 
 double NumberOr(const nlohmann::json& m, const char* key) {
@@ -73,6 +74,7 @@ std::string ReadRecord(const std::string& path, RecordCurves& result) {
         result.frequencyMHz = At(run, "frequencyMHz");
         result.model = At(run, "station", "model");
         result.serial = At(run, "station", "serial");
+        result.runId = At(run, "id");
     }
     return std::string();
 }
@@ -104,8 +106,11 @@ std::string Shown(const nlohmann::json& v) {
     return v.is_null() ? std::string("not given") : v.dump();
 }
 
-// The lines that say where the two records differ in how they were made.
-void PrintSettingsDifferences(const RecordCurves& a, const RecordCurves& b, std::ostream& out) {
+// The lines that say where the two records differ in how they were made,
+// and the same as the record's list of {what, before, after}.
+nlohmann::json PrintSettingsDifferences(const RecordCurves& a, const RecordCurves& b,
+                                        std::ostream& out) {
+    nlohmann::json differences = nlohmann::json::array();
     const struct {
         const char* what;
         const nlohmann::json &before, &after;
@@ -114,16 +119,43 @@ void PrintSettingsDifferences(const RecordCurves& a, const RecordCurves& b, std:
                   {"model", a.model, b.model, ""},
                   {"station serial", a.serial, b.serial, ""}};
     for (const auto& f : fields)
-        if (f.before != f.after)
+        if (f.before != f.after) {
             out << TextFormat("%s differs: %s%s -> %s%s\n", f.what, Shown(f.before).c_str(),
                               f.before.is_number() ? f.unit : "", Shown(f.after).c_str(),
                               f.after.is_number() ? f.unit : "");
+            differences.push_back({{"what", f.what}, {"before", f.before}, {"after", f.after}});
+        }
+    return differences;
+}
+
+nlohmann::json LevelOrNull(double v) {
+    return std::isnan(v) ? nlohmann::json(nullptr) : nlohmann::json(v);
+}
+
+// The record of a comparison: which records, the tolerance, the settings
+// that differ and every curve's difference with its outcome.
+int WriteCompareRecord(const Options& options, const RecordCurves& before,
+                       const RecordCurves& after, nlohmann::json compare, bool pass,
+                       std::ostream& err) {
+    RunRecord& run = *RunUnderWay();
+    FinishRun(run);
+    const CompareOptions& c = options.compare;
+    compare["before"] = {{"file", c.before}, {"runId", before.runId}};
+    compare["after"] = {{"file", c.after}, {"runId", after.runId}};
+    compare["toleranceDb"] = c.toleranceDb;
+    const nlohmann::json record = {{"schemaVersion", kRecordSchemaVersion},
+                                   {"outcome", pass ? "pass" : "fail"},
+                                   {"compare", compare}};
+    return WriteOwnRecord(c.jsonFile, record, run, "compare", err);
 }
 
 }  // namespace
 
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err) {
     const CompareOptions& c = options.compare;
+    StartRun("compare", options.commandLine);
+    if (!c.jsonFile.empty() && CheckOutputs({c.jsonFile}, "compare", err) != kExitOk)
+        return kExitUsage;
     RecordCurves before, after;
     for (auto [path, into] :
          {std::make_pair(&c.before, &before), std::make_pair(&c.after, &after)}) {
@@ -146,7 +178,8 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err) {
             return kExitUsage;
         }
     }
-    PrintSettingsDifferences(before, after, out);
+    nlohmann::json compare = {{"settingsDiffer", PrintSettingsDifferences(before, after, out)},
+                              {"curves", nlohmann::json::array()}};
     int failing = 0;
     for (const auto& entry : keys) {
         const CurveKey& key = entry.first;
@@ -155,22 +188,33 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err) {
         std::string line = TextFormat("port %d, segment %d: %s -> %s", key.first, key.second,
                                       Level(a).c_str(), Level(b).c_str());
         bool pass = false;
+        nlohmann::json curve = {{"port", key.first},
+                                {"segment", key.second},
+                                {"beforeDbm", LevelOrNull(a)},
+                                {"afterDbm", LevelOrNull(b)},
+                                {"differenceDb", nullptr}};
         if (!std::isnan(a) && !std::isnan(b)) {
             const double difference = b - a;
             pass = std::fabs(difference) <= c.toleranceDb;
             line += TextFormat(", difference %+.2f dB, tolerance %g dB", difference, c.toleranceDb);
+            curve["differenceDb"] = difference;
         } else {
             line += ", no difference: a run has no sensitivity here";
         }
         failing += pass ? 0 : 1;
         out << line << ": " << (pass ? "pass" : "fail") << "\n";
+        curve["outcome"] = pass ? "pass" : "fail";
+        compare["curves"].push_back(curve);
     }
-    if (failing > 0) {
+    if (failing > 0)
         out << TextFormat("outcome: fail (%d of %zu sensitivities differ)\n", failing, keys.size());
-        return kExitMeasuredFail;
-    }
-    out << "outcome: pass\n";
-    return kExitOk;
+    else
+        out << "outcome: pass\n";
+    const int written =
+        c.jsonFile.empty() ? kExitOk
+                           : WriteCompareRecord(options, before, after, compare, failing == 0, err);
+    if (written != kExitOk) return written;
+    return failing > 0 ? kExitMeasuredFail : kExitOk;
 }
 
 }  // namespace bench_tool

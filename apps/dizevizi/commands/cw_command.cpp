@@ -104,9 +104,10 @@ int RunCw(const Options& options, std::ostream& out, std::ostream& err) {
             if (!m.limits.Empty())
                 judged = TextFormat(", limit %.1f to %.1f dBm: %s", *m.limits.low, *m.limits.high,
                                     OutcomeText(m.outcome));
-            out << TextFormat("port %d: %.2f dBm%s%s\n", p + 1, levels[0][p],
-                              HXEXT_ModelHasPortGains(station.modelType()) ? "" : " (VSG level, no port gain)",
-                              judged.c_str());
+            out << TextFormat(
+                "port %d: %.2f dBm%s%s\n", p + 1, levels[0][p],
+                HXEXT_ModelHasPortGains(station.modelType()) ? "" : " (VSG level, no port gain)",
+                judged.c_str());
         }
     bool failed = true;
     if (rc != 0) {

@@ -67,6 +67,15 @@ int WriteRecordOutputs(const std::vector<OutputFile>& files, const char* command
     return kExitFailure;
 }
 
+int WriteOwnRecord(const std::string& path, nlohmann::json record, const RunRecord& run,
+                   const char* command, std::ostream& err) {
+    CompleteOutcome(record, AsWritten(run));
+    const std::string why = WriteOutputs({{path, RecordJsonText(record)}}, ResultsStream());
+    if (why.empty()) return kExitOk;
+    err << "dizevizi " << command << ": " << why << "\n";
+    return kExitFailure;
+}
+
 int ExitStatus(bool callFailed, int writeStatus, Outcome outcome) {
     if (StopRequested()) return kExitStopped;
     if (callFailed || writeStatus != kExitOk) return kExitFailure;

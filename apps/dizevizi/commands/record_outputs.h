@@ -36,6 +36,12 @@ std::vector<OutputFile> RecordOutputs(const OutputOptions& files, const RunRecor
 int WriteRecordOutputs(const std::vector<OutputFile>& files, const char* command,
                        std::ostream& err);
 
+// The record of a command that measures nothing (info, compare), with the
+// run completed as RecordOutputs does: written to `path` ("-": to the
+// results on standard output), kExitOk or kExitFailure (the reason on err).
+int WriteOwnRecord(const std::string& path, nlohmann::json record, const RunRecord& run,
+                   const char* command, std::ostream& err);
+
 // The exit status of a run that measured: a stop (kExitStopped), a failed
 // call or write (kExitFailure), then the outcome (kExitMeasuredFail for a
 // fail).

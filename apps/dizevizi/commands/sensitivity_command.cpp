@@ -1,6 +1,7 @@
 #include <functional>
 #include <iostream>
 
+#include "adaptive/population.h"
 #include "adaptive/sensitivity_search.h"
 #include "adaptive/station_rounds.h"
 #include "commands/adaptive_settings.h"
@@ -84,6 +85,19 @@ Measurement MeasurementOf(const PortCurve& curve, const TargetOutcome& o, const 
     return m;
 }
 
+// The sensitivities that reached their precision, for the population.
+std::vector<PopulationEntry> Measured(const std::vector<RoundTarget>& targets,
+                                      const std::vector<TargetOutcome>& outcomes) {
+    std::vector<PopulationEntry> measured;
+    for (size_t t = 0; t < targets.size(); ++t) {
+        const TargetOutcome& o = outcomes[t];
+        if (o.finished && o.precise && o.fit.ok && o.kind == Sensitivity::Kind::Found)
+            measured.push_back(
+                {targets[t].segment, o.fit.sensitivityDbm, WaterfallWidthDb(o.fit.scaleDb)});
+    }
+    return measured;
+}
+
 }  // namespace
 
 int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err) {
@@ -91,7 +105,7 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
     RunRecord& run = StartRun("sensitivity", options.commandLine);
     if (CheckOutputs(OutputPaths(s.files, {s.plotFile}), "sensitivity", err) != kExitOk)
         return kExitUsage;
-    const SearchSettings settings = SearchSettingsOf(options);
+    SearchSettings settings = SearchSettingsOf(options);
     SweepRequest probe = s.single;
     probe.step = settings.searchStepDb;
     probe.packets = settings.searchPackets;
@@ -106,10 +120,37 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
                 {"precisionDb", settings.precisionDb},
                 {"maxPackets", settings.maxPackets},
                 {"perLimitPercent", s.perLimit}};
-    StationRounds rounds(station, TimingOf(station, s), RoundSweepRun(s), targets, err);
+    std::vector<PopulationEntry> population;
+    std::string why;
+    const std::string& populationFile = options.sensitivity.populationFile;
+    if (!populationFile.empty() && !ReadPopulation(populationFile, population, why)) {
+        err << "dizevizi sensitivity: " << why << "\n";
+        return kExitUsage;
+    }
+    const SweepTiming timing = TimingOf(station, s);
+    PlanSearchRounds(timing, targets, population, settings);
+    if (!populationFile.empty()) {
+        // Where the first round of each target came from.
+        nlohmann::json priors = nlohmann::json::array();
+        for (size_t t = 0; t < targets.size(); ++t) {
+            nlohmann::json p = {{"port", targets[t].port}, {"segment", targets[t].segment}};
+            if (const std::optional<Prior>& prior = settings.priors[t])
+                p.update({{"centreDbm", prior->centreDbm},
+                          {"spreadDb", prior->spreadDb},
+                          {"widthDb", prior->widthDb},
+                          {"duts", prior->count}});
+            priors.push_back(p);
+        }
+        run.plan["population"] = populationFile;
+        run.plan["priors"] = priors;
+    }
+    StationRounds rounds(station, timing, RoundSweepRun(s), targets, err);
     std::vector<TargetOutcome> outcomes;
     const int rc = SearchSensitivity(targets.size(), settings, std::ref(rounds), outcomes);
     FinishRun(run);
+    if (!populationFile.empty() &&
+        !AppendPopulation(populationFile, Measured(targets, outcomes), why))
+        err << "dizevizi sensitivity: " << why << "\n";
     if (rounds.results().empty()) return rc == kExitUsage ? kExitUsage : kExitFailure;
 
     RoundRecordContent content;

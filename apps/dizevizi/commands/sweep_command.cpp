@@ -11,7 +11,7 @@
 #include "commands/sweep_records.h"
 #include "plan/sweep_split.h"
 #include "record/run_record.h"
-#include "report/per_plot.h"
+#include "report/plot_curves.h"
 #include "report/sweep_report.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
@@ -196,7 +196,7 @@ int RunSweep(const Options& options, std::ostream& out, std::ostream& err) {
     plot.title = "Receiver PER against level";
     plot.subtitle = PlotSubtitle(station, entries, s, rates);
     plot.limitPercent = s.perLimit;
-    plot.curves = firstCurves;
+    plot.curves = JudgedCurves(firstCurves, sensitivities);
     const std::string svg = RenderPerPlot(plot);
     std::vector<OutputFile> files =
         RecordOutputs(s.files, run, record, StepTable(results, ctx), svg);

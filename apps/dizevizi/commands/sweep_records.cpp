@@ -6,7 +6,7 @@
 #include "commands/record_outputs.h"
 #include "line/offsets_file.h"
 #include "record/record_writer.h"
-#include "report/per_plot.h"
+#include "report/plot_curves.h"
 #include "report/sweep_report.h"
 #include "report/text_format.h"
 #include "station/return_codes.h"
@@ -65,6 +65,30 @@ SweepRun RoundSweepRun(const SweepOptions& s) {
     return run;
 }
 
+namespace {
+
+// verify: the PER at the limit level between its bounds; sensitivity: the
+// PER curves with their fitted waterfalls.
+std::string RoundsPlot(const Options& options, const RoundRecordContent& c,
+                       const std::string& subtitle) {
+    if (std::string(c.command) == "verify") {
+        VerifyPlotContent plot;
+        plot.title = TextFormat("Receiver PER at the limit level, %g dBm", options.verify.limitDbm);
+        plot.subtitle = subtitle;
+        plot.limitDbm = options.verify.limitDbm;
+        plot.columns = VerifyColumns(c.measurements);
+        return RenderVerifyPlot(plot);
+    }
+    PlotContent plot;
+    plot.title = "Receiver PER against level";
+    plot.subtitle = subtitle;
+    plot.limitPercent = options.sweep.perLimit;
+    plot.curves = JudgedCurves(c.curves, c.measurements);
+    return RenderPerPlot(plot);
+}
+
+}  // namespace
+
 int WriteRoundRecords(const Options& options, const Station& station, RunRecord& run,
                       const RoundRecordContent& c, std::ostream& out, std::ostream& err) {
     const SweepOptions& s = options.sweep;
@@ -86,14 +110,10 @@ int WriteRoundRecords(const Options& options, const Station& station, RunRecord&
     nlohmann::json record = RecordDocument(run, c.measurements);
     if (c.callFailed) record["outcome"] = "error";
     record["steps"] = StepsJson(c.steps, ctx);
-    PlotContent plot;
-    plot.title = "Receiver PER against level";
-    plot.subtitle = ModelTypeName(station.modelType());
-    if (!station.serial().empty()) plot.subtitle += " " + station.serial();
-    plot.subtitle += TextFormat(", %s in rounds, %g MHz", c.command, s.freqMHz);
-    plot.limitPercent = s.perLimit;
-    plot.curves = c.curves;
-    const std::string svg = RenderPerPlot(plot);
+    std::string subtitle = ModelTypeName(station.modelType());
+    if (!station.serial().empty()) subtitle += " " + station.serial();
+    subtitle += TextFormat(", %s in rounds, %g MHz", c.command, s.freqMHz);
+    const std::string svg = RoundsPlot(options, c, subtitle);
     std::vector<OutputFile> files =
         RecordOutputs(s.files, run, record, StepTable(c.steps, ctx), svg);
     if (!s.plotFile.empty()) files.push_back({s.plotFile, svg});

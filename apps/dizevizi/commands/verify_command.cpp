@@ -114,13 +114,15 @@ int RunVerify(const Options& options, std::ostream& out, std::ostream& err) {
     std::vector<RoundTarget> targets;
     const int status = OpenRoundStation(options, "verify", probe, station, targets, run, err);
     if (status != kExitOk) return status;
-    const VerifySettings settings = VerifySettingsOf(options);
+    VerifySettings settings = VerifySettingsOf(options);
+    const SweepTiming timing = TimingOf(station, s);
+    PlanVerifyRounds(timing, targets, settings);
     run.plan = {
         {"levelDbm", v.limitDbm},       {"segments", options.roundSegments},
         {"ports", s.single.ports},      {"perLimitPercent", s.perLimit},
         {"riskPercent", v.riskPercent}, {"badFactor", v.badFactor},
         {"widthDb", v.widthDb},         {"maxPackets", settings.TestAt(v.limitDbm).maxPackets()}};
-    StationRounds rounds(station, TimingOf(station, s), RoundSweepRun(s), targets, err);
+    StationRounds rounds(station, timing, RoundSweepRun(s), targets, err);
     std::vector<VerifyOutcome> outcomes;
     const int rc = RunVerify(targets.size(), settings, std::ref(rounds), outcomes);
     FinishRun(run);

@@ -149,7 +149,10 @@ void RecordStation(RunRecord& run, const Station& station, const StationOptions&
                    {"latencyMs", options.latencyMs},
                    {"clock", options.realtime ? "real" : "virtual"},
                    {"dutSensitivityDbm", options.dutSensitivity},
+                   {"dutWaterfallDb", options.dutWaterfall},
                    {"dutTxPowerDbm", options.dutTxPower}};
+    // A run under injected faults says so; other records stay as they were.
+    if (!options.simFaults.empty()) run.station["simFaults"] = options.simFaults;
     run.stationStartMs = station.clockStartMs();
 }
 

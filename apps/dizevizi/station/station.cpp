@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DIzevIzi.h"
+#include "fault_names.h"
 #include "os_clock.h"
 #include "recording_tester.h"
 #include "replay_tester.h"
@@ -93,12 +94,18 @@ int Station::Create(const StationOptions& options, int segment, std::ostream& er
             wanted[wanted.size() == 1 ? 0 : p] -
             bench.SensitivityDbm(static_cast<int>(p), static_cast<unsigned>(segment));
     }
+    const std::vector<double>& widths = options.dutWaterfall;
+    for (size_t p = 0; p < bench.dut.size(); ++p) {
+        if (widths.empty() || (widths.size() > 1 && p >= widths.size())) break;
+        bench.dut[p].waterfallDb = widths[widths.size() == 1 ? 0 : p];
+    }
     for (sim::DutPort& port : bench.dut) {
         if (options.dutTxPower.empty()) break;
         port.txPowerDbm = options.dutTxPower.front();
         if (options.dutTxPower.size() > 1) port.txStepPowerDbm = options.dutTxPower;
     }
     latencyMs_ = options.latencyMs;
+    simFaults_ = options.simFaults;
     bench_ = bench;
     err_ = &err;
     // No library call ran: the reason is on err already.
@@ -118,6 +125,13 @@ int Station::Detect(std::ostream& err) {
     modelType_ = model;
     serial_ = serial;
     if (rc != 0) ReportFailure(err, "HXEXT_MpsInitialize", rc);
+    // The option checked each one: a name and a value the fault takes.
+    if (simulator_ != nullptr)
+        for (const std::string& fault : simFaults_) {
+            const size_t eq = fault.find('=');
+            sim::SetFault(simulator_->faults(), fault.substr(0, eq),
+                          eq == std::string::npos ? std::string() : fault.substr(eq + 1));
+        }
     return rc;
 }
 

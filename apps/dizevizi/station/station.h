@@ -33,6 +33,9 @@ struct StationOptions {
     // Sensitivity of the DUT ports at the segment used, dBm: one value sets
     // every port, a list sets ports 1, 2, ... one by one; empty: the preset's.
     std::vector<double> dutSensitivity;
+    // Waterfall width of the DUT ports (90 % to 1 % PER), dB, as
+    // dutSensitivity: one value for every port or one per port.
+    std::vector<double> dutWaterfall;
     // Transmit power of the DUT ports, dBm: one value at every step, a list
     // one per step of a TX sequence (the first also outside a sequence);
     // empty: the preset's.
@@ -49,6 +52,9 @@ struct StationOptions {
     // dizevizi replay --partial: the command may use fewer operations than
     // were recorded (else that is a divergence).
     bool partialReplay = false;
+    // --sim-fault NAME=VALUE: simulator faults (sim/fault_names.h), switched
+    // on once the hardware is detected, so that they hit the measurement.
+    std::vector<std::string> simFaults;
 };
 
 // The model names --model takes.
@@ -122,6 +128,7 @@ private:
     std::unique_ptr<recording::RecordingTester> recorder_;
     duvedHndl* tester_ = nullptr;  // the handle the library works on
     std::string recordFile_;
+    std::vector<std::string> simFaults_;
     bool partialReplay_ = false;
     FileLock recordLock_;  // no second program writes the same recording
     std::ostream* err_ = nullptr;

@@ -8,7 +8,7 @@
 #include "frame/model_limits.h"
 #include "procedures/rx/per_results_store.h"
 #include "procedures/rx/sweep_steps.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 namespace {

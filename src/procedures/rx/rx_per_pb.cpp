@@ -5,7 +5,7 @@
 #include "frame/exception_barrier.h"
 #include "procedures/rx/rx_sweep_forms.h"
 #include "procedures/rx/sweep_runner.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 namespace {

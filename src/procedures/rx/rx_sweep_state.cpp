@@ -3,7 +3,12 @@
 namespace dizevizi {
 
 RxSweepState& RxState() {
-    return State().rx;
+    static RxSweepState state;
+    return state;
+}
+
+void RxStateResetForTests() {
+    RxState() = RxSweepState{};
 }
 
 }  // namespace dizevizi

@@ -4,7 +4,7 @@
 #include "procedures/rx/rx_sweep_state.h"
 #include "procedures/rx/sweep_run.h"
 #include "procedures/rx/sweep_waits.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 
@@ -13,9 +13,9 @@ using namespace RuvOr;
 bool SeqModeKept(const SweepForm& form) {
     switch (form.play.seqMode) {
         case SeqMode::kJoinEntered:
-            return RxState().rxSeqEntered;
+            return State().rxSeqEntered;
         case SeqMode::kKeptEntered:
-            return State().keepSeqMode && RxState().rxSeqEntered;
+            return State().keepSeqMode && State().rxSeqEntered;
         case SeqMode::kFresh:
             break;
     }

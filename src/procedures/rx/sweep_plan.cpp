@@ -6,7 +6,7 @@
 
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
-#include "frame/return_codes.h"
+#include "codes/return_codes.h"
 
 namespace dizevizi {
 

@@ -2,7 +2,7 @@
 // played with the others, but what they measure is not at the level planned,
 // so they are stored as not measured and the sweep says so.
 #include "procedures/rx/sweep_run.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 

@@ -4,7 +4,7 @@
 #include "frame/library_state.h"
 #include "procedures/rx/rx_sweep_state.h"
 #include "procedures/rx/sweep_run.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 namespace {
@@ -52,7 +52,7 @@ void SetTestPort(SweepRun& run) {
     if (!kept) {
         Phase(f, "RuvOr_SeqEnter RX", [&] {
             Require(RuvOr_SeqEnter(h, run.seq));
-            if (f.play.seqMode == SeqMode::kKeptEntered) RxState().rxSeqEntered = true;
+            if (f.play.seqMode == SeqMode::kKeptEntered) State().rxSeqEntered = true;
         });
     }
     Phase(f, "RuvOr_SeqDualHeadTestPortSet",
@@ -128,7 +128,7 @@ void CleanUp(SweepRun& run, bool playFailed, FirstFailure& result) {
     if (f.play.seqMode != SeqMode::kFresh) {
         Phase(f, "RuvOr_SeqExit RX", [&] { result.Note(RuvOr_SeqExit(h, run.seq)); });
         // The sequence mode is left, whatever the exit answered.
-        RxState().rxSeqEntered = false;
+        State().rxSeqEntered = false;
     }
     Phase(f, "RuvOr_SeqReset RX", [&] { result.Note(RuvOr_SeqReset(h)); });
 }

@@ -5,10 +5,10 @@
 
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
-#include "frame/return_codes.h"
+#include "codes/return_codes.h"
 #include "os_clock.h"
 #include "procedures/rx/sweep_waits.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 

@@ -6,7 +6,7 @@
 
 #include "duved.h"
 #include "frame/exception_barrier.h"
-#include "frame/return_codes.h"
+#include "codes/return_codes.h"
 #include "procedures/rx/per_results_store.h"
 
 namespace dizevizi {

@@ -10,7 +10,7 @@
 #include "frame/model_limits.h"
 #include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 namespace {

@@ -10,8 +10,8 @@
 #include "procedures/rx/sweep_steps.h"
 #include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
-#include "ruvor/channel/CommandChannel.h"
-#include "ruvor/ruvor_flat.h"
+#include "channel/CommandChannel.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 namespace {

@@ -5,7 +5,7 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "procedures/rx/sweep_steps.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 namespace {

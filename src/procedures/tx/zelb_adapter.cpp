@@ -7,7 +7,7 @@
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace dizevizi {
 namespace {

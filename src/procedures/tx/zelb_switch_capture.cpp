@@ -30,8 +30,8 @@ bool ReplacePortList(const int* portList, int portCount) {
     if (list == nullptr) return false;
     for (int i = 0; i < n; ++i) list[i] = portList[i];
     list[n] = kPortListEnd;
-    delete[] State().zelbPortList;
-    State().zelbPortList = list;
+    delete[] ZelbPortList();
+    ZelbPortList() = list;
     // The tester may still hold the record of the last set-up: it must not
     // point at the list just released, also when this set-up fails later.
     ZelbTestRecord().portList = list;
@@ -45,7 +45,7 @@ void FillTestRecord(const duvedHndl& tester, int testParam, double captureTimeSe
     r.rfAmplDb = tester.vsaSettings->vsaPort->rfAmplDb;
     r.mode = kSwitchCaptureMode;
     r.testParam = testParam;
-    r.portList = State().zelbPortList;
+    r.portList = ZelbPortList();
 }
 
 // Sample k of n belongs to the segment of port k*portCount/n (a negative

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -67,6 +68,61 @@ TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
                       std::string::npos);
             EXPECT_NE(run.out.find("station time"), std::string::npos);
         }
+}
+
+TEST(AdaptiveCommandsTest, DutWaterfallSetsEachPortsWidth) {
+    // One width per port: the fitted waterfall follows each port's own.
+    ToolDir dir;
+    const ToolRun run = dir.Run(
+        "sensitivity --model mimo --seed 3 --ports 1,2 --dut-waterfall 1,4 --dut-sensitivity -90");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const double widths[] = {1.0, 4.0};
+    for (int port : {1, 2}) {
+        const std::string head = "port " + std::to_string(port) + ", segment 0: ";
+        const size_t at = run.out.find(head);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const size_t w = run.out.find("waterfall ", at);
+        ASSERT_NE(w, std::string::npos) << run.out;
+        EXPECT_NEAR(std::atof(run.out.c_str() + w + 10), widths[port - 1], 0.35 * widths[port - 1])
+            << run.out;
+    }
+}
+
+TEST(AdaptiveCommandsTest, PopulationFileGrowsAndPlacesTheFirstRound) {
+    // Each run adds its ports; once the product has enough DUTs the first
+    // round lies about them instead of over the whole range.
+    ToolDir dir;
+    const char* duts[] = {"-90.2", "-89.6", "-90.5"};
+    for (const char* dut : duts) {
+        const ToolRun run =
+            dir.Run(std::string("sensitivity --model mimo --ports 1,2 --population pop.txt "
+                                "--dut-sensitivity ") +
+                    dut);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    std::istringstream lines(dir.Read("pop.txt"));
+    int entries = 0;
+    for (std::string line; std::getline(lines, line); ++entries) {
+        int segment = -1;
+        double level = 0.0, width = 0.0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lf", &segment, &level, &width), 3) << line;
+        EXPECT_EQ(segment, 0);
+        EXPECT_NEAR(level, -90.0, 1.0);
+    }
+    EXPECT_EQ(entries, 6);
+    const ToolRun placed = dir.Run(
+        "sensitivity --model mimo --ports 1 --population pop.txt --dut-sensitivity -90.1 "
+        "--csv steps.csv");
+    ASSERT_EQ(placed.status, 0) << placed.err;
+    const std::vector<TableRow> rows = ParseTable(placed.out);
+    ASSERT_FALSE(rows.empty());
+    // The default range runs to -84 dBm; the product's first round stays
+    // within a few dB of -90.
+    for (const TableRow& r : rows) EXPECT_LT(r.target, -86.0) << r.entry << "/" << r.step;
+    dir.Write("bad.txt", "0 -90 two\n");
+    const ToolRun bad = dir.Run("sensitivity --population bad.txt");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("bad.txt, line 1"), std::string::npos) << bad.err;
 }
 
 TEST(AdaptiveCommandsTest, VerifyPassesAGoodDutAndFailsABadOne) {

@@ -71,6 +71,8 @@ TEST(ErrorTest, BadArgumentsGetAMessageAndTheUsage) {
         {powers129, "at most 128 steps"},
         {"cw --level", "--level"},
         {"info --dut-sensitivity -90,-90,-90,-90,-90", "--dut-sensitivity"},
+        {"info --dut-waterfall 2,2,2,2,2", "--dut-waterfall takes one value, or one per DUT port"},
+        {"info --dut-waterfall 0", "--dut-waterfall"},
         // Numbers: no "nan" or "inf" slips through a range, and one-sided
         // limits read as such.
         {"sweep --step -1", "--step: -1: give a value of 0 or more"},
@@ -129,7 +131,8 @@ TEST(ErrorTest, HelpOfEachCommandNamesTheTool) {
         for (const char* command :
              {"info", "sweep", "sensitivity", "verify", "tx", "cw", "compare", "replay"})
             EXPECT_NE(run.out.find(std::string("\n  ") + command + " "), std::string::npos)
-                << command << "\n" << run.out;
+                << command << "\n"
+                << run.out;
     }
     for (const char* command : {"info", "sweep", "sensitivity", "verify", "tx", "cw", "compare"}) {
         ToolRun run = dir.Run(std::string(command) + " --help");
@@ -139,9 +142,11 @@ TEST(ErrorTest, HelpOfEachCommandNamesTheTool) {
             << run.out;
         // Types in words, not the parser's ("TEXT:FILE", "INT:INT in [1 - 4]").
         for (const char* raw : {"TEXT:", "INT:", "FLOAT", "UINT", " in [", "Excludes"})
-            EXPECT_EQ(run.out.find(raw), std::string::npos) << command << ": " << raw << "\n" << run.out;
+            EXPECT_EQ(run.out.find(raw), std::string::npos) << command << ": " << raw << "\n"
+                                                            << run.out;
     }
-    EXPECT_NE(dir.Run("sweep --help").out.find("--packets INTEGER >= 1 (default 200)"), std::string::npos);
+    EXPECT_NE(dir.Run("sweep --help").out.find("--packets INTEGER >= 1 (default 200)"),
+              std::string::npos);
     EXPECT_NE(dir.Run("sweep --help").out.find("--ports INTEGER 1..4,..."), std::string::npos);
 }
 

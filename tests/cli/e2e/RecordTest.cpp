@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -28,6 +29,15 @@ std::map<std::pair<int, int>, json> Sensitivities(const json& doc) {
     for (const json& m : doc["measurements"])
         if (m["kind"] == "sensitivity") found[{m["port"].get<int>(), m["segment"].get<int>()}] = m;
     return found;
+}
+
+// Whether the records (" a.json b.json") match the schema; the
+// validator's lines in validate.txt.
+bool Validates(const ToolDir& dir, const std::string& files) {
+    const std::string command = "cd '" + dir.path().string() + "' && /usr/bin/python3 '" +
+                                DIZEVIZI_RECORD_VALIDATOR + "' '" + DIZEVIZI_RECORD_SCHEMA + "'" +
+                                files + " >validate.txt 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 // Port 1 at 6 Mb/s (segment 0) and at 36 Mb/s (segment 5).
@@ -207,6 +217,10 @@ TEST(RecordTest, RecordsOfEveryCommandMatchTheSchema) {
         {"cw --model et --json cwerror.json", 1},
         {"sensitivity --segment 0,1 --limit -89.8 --json sensitivity.json", 3},
         {"verify --limit -90 --dut-sensitivity -91,-88 --json verify.json", 3},
+        {"info --model mimo --json info.json", 0},
+        {"info --model none --json infoerror.json", 1},
+        {"compare sweep.json sweep.json --json compare.json", 0},
+        {"compare sweep.json notreached.json --json comparefail.json", 3},
     };
     std::string files;
     for (const auto& r : runs) {
@@ -217,10 +231,69 @@ TEST(RecordTest, RecordsOfEveryCommandMatchTheSchema) {
         const std::string outcome = ReadJson(dir, name)["outcome"];
         EXPECT_EQ(outcome, r.status == 0 ? "pass" : r.status == 3 ? "fail" : "error") << r.args;
     }
-    const std::string command = "cd '" + dir.path().string() + "' && /usr/bin/python3 '" +
-                                DIZEVIZI_RECORD_VALIDATOR + "' '" + DIZEVIZI_RECORD_SCHEMA + "'" +
-                                files + " >validate.txt 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << dir.Read("validate.txt");
+    EXPECT_TRUE(Validates(dir, files)) << dir.Read("validate.txt");
+
+    // Each kind holds its own section and no other's.
+    json mixed = ReadJson(dir, "info.json");
+    mixed["measurements"] = ReadJson(dir, "sweep.json")["measurements"];
+    dir.Write("infomeasured.json", mixed.dump());
+    mixed = ReadJson(dir, "sweep.json");
+    mixed["compare"] = ReadJson(dir, "compare.json")["compare"];
+    dir.Write("sweepcompared.json", mixed.dump());
+    mixed = ReadJson(dir, "compare.json");
+    mixed.erase("compare");
+    dir.Write("comparenothing.json", mixed.dump());
+    for (const char* file : {"infomeasured.json", "sweepcompared.json", "comparenothing.json"})
+        EXPECT_FALSE(Validates(dir, std::string(" ") + file)) << file;
+}
+
+TEST(RecordTest, InfoAndCompareRecordWhatTheyPrint) {
+    ToolDir dir;
+    ToolRun run = dir.Run("info --model mimo --seed 3 --json info.json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json info = ReadJson(dir, "info.json");
+    EXPECT_EQ(info["outcome"], "pass");
+    EXPECT_EQ(info["run"]["command"], "info");
+    const std::string serial = info["info"]["serial"];
+    EXPECT_NE(run.out.find("serial:       " + serial + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("tester:       " + info["info"]["tester"].get<std::string>() + "\n"),
+              std::string::npos);
+    EXPECT_EQ(info["run"]["station"]["serial"], serial);
+    EXPECT_EQ(info["run"]["station"]["seed"], 3);
+    // A station that cannot be opened: an error record naming the call.
+    run = dir.Run("info --model none --json none.json");
+    EXPECT_EQ(run.status, 1);
+    const json none = ReadJson(dir, "none.json");
+    EXPECT_EQ(none["outcome"], "error");
+    EXPECT_EQ(none["error"]["function"], "HXEXT_MpsInitialize");
+
+    ASSERT_EQ(dir.Run("sweep --ports 1,2 --json a.json").status, 0);
+    ASSERT_EQ(dir.Run("sweep --ports 1 --dut-sensitivity -88.5 --freq 2437 --json b.json").status,
+              0);
+    run = dir.Run("compare a.json b.json --tolerance 0.5 --json c.json");
+    EXPECT_EQ(run.status, 3) << run.err;
+    const json c = ReadJson(dir, "c.json");
+    EXPECT_EQ(c["outcome"], "fail");
+    EXPECT_EQ(c["compare"]["before"]["runId"], ReadJson(dir, "a.json")["run"]["id"]);
+    EXPECT_EQ(c["compare"]["after"]["file"], "b.json");
+    EXPECT_EQ(c["compare"]["toleranceDb"], 0.5);
+    EXPECT_EQ(c["compare"]["settingsDiffer"],
+              json::parse(R"([{"what": "frequency", "before": 2412.0, "after": 2437.0}])"));
+    const json& curves = c["compare"]["curves"];
+    ASSERT_EQ(curves.size(), 2u);
+    // Port 1 is in both, 2 dB or so worse; port 2 only in the first.
+    EXPECT_NEAR(curves[0]["differenceDb"].get<double>(),
+                curves[0]["afterDbm"].get<double>() - curves[0]["beforeDbm"].get<double>(), 1e-9);
+    EXPECT_NEAR(curves[0]["afterDbm"].get<double>(), -88.5, 0.5);
+    EXPECT_EQ(curves[0]["outcome"], "fail");
+    EXPECT_TRUE(curves[1]["afterDbm"].is_null());
+    EXPECT_TRUE(curves[1]["differenceDb"].is_null());
+    EXPECT_EQ(curves[1]["outcome"], "fail");
+    // Refused comparisons and bad paths write no record.
+    ASSERT_EQ(dir.Run("sweep --ports 1 --per-limit 1 --json one.json").status, 0);
+    EXPECT_EQ(dir.Run("compare a.json one.json --json refused.json").status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "refused.json"));
+    EXPECT_EQ(dir.Run("compare a.json a.json --json nodir/c.json").status, 2);
 }
 
 TEST(RecordTest, TxAndCwJudgeTheirPowersAgainstTheBand) {

@@ -71,6 +71,86 @@ TEST(AdaptiveRoundsTest, SearchStopsAfterTheFirstRoundWhenTheCurveNeverCrosses) 
     }
 }
 
+// A product whose DUTs lie about -90 dBm with a 1 dB spread, waterfall 2 dB.
+Prior ProductPrior() {
+    Prior p;
+    p.centreDbm = -90.0;
+    p.spreadDb = 1.0;
+    p.widthDb = 2.0;
+    p.widthSpread = 0.15;
+    p.count = 50;
+    return p;
+}
+
+TEST(AdaptiveRoundsTest, PriorRoundCoversTheProductAndItsSizeFollowsTheSweepCost) {
+    SearchSettings settings;
+    settings.precisionDb = 0.2;
+    // A sweep that costs nothing: a short locating round and one more pays;
+    // one as dear as thousands of packets: one round planned to end it all.
+    std::vector<TargetRound> rounds;
+    for (double sweepMs : {0.0, 5000.0}) {
+        settings.cost.sweepMs = sweepMs;
+        settings.cost.packetMs = 1.4;
+        rounds.push_back(PriorRound(0, ProductPrior(), settings));
+    }
+    for (const TargetRound& r : rounds) {
+        ASSERT_GE(r.levels.size(), 2u);
+        EXPECT_GE(r.levels.front(), -87.5);
+        EXPECT_LE(r.levels.front(), -86.5);
+        EXPECT_LE(r.levels.back(), -92.5);
+        EXPECT_GE(r.levels.back(), -93.5);
+    }
+    EXPECT_EQ(rounds[0].packets, settings.searchPackets);
+    EXPECT_GT(rounds[1].packets * rounds[1].levels.size(),
+              3 * rounds[0].packets * rounds[0].levels.size());
+    // Within the range the user gives.
+    settings.toDbm = -91.0;
+    EXPECT_GE(PriorRound(0, ProductPrior(), settings).levels.back(), -91.0);
+}
+
+TEST(AdaptiveRoundsTest, SearchFromAPriorFindsTheDutAlsoWhereThePriorIsWrong) {
+    // A DUT of the product, and one 6 dB from where the product lies: the
+    // round placed from the prior misses it, the coarse round finds it.
+    for (double truth : {-90.6, -84.7}) {
+        FakeDut dut{truth, 0.29, 3};
+        SearchSettings settings;
+        settings.cost.sweepMs = 300.0;
+        settings.cost.packetMs = 1.4;
+        settings.priors = {ProductPrior()};
+        std::vector<TargetOutcome> outcomes;
+        ASSERT_EQ(SearchSensitivity(1, settings, std::ref(dut), outcomes), 0);
+        const TargetOutcome& o = outcomes[0];
+        ASSERT_TRUE(o.fit.ok) << truth;
+        EXPECT_TRUE(o.precise) << truth;
+        EXPECT_LE(o.fit.lowDbm, truth);
+        EXPECT_GE(o.fit.highDbm, truth);
+        if (truth < -88.0) {
+            EXPECT_LE(o.rounds, 2) << truth;
+        }
+    }
+}
+
+TEST(AdaptiveRoundsTest, VerifyRoundsGrowWithTheSweepCostWithinTheirBounds) {
+    VerifySettings settings;
+    const SequentialTest test = settings.TestAt(settings.limitDbm);
+    std::vector<int64_t> first;
+    for (double sweepMs : {10.0, 300.0, 3000.0}) {
+        settings.cost.sweepMs = sweepMs;
+        settings.cost.packetMs = 1.4;
+        first.push_back(RoundPackets(test, settings, settings.limitDbm, 0, 0, 1));
+    }
+    EXPECT_LE(first[0], first[1]);
+    EXPECT_LT(first[1], first[2]);
+    EXPECT_LE(first[2], test.maxPackets());
+    // The station's least step, and what the maximum leaves.
+    EXPECT_GE(RoundPackets(test, settings, settings.limitDbm, 0, 0, 400), 400);
+    EXPECT_LE(RoundPackets(test, settings, settings.limitDbm, test.maxPackets() - 5, 20, 1), 5);
+    // No cost known: the test's own round.
+    settings.cost = RoundCostModel{};
+    settings.cost.packetMs = 0.0;
+    EXPECT_EQ(RoundPackets(test, settings, settings.limitDbm, 0, 0, 1), test.NextRound(0, 0));
+}
+
 TEST(AdaptiveRoundsTest, VerifyPassesAGoodDutAndFailsABadOneEarly) {
     const int64_t fixed = FixedCount(0.10, 0.15, 0.002).packets;
     const struct {

@@ -8,6 +8,7 @@
 #include "vantor_logger.h"
 #include "vantor_timer.h"
 #include "procedures/library_reset.h"
+#include "procedures/tx/tx_state.h"
 
 using dizevizi::State;
 
@@ -31,7 +32,7 @@ TEST_F(LibraryFrame, StateStartsAtItsLoadValues) {
     EXPECT_FALSE(s.keepSeqMode);
     EXPECT_EQ(s.dbgVsaSeqInVsgSeq, 0);
     EXPECT_FALSE(s.dbgLoopback);
-    EXPECT_EQ(s.zelbPortList, nullptr);
+    EXPECT_FALSE(s.rxSeqEntered);
     EXPECT_EQ(s.timerId, -1);
     EXPECT_EQ(s.loggerId, -1);
     EXPECT_EQ(s.lastTimerDuration, 0.0);
@@ -40,12 +41,12 @@ TEST_F(LibraryFrame, StateStartsAtItsLoadValues) {
 
 TEST_F(LibraryFrame, ResetReleasesTheZelbPortListAndClearsEveryField) {
     dizevizi::LibraryState& s = State();
-    s.zelbPortList = new int[3]{2, 3, -1};
+    dizevizi::ZelbPortList() = new int[3]{2, 3, -1};
     s.modelType = HXEXT_MODEL_ZELB;
     s.timerId = 7;
     s.serialNumber[0] = 'Z';
     dizevizi::LibraryResetForTests();
-    EXPECT_EQ(s.zelbPortList, nullptr);  // freed: the sanitizer build sees a leak otherwise
+    EXPECT_EQ(dizevizi::ZelbPortList(), nullptr);  // freed: the sanitizer build sees a leak otherwise
     EXPECT_EQ(s.modelType, 0);
     EXPECT_EQ(s.timerId, -1);
     EXPECT_STREQ(s.serialNumber, "");

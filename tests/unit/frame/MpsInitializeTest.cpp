@@ -11,7 +11,7 @@
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
 #include "hardware_scripts.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 #include "procedures/library_reset.h"
 
 using dizevizi::State;

@@ -5,7 +5,7 @@
 
 #include "models/model_table.h"
 #include "procedures/library_reset.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST_F(ModelTable, EachRowsDriverIsMadeByTheFactoryAndMapsPortsAsTheRowSays) {
     for (const ModelRow& row : kModels) {
         int handle = 0;
         const int created = RuvOr::RuvOr_Create(&handle, row.driver);
-        if (row.driver == DRIVER_MODEL_NONE) {
+        if (row.driver == DRIVER_ID_NONE) {
             EXPECT_EQ(created, RUVOR_ERROR_INVALID_ARGUMENT) << row.name;
             continue;
         }

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "procedures/rx/rx_sweep_state.h"
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;
@@ -124,6 +124,19 @@ TEST_F(RxPerEtTest, FreeRunningSequenceIsLeftPlayingUntilStop) {
     EXPECT_EQ(HXEXT_MpsRxPer_Stop_ET(), 0);
 }
 
+// The switch's test port is the generator's port as the caller set it, not
+// the entry's DUT port, and it is set once, before the sequence is entered.
+TEST_F(RxPerEtTest, TestPortIsTheGeneratorsPortSetBeforeTheEnter) {
+    Recording(HXEXT_MODEL_ET);
+    VsgPort().port = RUVOR_PORT_2;
+    Entries e;
+    e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
+    ASSERT_EQ(RxPerEt(e), 0);
+    EXPECT_THAT(tester.Lines("RuvOr_SeqDualHeadTestPortSet"),
+                ElementsAre("RuvOr_SeqDualHeadTestPortSet 1 3"));
+    EXPECT_THAT(From("RuvOr_SeqDualHeadTestPortSet"), ::testing::Contains("RuvOr_SeqEnter 1"));
+}
+
 TEST_F(RxPerEtTest, LowestTriggerLevelIsAskedForOncePerEnabledPosition) {
     Recording(HXEXT_MODEL_ET).triggerLevelMin = -47.5;
     Entries e;
@@ -144,7 +157,7 @@ TEST_F(RxPerEtTest, LowestTriggerLevelIsAskedForOncePerEnabledPosition) {
 
 TEST_F(RxPerEtTest, EnteredReceiveModeSkipsResetEnterAndFirstOffsetReads) {
     Recording(HXEXT_MODEL_ET);
-    RxState().rxSeqEntered = true;
+    State().rxSeqEntered = true;
     Entries e;
     e.Add(0, -60, -62, 2, 10, RUVOR_PORT_1);
     ASSERT_EQ(RxPerEt(e), 0);
@@ -171,7 +184,7 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
                 ElementsAre(-999.0, ::testing::DoubleEq(0.3), -999.0, -999.0));
 
     // In receive sequence mode the gains stay and the last errors read are kept.
-    RxState().rxSeqEntered = true;
+    State().rxSeqEntered = true;
     d.gainErrorByPort = [](int) { return 5.0; };
     tester.ClearTranscript();
     ASSERT_EQ(RxPerEt(e), 0);
@@ -179,7 +192,7 @@ TEST_F(RxPerEtTest, ContinuousOutputAddressesTheTwoAttenuatorPorts) {
     EXPECT_THAT(Store().perPortGainError[0][0],
                 ElementsAre(-999.0, ::testing::DoubleEq(0.3), -999.0, -999.0));
 
-    RxState().rxSeqEntered = false;
+    State().rxSeqEntered = false;
     d.Fail("RuvOr_GainSet", -100);
     tester.ClearTranscript();
     EXPECT_EQ(RxPerEt(e), 21);

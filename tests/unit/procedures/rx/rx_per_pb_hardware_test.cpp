@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "per_readout.h"
-#include "ruvor/pb/CRuvOr_PB.h"
+#include "drivers/pb/CRuvOr_PB.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;

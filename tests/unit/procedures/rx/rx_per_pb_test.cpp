@@ -72,7 +72,7 @@ TEST_F(RxPerPbTest, CompletedSweepWithLeadStepsTimersAndResults) {
     // The VSG stands at the highest level itself: no offset, no model level.
     EXPECT_EQ(VsgPort().rfGainDb, -60.0);
     // The sequence mode was left again.
-    EXPECT_FALSE(RxState().rxSeqEntered);
+    EXPECT_FALSE(State().rxSeqEntered);
     const PerResultsStore& s = Store();
     EXPECT_EQ(s.perVsgAttenuation[1][2], 0.0);
     EXPECT_THAT(s.perPortGainError[1][1], ElementsAre(3.5, 3.5, 3.5, 3.5));
@@ -176,7 +176,7 @@ TEST_F(RxPerPbTest, WaitIsBoundedByThirtyMillisecondsPerPacketPlayed) {
     tester.ClearTranscript();
     EXPECT_EQ(RxPerPb(e), 1115);
     EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), 0);
-    EXPECT_TRUE(RxState().rxSeqEntered);
+    EXPECT_TRUE(State().rxSeqEntered);
 }
 
 TEST_F(RxPerPbTest, NoPacketsMeansOneEmptyStepAndNoPoll) {
@@ -218,7 +218,7 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
     Entries e;
     e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
     for (const Case& c : cases) {
-        RxState().rxSeqEntered = false;
+        State().rxSeqEntered = false;
         HXEXT_StopDIzevIziTimer();
         Recording(HXEXT_MODEL_PB).Fail(c.operation, 0, c.succeeding).Fail(c.operation, c.code);
         tester.ClearTranscript();
@@ -228,7 +228,7 @@ TEST_F(RxPerPbTest, AFailingPhaseReturnsItsCodeAfterTheCleanUp) {
         EXPECT_EQ(tester.Count("RuvOr_SeqDelete 1"), created) << c.operation;
         EXPECT_EQ(tester.Count("RuvOr_SeqExit 1"), created) << c.operation;
         EXPECT_EQ(tester.Count("RuvOr_SeqStop 1"), c.started ? 1 : 0) << c.operation;
-        EXPECT_FALSE(RxState().rxSeqEntered) << c.operation;
+        EXPECT_FALSE(State().rxSeqEntered) << c.operation;
     }
 
     // A refused stop still collects and cleans up; the stop's code comes first.

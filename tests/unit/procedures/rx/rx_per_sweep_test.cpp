@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "per_readout.h"
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;

@@ -15,8 +15,8 @@
 #include "hardware_scripts.h"
 #include "os_clock.h"
 #include "procedures/rx/per_results_store.h"
-#include "ruvor/active_driver.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/active_driver.h"
+#include "switch/ruvor_flat.h"
 #include "procedures/library_reset.h"
 
 class SweepTest : public ::testing::Test {

@@ -97,7 +97,7 @@ TEST_F(UnplayablePlanTest, PbSweepThenEtStationResetsAndEntersAgain) {
     Entries e;
     e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_1);
     ASSERT_EQ(RxPerPb(e), 0);
-    EXPECT_FALSE(RxState().rxSeqEntered);
+    EXPECT_FALSE(State().rxSeqEntered);
 
     DetectZ21Hardware("HXEX1234", HXEXT_MODEL_ET);
     Recording(HXEXT_MODEL_ET);
@@ -111,12 +111,12 @@ TEST_F(UnplayablePlanTest, PbSweepThenEtStationResetsAndEntersAgain) {
     Recording(HXEXT_MODEL_PB);
     ASSERT_EQ(HXEXT_DBG_KeepVsaVsgInSequenceMode(1), 0);
     ASSERT_EQ(RxPerPb(e), 0);
-    ASSERT_TRUE(RxState().rxSeqEntered);
+    ASSERT_TRUE(State().rxSeqEntered);
     ASSERT_EQ(HXEXT_Init(&tester), 0);
-    EXPECT_FALSE(RxState().rxSeqEntered);
-    RxState().rxSeqEntered = true;
+    EXPECT_FALSE(State().rxSeqEntered);
+    State().rxSeqEntered = true;
     DetectZ21Hardware("HXEX1234", HXEXT_MODEL_ET);
-    EXPECT_FALSE(RxState().rxSeqEntered);
+    EXPECT_FALSE(State().rxSeqEntered);
 }
 
 TEST_F(UnplayablePlanTest, AFailedRunLeavesNoCountOfAnEarlierRun) {

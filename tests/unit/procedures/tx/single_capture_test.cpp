@@ -11,7 +11,7 @@
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
 #include "recording_driver.h"
-#include "ruvor/ruvor_errors.h"
+#include "codes/ruvor_errors.h"
 #include "procedures/library_reset.h"
 
 using dizevizi::State;

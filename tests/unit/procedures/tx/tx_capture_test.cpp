@@ -11,6 +11,7 @@
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
+#include "procedures/tx/tx_state.h"
 #include "recording_driver.h"
 #include "two_step_build.h"
 #include "vantor_timer.h"
@@ -339,7 +340,7 @@ TEST_F(TxCapture, ARefusedBuildClearsWhatWasBuilt) {
         std::vector<double> out(2, 99.0);
         EXPECT_EQ(HXEXT_DBG_GetVsaSequenceStepGainError(out.data(), 2), 0);
         EXPECT_THAT(out, ElementsAre(99.0, 99.0));
-        EXPECT_EQ(State().tx.txPort, 0);
+        EXPECT_EQ(dizevizi::TxTables().txPort, 0);
     }
     // The next build that succeeds is initiated as usual.
     ASSERT_EQ(HXEXT_MpsTxSequenceBuild(level, one, one, one, one, 1, HXV_PORT_RIGHT, 0.0), 0);

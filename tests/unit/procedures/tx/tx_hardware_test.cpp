@@ -12,7 +12,7 @@
 #include "frame/library_state.h"
 #include "hardware_scripts.h"
 #include "os_clock.h"
-#include "ruvor/ruvor_flat.h"
+#include "switch/ruvor_flat.h"
 #include "two_step_build.h"
 #include "procedures/library_reset.h"
 

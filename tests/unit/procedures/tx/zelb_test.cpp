@@ -16,6 +16,7 @@
 #include "procedures/library_reset.h"
 
 using dizevizi::State;
+using dizevizi::ZelbPortList;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -56,7 +57,7 @@ TEST_F(Zelb, SwitchCaptureFillsTheRecordAndKeepsThePortList) {
     EXPECT_EQ(r.testParam, 7);
     EXPECT_EQ(r.reserved, 0);
     const int* const list = r.portList;  // read by value: the packed member is not aligned
-    EXPECT_EQ(list, State().zelbPortList);
+    EXPECT_EQ(list, ZelbPortList());
     EXPECT_THAT(tester.lastZelbPorts, ElementsAre(3, 1, -1));
     EXPECT_EQ(tester.vsaSettings->samplingTimeSec, 0.002);
     // Without the correction flag the samples stay as captured.
@@ -129,13 +130,13 @@ TEST_F(Zelb, EachFailingStepReturnsItsCode) {
     Samples(2);
     tester.Result("ZelbEnable", 0);
     EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 2), 8);
-    EXPECT_EQ(State().zelbPortList, nullptr);
+    EXPECT_EQ(ZelbPortList(), nullptr);
     tester.Result("ZelbEnable", 1);
 
     tester.Result("SetTxRx", 1);
     EXPECT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.001, ports, 2), 5);
-    ASSERT_NE(State().zelbPortList, nullptr);  // the new list stays after a later failure
-    EXPECT_EQ(State().zelbPortList[1], 2);
+    ASSERT_NE(ZelbPortList(), nullptr);  // the new list stays after a later failure
+    EXPECT_EQ(ZelbPortList()[1], 2);
     tester.Result("SetTxRx", 0);
 
     tester.Result("ZelbSetupSwitchCapture", 0);
@@ -187,7 +188,7 @@ TEST_F(Zelb, RecordNeverPointsAtAReleasedPortList) {
     tester.Result("SetTxRx", 1);
     ASSERT_EQ(HXEXT_ZelbSetupSwitchCapture(0, 0.002, second, 1), 5);
     const int* const list = dizevizi::ZelbTestRecord().portList;
-    EXPECT_EQ(list, State().zelbPortList);
+    EXPECT_EQ(list, ZelbPortList());
     EXPECT_EQ(list[0], 4);
     EXPECT_EQ(list[1], -1);
 }
