@@ -3,7 +3,8 @@
 # Google Benchmark programs with any arguments given (e.g.
 # --benchmark_filter=Sweep), then the programs that print the tables of
 # test time (bench_test_time), sweep cost (bench_sweep_cost), wrong
-# verdicts (bench_verdicts) and the goals of test time per cell (bench_goals).
+# verdicts (bench_verdicts), the goals of test time per cell (bench_goals)
+# and the line's goals (bench_line).
 # "scripts/bench.sh build" only builds them; "scripts/bench.sh quick" builds
 # them and runs the table programs for a few seeds (what CI does).
 set -euo pipefail
@@ -20,6 +21,7 @@ case "${1:-}" in
         "$bin/bench_sweep_cost" --quick
         "$bin/bench_verdicts" --duts 20
         "$bin/bench_goals" --quick
+        "$bin/bench_line" --quick
         exit 0
         ;;
 esac
@@ -30,3 +32,4 @@ done
 "$bin/bench_sweep_cost"
 "$bin/bench_verdicts"
 "$bin/bench_goals"
+"$bin/bench_line"

@@ -7,8 +7,11 @@
 //     after the offsets, through the tool's own simulated line;
 //  3. ingest: records per second into SQLite and PostgreSQL;
 //  4. report: the page of a line with 10^6 sensitivities written, and
-//     rendered in headless Chromium.
+//     rendered in headless Chromium;
+//  5. uploads: a spool's uploads killed at random points, records lost or
+//     stored twice.
 // Seeds are not the tests'. "--quick" runs smaller counts (CI).
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,8 @@
 #include "analysis/correlate.h"
 #include "analysis/cusum.h"
 #include "analysis/drift.h"
+#include "bench_records.h"
+#include "interrupted_uploads.h"
 #include "line/line_command.h"
 #include "report/line_report.h"
 #include "store/store.h"
@@ -47,7 +52,7 @@ double Percentile(std::vector<double> v, double p) {
 // The tool's sensitivity estimate scatters about 0.09 dB around the DUT's.
 constexpr double kMeasurementNoiseDb = 0.09;
 
-void DriftTable(int trials, uint64_t seed) {
+void DriftTable(int trials, int falseAlarmLines, uint64_t seed) {
     std::printf("1. drift: 0.5 dB shift of one station port of 8, after 200 DUTs; 1 false alarm "
                 "per 10 000 DUTs; %d drifts per row\n",
                 trials);
@@ -98,22 +103,37 @@ void DriftTable(int trials, uint64_t seed) {
                     Percentile(best, 0.5), Percentile(best, 0.95), bestMissed);
         std::printf("%-8.1f %-28s %8.2f %8.2f\n", spread, "ratio", Percentile(ours, 0.5) / Percentile(best, 0.5),
                     Percentile(ours, 0.95) / Percentile(best, 0.95));
-        // False alarms of the whole detector on a line without drift.
-        std::vector<line::SensitivityRow> quiet;
-        const int duts = trials * 25;
-        for (int n = 1; n <= duts; ++n)
-            for (int s = 1; s <= stations; ++s) {
-                line::SensitivityRow r;
-                r.stationId = std::to_string(s);
-                r.port = 1;
-                r.measured = true;
-                r.valueDbm = -90.0 + spread * normal(draw) + kMeasurementNoiseDb * normal(draw);
-                quiet.push_back(r);
-            }
-        line::DriftDesign design;
-        const size_t alarms = line::DetectDrift(quiet, line::DriftSettings(), design).size();
-        std::printf("%-8.1f %-28s %zu in %d DUT-ports: %.1e per DUT\n", spread, "false alarms (line)",
-                    alarms, duts * stations, static_cast<double>(alarms) / (duts * stations));
+        // False alarms of the whole detector on lines without drift,
+        // 100 000 DUT-ports each.
+        size_t alarms = 0, alarmedAgain = 0;
+        const int lines = falseAlarmLines, duts = 100000 / stations;
+        for (int l = 0; l < lines; ++l) {
+            std::vector<line::SensitivityRow> quiet;
+            quiet.reserve(static_cast<size_t>(duts * stations));
+            for (int n = 1; n <= duts; ++n)
+                for (int s = 1; s <= stations; ++s) {
+                    line::SensitivityRow r;
+                    r.stationId = std::to_string(s);
+                    r.port = 1;
+                    r.measured = true;
+                    r.valueDbm = -90.0 + spread * normal(draw) + kMeasurementNoiseDb * normal(draw);
+                    quiet.push_back(r);
+                }
+            line::DriftDesign design;
+            const std::vector<line::Alarm> found = line::DetectDrift(quiet, line::DriftSettings(), design);
+            alarms += found.size();
+            for (size_t i = 1; i < found.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (found[j].stationId == found[i].stationId) {
+                        ++alarmedAgain;
+                        break;
+                    }
+        }
+        const double dutPorts = static_cast<double>(lines) * duts * stations;
+        std::printf("%-8.1f %-28s %zu in %.0f DUT-ports (%zu on a port that alarmed before): "
+                    "%.2e per DUT (goal <= 1e-4)\n",
+                    spread, "false alarms (line)", alarms, dutPorts, alarmedAgain,
+                    static_cast<double>(alarms) / dutPorts);
     }
 }
 
@@ -177,35 +197,12 @@ void CorrelateTable(const fs::path& dir, int lines) {
                 *std::max_element(afterAll.begin(), afterAll.end()));
 }
 
-nlohmann::json IngestRecord(int i, int sensitivities, int steps) {
-    using nlohmann::json;
-    json m = json::array(), st = json::array();
-    for (int k = 0; k < sensitivities; ++k) {
-        const int port = 1 + k % 2, segment = k / 2;
-        m.push_back({{"name", "sensitivity.port" + std::to_string(port) + ".segment" + std::to_string(segment)},
-                     {"kind", "sensitivity"}, {"port", port}, {"segment", segment}, {"rateMbps", 6.0 * (segment + 1)},
-                     {"value", -90.0 + 0.001 * (i % 1000)}, {"unit", "dBm"}, {"limits", {{"high", -88.0}}},
-                     {"outcome", "pass"}});
-    }
-    for (int s = 0; s < steps; ++s)
-        st.push_back({{"entry", 1}, {"step", s + 1}, {"port", 1}, {"segment", 0}, {"targetDbm", -84.0 - s},
-                      {"levelDbm", -84.2 - s}, {"sent", 100}, {"received", 95}, {"perPercent", 5.0}});
-    char id[48];
-    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
-    return {{"schemaVersion", 2}, {"outcome", "pass"},
-            {"run", {{"id", id}, {"command", "sensitivity"}, {"stationId", "station-" + std::to_string(1 + i % 20)},
-                     {"dut", {{{"port", 1}, {"id", "D" + std::to_string(i)}}, {{"port", 2}, {"id", "E" + std::to_string(i)}}}},
-                     {"meta", {{"product", "P"}}}, {"startTime", "2026-05-01T08:00:00.000Z"},
-                     {"stationTimeS", 1.0 + 0.001 * (i % 500)}, {"station", {{"model", "et"}}}}},
-            {"measurements", m}, {"steps", st}};
-}
-
 // Records per second written in batches of 500; the records are built first.
 double Ingest(const std::string& db, int records, int sensitivities, int steps) {
     std::vector<std::vector<nlohmann::json>> batches;
     for (int i = 0; i < records; ++i) {
         if (i % 500 == 0) batches.emplace_back();
-        batches.back().push_back(IngestRecord(i, sensitivities, steps));
+        batches.back().push_back(line_bench::BenchRecord(i, sensitivities, steps));
     }
     std::string why;
     auto store = line::Store::Open(db, why);
@@ -237,11 +234,30 @@ std::string StartPostgres(const fs::path& dir) {
     return u;
 }
 
+// Three rounds into fresh stores, as other work on the machine slows some.
 void IngestTable(const fs::path& dir, int records, const std::string& pg) {
-    std::printf("\n3. ingest: %d records (4 sensitivities, 20 steps each), batches of 500\n", records);
-    std::printf("%-12s %14s\n", "store", "records/s");
-    std::printf("%-12s %14.0f\n", "SQLite", Ingest((dir / "ingest.sqlite").string(), records, 4, 20));
-    if (!pg.empty()) std::printf("%-12s %14.0f\n", "PostgreSQL", Ingest(pg, records, 4, 20));
+    std::printf("\n3. ingest: %d records (4 sensitivities, 20 steps each), batches of 500, "
+                "3 rounds into fresh stores\n",
+                records);
+    std::printf("%-12s %14s %14s\n", "store", "median rec/s", "best rec/s");
+    auto row = [&](const char* name, auto target) {
+        std::vector<double> rates;
+        for (int round = 1; round <= 3; ++round) {
+            const std::string db = target(round);
+            if (db.empty()) return;
+            rates.push_back(Ingest(db, records, 4, 20));
+        }
+        std::printf("%-12s %14.0f %14.0f (goal >= 10 000)\n", name, Percentile(rates, 0.5),
+                    *std::max_element(rates.begin(), rates.end()));
+    };
+    row("SQLite", [&](int round) { return (dir / ("ingest-" + std::to_string(round) + ".sqlite")).string(); });
+    if (pg.empty()) return;
+    row("PostgreSQL", [&](int round) {
+        std::string why;
+        const std::string db = line_bench::NewDatabase(pg, "ingest" + std::to_string(round), why);
+        if (db.empty()) std::printf("PostgreSQL: %s\n", why.c_str());
+        return db;
+    });
 }
 
 void ReportTable(const fs::path& dir, int measurements) {
@@ -262,7 +278,10 @@ void ReportTable(const fs::path& dir, int measurements) {
                            "--disable-background-networking --disable-component-update --disable-sync "
                            "--disable-dev-shm-usage --user-data-dir=" + (dir / "profile").string();
     if (geteuid() == 0) chromium += " --no-sandbox";
-    chromium += " --dump-dom file://" + page + " >/dev/null 2>&1";
+    // A screenshot of the whole page's height: laid out and painted, not
+    // only parsed.
+    chromium += " --window-size=1280,6000 --screenshot=" + (dir / "shot.png").string() + " file://" +
+                page + " >/dev/null 2>&1";
     // The browser's own start, from an empty page, is not the page's.
     const std::string blank = (dir / "blank.html").string();
     FILE* f = std::fopen(blank.c_str(), "w");
@@ -287,18 +306,41 @@ void ReportTable(const fs::path& dir, int measurements) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    // "bench_line [--quick] [--seed S] [TABLE ...]": the tables named (drift,
+    // correlate, ingest, report, uploads), all when none is.
+    bool quick = false;
+    uint64_t driftSeed = 20260501;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--quick")
+            quick = true;
+        else if (a == "--seed" && i + 1 < argc)  // the drift table's draws
+            driftSeed = std::strtoull(argv[++i], nullptr, 10);
+        else
+            only.push_back(a);
+    }
+    auto wanted = [&](const char* table) {
+        return only.empty() || std::find(only.begin(), only.end(), table) != only.end();
+    };
     char pattern[] = "/tmp/dizevizi-line-bench.XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const fs::path dir = pattern;
     // The PostgreSQL server may run as another user, in a folder below this one.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    DriftTable(quick ? 60 : 400, 20260501);
-    CorrelateTable(dir, quick ? 2 : 5);
-    const std::string pg = StartPostgres(dir);
-    if (pg.empty()) std::printf("\n(no PostgreSQL server could start: its ingest row is left out)\n");
-    IngestTable(dir, quick ? 5000 : 50000, pg);
-    ReportTable(dir, quick ? 100000 : 1000000);
+    if (wanted("drift")) DriftTable(quick ? 60 : 4000, quick ? 1 : 20, driftSeed);
+    if (wanted("correlate")) CorrelateTable(dir, quick ? 2 : 5);
+    std::string pg;
+    if (wanted("ingest") || wanted("uploads")) {
+        pg = StartPostgres(dir);
+        if (pg.empty()) std::printf("\n(no PostgreSQL server could start: its rows are left out)\n");
+    }
+    if (wanted("ingest")) IngestTable(dir, quick ? 5000 : 50000, pg);
+    if (wanted("report")) ReportTable(dir, quick ? 100000 : 1000000);
+    // Each upload forks this process: the memory the tables above left to
+    // the allocator goes back first, so that a fork costs what a station's does.
+    malloc_trim(0);
+    if (wanted("uploads")) line_bench::UploadTable(dir, quick ? 100 : 1000, pg);
     if (!pg.empty())
         std::system((std::string(DIZEVIZI_POSTGRES_SERVER) + " stop " + (dir / "pg").string()).c_str());
     std::error_code ec;

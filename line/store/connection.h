@@ -31,6 +31,10 @@ public:
 
 using RowReader = std::function<void(const Row&)>;
 
+// Rows to append, each one value per column, by pointer: a batch of
+// records is written from the rows each record was mapped to, uncopied.
+using RowList = std::vector<const std::vector<SqlValue>*>;
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -42,7 +46,7 @@ public:
                        const RowReader& read = {}) = 0;
     // Appends rows (one value per column each) to a table.
     virtual bool Append(const std::string& table, const std::vector<std::string>& columns,
-                        const std::vector<std::vector<SqlValue>>& rows) = 0;
+                        const RowList& rows) = 0;
     // BEGIN in the form that takes the write lock at once.
     virtual bool Begin() = 0;
     // Whether the last failure was a broken link to the server (the

@@ -35,11 +35,16 @@ private:
     int row_;
 };
 
-// COPY's text form of a cell: \N for NULL, backslash escapes.
+// COPY's text form of a cell: \N for NULL, backslash escapes (a text
+// without any is copied whole).
 void AppendCopyCell(const SqlValue& v, std::string& line) {
-    std::string text;
-    if (!ValueText(v, text)) {
-        line += "\\N";
+    if (!std::holds_alternative<std::string>(v)) {
+        if (!AppendValueText(v, line)) line += "\\N";
+        return;
+    }
+    const std::string& text = std::get<std::string>(v);
+    if (text.find_first_of("\\\t\n\r") == std::string::npos) {
+        line += text;
         return;
     }
     for (char c : text) {
@@ -95,7 +100,7 @@ public:
     }
 
     bool Append(const std::string& table, const std::vector<std::string>& columns,
-                const std::vector<std::vector<SqlValue>>& rows) override {
+                const RowList& rows) override {
         if (rows.empty()) return true;
         std::string sql = "COPY " + table + " (";
         for (size_t i = 0; i < columns.size(); ++i) sql += (i ? "," : "") + columns[i];
@@ -104,10 +109,10 @@ public:
         if (PQresultStatus(r) != PGRES_COPY_IN) return Failed(r);
         PQclear(r);
         std::string data;
-        for (const std::vector<SqlValue>& row : rows) {
-            for (size_t i = 0; i < row.size(); ++i) {
+        for (const std::vector<SqlValue>* row : rows) {
+            for (size_t i = 0; i < row->size(); ++i) {
                 if (i) data += '\t';
-                AppendCopyCell(row[i], data);
+                AppendCopyCell((*row)[i], data);
             }
             data += '\n';
             if (data.size() > (1u << 16)) {
@@ -171,6 +176,10 @@ std::unique_ptr<Connection> OpenPostgres(const std::string& conninfo, std::strin
     auto connection = std::make_unique<PostgresConnection>(c);
     // Notices (an index that exists already, ...) are not the tool's output.
     PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    // A run's record text is compressed as it is stored: lz4 costs the
+    // server a fraction of the default's time. A server without it keeps
+    // its default.
+    connection->Exec("SET default_toast_compression = lz4");
     return connection;
 }
 

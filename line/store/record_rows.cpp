@@ -18,25 +18,39 @@ namespace {
 
 using nlohmann::json;
 
-SqlValue Text(const json& j, const char* key) {
-    if (!j.is_object()) return {};
+// A member of an object (null when there is none): read in place, as a
+// record's measurements and steps are most of its size.
+const json& Member(const json& j, const char* key) {
+    static const json none;
+    if (!j.is_object()) return none;
     const auto it = j.find(key);
-    if (it == j.end() || !it->is_string() || it->get<std::string>().empty()) return {};
-    return it->get<std::string>();
+    return it == j.end() ? none : *it;
+}
+
+// A member that is a list, or an empty one.
+const json& ListOf(const json& j, const char* key) {
+    static const json empty = json::array();
+    const json& v = Member(j, key);
+    return v.is_array() ? v : empty;
+}
+
+SqlValue Text(const json& j, const char* key) {
+    const json& v = Member(j, key);
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) return {};
+    return v.get_ref<const std::string&>();
 }
 
 SqlValue Real(const json& j, const char* key) {
-    if (!j.is_object()) return {};
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return {};
-    return it->get<double>();
+    const json& v = Member(j, key);
+    if (!v.is_number()) return {};
+    return v.get<double>();
 }
 
 SqlValue Whole(const json& j, const char* key) {
-    if (!j.is_object()) return {};
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return {};
-    return static_cast<int64_t>(it->get<double>());
+    const json& v = Member(j, key);
+    if (!v.is_number()) return {};
+    if (v.is_number_integer()) return v.get<int64_t>();
+    return static_cast<int64_t>(v.get<double>());
 }
 
 std::string TextOr(const SqlValue& v, const std::string& otherwise) {
@@ -76,9 +90,7 @@ std::string DutOfPort(const std::vector<std::pair<int, std::string>>& duts, int 
 // The rate of a segment from the run's segment list.
 SqlValue SegmentRate(const json& run, const json& segment) {
     if (!segment.is_number()) return {};
-    const auto it = run.find("segments");
-    if (it == run.end() || !it->is_array()) return {};
-    for (const json& s : *it)
+    for (const json& s : ListOf(run, "segments"))
         if (s.is_object() && s.value("segment", -1) == segment.get<int>()) return Real(s, "rateMbps");
     return {};
 }
@@ -91,7 +103,7 @@ bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
         return false;
     }
     const json& run = record["run"];
-    const json station = run.value("station", json::object());
+    const json& station = Member(run, "station");
     rows.runId = TextOr(Text(run, "id"), "");
     rows.stationModel = TextOr(Text(station, "model"), "");
     rows.stationSerial = TextOr(Text(station, "serial"), "");
@@ -103,7 +115,7 @@ bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
                                        : "the run has no start time";
         return false;
     }
-    const json meta = run.value("meta", json::object());
+    const json& meta = Member(run, "meta");
     rows.product = TextOr(Text(meta, "product"), TextOr(Text(run, "product"), ""));
     SqlValue stationTime = Real(run, "stationTimeS");
     if (std::holds_alternative<std::monostate>(stationTime)) stationTime = Real(run, "durationS");
@@ -115,25 +127,28 @@ bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
         rows.duts.push_back({rows.runId, int64_t{d.first}, d.second});
         rows.dutProducts.emplace_back(d.second, rows.product);
     }
-    const json measurements = record.value("measurements", json::array());
+    const json& measurements = ListOf(record, "measurements");
     int64_t seq = 0;
+    rows.measurements.reserve(measurements.size());
     for (const json& m : measurements) {
         if (!m.is_object()) continue;
-        const json limits = m.value("limits", json::object());
+        const json& limits = Member(m, "limits");
         SqlValue rate = Real(m, "rateMbps");
         if (std::holds_alternative<std::monostate>(rate) && m.contains("segment"))
             rate = SegmentRate(run, m["segment"]);
         const int port = m.value("port", 0);
         const std::string dut = TextOr(Text(m, "dutId"), DutOfPort(duts, port));
-        rows.measurements.push_back({rows.runId, ++seq, TextOr(Text(m, "name"), KindOf(m)),
-                                     KindOf(m), Whole(m, "port"), Whole(m, "segment"),
+        std::string kind = KindOf(m);
+        rows.measurements.push_back({rows.runId, ++seq, TextOr(Text(m, "name"), kind),
+                                     std::move(kind), Whole(m, "port"), Whole(m, "segment"),
                                      Whole(m, "step"), Whole(m, "repeat"), rate,
                                      dut.empty() ? SqlValue{} : SqlValue{dut}, Real(m, "value"),
                                      Text(m, "unit"), Real(limits, "low"), Real(limits, "high"),
                                      TextOr(Text(m, "outcome"), "fail"), Text(m, "note")});
     }
-    const json steps = record.value("steps", json::array());
+    const json& steps = ListOf(record, "steps");
     seq = 0;
+    rows.steps.reserve(steps.size());
     for (const json& s : steps) {
         if (!s.is_object()) continue;
         rows.steps.push_back({rows.runId, ++seq, Whole(s, "entry"), Whole(s, "step"),

@@ -5,23 +5,28 @@
 
 namespace line {
 
-bool ValueText(const SqlValue& v, std::string& text) {
+bool AppendValueText(const SqlValue& v, std::string& text) {
     char buffer[32];
     if (std::holds_alternative<std::string>(v)) {
-        text = std::get<std::string>(v);
+        text += std::get<std::string>(v);
         return true;
     }
     if (std::holds_alternative<int64_t>(v)) {
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::get<int64_t>(v));
-        text.assign(buffer, r.ptr);
+        text.append(buffer, r.ptr);
         return true;
     }
     if (std::holds_alternative<double>(v) && std::isfinite(std::get<double>(v))) {
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(v));
-        text.assign(buffer, r.ptr);
+        text.append(buffer, r.ptr);
         return true;
     }
     return false;
+}
+
+bool ValueText(const SqlValue& v, std::string& text) {
+    text.clear();
+    return AppendValueText(v, text);
 }
 
 std::string NumberedParameters(const std::string& sql) {

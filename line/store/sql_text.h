@@ -12,6 +12,8 @@ namespace line {
 // The text of a value; false for NULL (and a number that is not finite,
 // which is stored as NULL).
 bool ValueText(const SqlValue& v, std::string& text);
+// The same appended to `text` (left as it was for NULL).
+bool AppendValueText(const SqlValue& v, std::string& text);
 
 // "?" outside quotes becomes "$1", "$2", ...
 std::string NumberedParameters(const std::string& sql);

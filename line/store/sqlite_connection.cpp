@@ -59,7 +59,7 @@ public:
     }
 
     bool Append(const std::string& table, const std::vector<std::string>& columns,
-                const std::vector<std::vector<SqlValue>>& rows) override {
+                const RowList& rows) override {
         if (rows.empty()) return true;
         std::string sql = "INSERT INTO " + table + " (";
         std::string marks;
@@ -72,14 +72,13 @@ public:
         int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
         if (rc != SQLITE_OK) return Failed(rc, sqlite3_errmsg(db_));
         bool ok = true;
-        for (const std::vector<SqlValue>& r : rows) {
-            if (!(ok = Bind(s, r))) break;
+        for (const std::vector<SqlValue>* r : rows) {
+            if (!(ok = Bind(s, *r))) break;
             rc = sqlite3_step(s);
             if (rc != SQLITE_DONE) {
                 ok = Failed(rc, sqlite3_errmsg(db_));
                 break;
             }
-            sqlite3_reset(s);
         }
         sqlite3_finalize(s);
         return ok;
@@ -90,9 +89,10 @@ public:
     bool DuplicateKey() const override { return lastCode_ == SQLITE_CONSTRAINT; }
 
 private:
+    // Every parameter is bound anew; texts are not copied, as the values
+    // outlive the statement's step.
     bool Bind(sqlite3_stmt* s, const std::vector<SqlValue>& params) {
         sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
         for (size_t i = 0; i < params.size(); ++i) {
             const int at = static_cast<int>(i) + 1;
             const SqlValue& v = params[i];
@@ -104,7 +104,7 @@ private:
             else if (std::holds_alternative<std::string>(v))
                 rc = sqlite3_bind_text(s, at, std::get<std::string>(v).c_str(),
                                        static_cast<int>(std::get<std::string>(v).size()),
-                                       SQLITE_TRANSIENT);
+                                       SQLITE_STATIC);
             else
                 rc = sqlite3_bind_null(s, at);
             if (rc != SQLITE_OK) return Failed(rc, sqlite3_errmsg(db_));
@@ -138,7 +138,9 @@ std::unique_ptr<Connection> OpenSqlite(const std::string& path, std::string& why
     auto c = std::make_unique<SqliteConnection>(db);
     // WAL with NORMAL synchronisation: a commit survives a killed process
     // (the log is in the file system); only a power cut may lose the last one.
-    if (!c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON")) {
+    // A 32 MB page cache keeps a batch's index pages in memory while it is written.
+    if (!c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                 "PRAGMA cache_size=-32768")) {
         why = path + ": " + c->error();
         return nullptr;
     }

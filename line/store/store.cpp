@@ -1,6 +1,8 @@
 #include "store/store.h"
 
+#include <algorithm>
 #include <set>
+#include <thread>
 
 #include "store/migrations.h"
 
@@ -11,6 +13,11 @@ namespace {
 // Rows per statement where a statement carries many (the run ids looked
 // up, the stations and DUTs added): well inside both databases' limits.
 constexpr size_t kChunk = 400;
+
+// Threads that take a batch of records apart, at most, and the records
+// that make one worth starting.
+constexpr size_t kMappingThreads = 4;
+constexpr size_t kRecordsPerThread = 64;
 
 // INSERT ... VALUES (...),(...) ON CONFLICT DO NOTHING, chunk by chunk.
 bool InsertMissing(Connection& c, const std::string& table, const std::vector<std::string>& columns,
@@ -62,11 +69,29 @@ std::unique_ptr<Store> Store::Open(const std::string& target, std::string& why) 
 bool Store::WriteRecords(const std::vector<nlohmann::json>& records, WriteCounts& counts,
                          std::string& why) {
     std::vector<RecordRows> rows(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!RowsOfRecord(records[i], rows[i], why)) {
-            why = "record " + std::to_string(i + 1) + ": " + why;
-            return false;
-        }
+    // A large batch is taken apart by a few threads, each a slice of the
+    // records: the mapping is a good part of an import's time, and each
+    // record maps on its own. The first record that is no record fails.
+    const size_t threads =
+        records.size() < kRecordsPerThread ? 1 : std::min(kMappingThreads, records.size() / kRecordsPerThread);
+    std::vector<size_t> failed(threads, records.size());
+    std::vector<std::string> reasons(threads);
+    auto map = [&](size_t t) {
+        for (size_t i = t; i < records.size(); i += threads)
+            if (!RowsOfRecord(records[i], rows[i], reasons[t])) {
+                failed[t] = i;
+                return;
+            }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(map, t);
+    map(0);
+    for (std::thread& h : helpers) h.join();
+    const size_t first = static_cast<size_t>(std::min_element(failed.begin(), failed.end()) - failed.begin());
+    if (failed[first] < records.size()) {
+        why = "record " + std::to_string(failed[first] + 1) + ": " + reasons[first];
+        return false;
+    }
     return WriteRows(rows, counts, why);
 }
 
@@ -105,8 +130,12 @@ bool Store::WriteOnce(const std::vector<const RecordRows*>& rows, WriteCounts& c
     if (!c.Begin()) return fail("starting the transaction");
     std::set<std::string> existing;
     if (!ExistingRuns(c, rows, existing)) return fail("looking up the runs");
-    std::vector<std::vector<SqlValue>> stations, duts, runs, runDuts, measurements, steps;
+    std::vector<std::vector<SqlValue>> stations, duts;
+    RowList runs, runDuts, measurements, steps;
     std::set<std::string> stationIds, dutIds;
+    auto add = [](RowList& to, const std::vector<std::vector<SqlValue>>& from) {
+        for (const std::vector<SqlValue>& row : from) to.push_back(&row);
+    };
     for (const RecordRows* r : rows) {
         if (existing.count(r->runId) != 0) {
             ++counts.already;
@@ -118,10 +147,10 @@ bool Store::WriteOnce(const std::vector<const RecordRows*>& rows, WriteCounts& c
         for (const auto& d : r->dutProducts)
             if (dutIds.insert(d.first).second)
                 duts.push_back({d.first, d.second.empty() ? SqlValue{} : SqlValue{d.second}});
-        runs.push_back(r->run);
-        runDuts.insert(runDuts.end(), r->duts.begin(), r->duts.end());
-        measurements.insert(measurements.end(), r->measurements.begin(), r->measurements.end());
-        steps.insert(steps.end(), r->steps.begin(), r->steps.end());
+        runs.push_back(&r->run);
+        add(runDuts, r->duts);
+        add(measurements, r->measurements);
+        add(steps, r->steps);
     }
     if (!InsertMissing(c, "stations", {"id", "model", "serial"}, stations))
         return fail("adding the stations");

@@ -60,7 +60,10 @@ TEST(DriftTest, OnlyThePortThatMovedAlarmsSoonAfterItMovedWithItsShift) {
             const double drift = s == 3 && n > 300 ? 0.5 : 0.0;
             rows.push_back(Row("st-" + std::to_string(s), 1, "d", -90.0 + spread(draw) + drift));
         }
+    // Over 3000 DUT-ports, 1 false alarm in 10^6 DUTs keeps the quiet
+    // ports quiet whatever the draws (at 1 in 10^4 one alarms in four lines).
     line::DriftSettings settings;
+    settings.falseAlarmsPerDut = 1e-6;
     line::DriftDesign design;
     const std::vector<line::Alarm> alarms = line::DetectDrift(rows, settings, design);
     EXPECT_NEAR(design.spreadDb, 0.5, 0.05);
@@ -69,6 +72,40 @@ TEST(DriftTest, OnlyThePortThatMovedAlarmsSoonAfterItMovedWithItsShift) {
     EXPECT_GT(alarms[0].dutCount, 300);
     EXPECT_LT(alarms[0].dutCount, 300 + 4 * design.expectedDelay);
     EXPECT_NEAR(alarms[0].shiftDb, 0.5, 0.3);
+}
+
+// A quiet line at 1 dB of spread: the whole detector, the levels relearned
+// after its false alarms included, stays within the stated rate (a level
+// learned from the DUTs after each false alarm doubled it).
+TEST(DriftTest, AQuietLineAlarmsAtMostAtTheStatedRate) {
+    std::mt19937_64 draw(21);
+    std::normal_distribution<double> spread(0.0, 1.0);
+    std::vector<SensitivityRow> rows;
+    constexpr int kStations = 8, kDuts = 25000;
+    for (int n = 1; n <= kDuts; ++n)
+        for (int s = 1; s <= kStations; ++s)
+            rows.push_back(Row("st-" + std::to_string(s), 1, "d", -90.0 + spread(draw)));
+    line::DriftSettings settings;
+    line::DriftDesign design;
+    const size_t alarms = line::DetectDrift(rows, settings, design).size();
+    EXPECT_LE(alarms, 1.2 * settings.falseAlarmsPerDut * kStations * kDuts) << alarms;
+}
+
+// A port that reads a little off the line from the start (a path error
+// less than the shift, no correlation applied) alarms once or twice, then
+// is watched at its own level: it does not alarm on and on.
+TEST(DriftTest, APortALittleOffTheLineGetsItsOwnLevel) {
+    std::mt19937_64 draw(4);
+    std::normal_distribution<double> spread(0.0, 0.5);
+    std::vector<SensitivityRow> rows;
+    for (int n = 1; n <= 4000; ++n)
+        for (int s = 1; s <= 5; ++s)
+            rows.push_back(Row("st-" + std::to_string(s), 1, "d", -90.0 + spread(draw) + (s == 2 ? 0.15 : 0.0)));
+    line::DriftSettings settings;
+    line::DriftDesign design;
+    int onIt = 0;
+    for (const line::Alarm& a : line::DetectDrift(rows, settings, design)) onIt += a.stationId == "st-2";
+    EXPECT_LE(onIt, 2);
 }
 
 // A port's calibration is what it reads off the line: the tool plays it as

@@ -2,10 +2,12 @@
 // measuring command writing its record with --db, import of a record file
 // sent twice, a simulated line with a drift caught and its report page
 // rendered in headless Chromium, and correlate's offsets applied with
-// --offsets-file bringing a golden unit's stations together.
+// --offsets-file bringing a golden unit's stations together and picked by
+// the run's station.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -152,6 +154,29 @@ TEST(LineToolTest, CorrelatedOffsetsBringTheGoldenUnitsStationsTogether) {
     r = Tool(scratch, "sensitivity --ports 1 --offsets-file o2.json");
     EXPECT_EQ(r.status, 2) << r.out;
     EXPECT_NE(r.out.find("the file holds 4 stations"), std::string::npos) << r.out;
+}
+
+// Outside "line simulate" the run's --station-id picks its offsets from a
+// file of several stations: the two stations' opposite offsets part the
+// same DUT's readings by their difference.
+TEST(LineToolTest, TheStationIdOfTheRunPicksItsOffsetsFromTheFile) {
+    Scratch scratch;
+    std::ofstream(scratch.File("off.json"))
+        << R"({"stations":[{"station":"A","offsetsDb":[0.5,0,0,0]},)"
+        << R"({"station":"B","offsetsDb":[-0.5,0,0,0]}]})";
+    auto reading = [&](const std::string& station) {
+        const Ran r = Tool(scratch, "sensitivity --ports 1 --dut-sensitivity -90 --station-id " +
+                                        station + " --offsets-file off.json");
+        std::smatch m;
+        EXPECT_EQ(r.status, 0) << r.out;
+        return std::regex_search(r.out, m, std::regex("port 1, segment 0: (-[0-9.]+) dBm"))
+                   ? std::stod(m[1].str())
+                   : NAN;
+    };
+    EXPECT_NEAR(reading("B") - reading("A"), 1.0, 0.3);
+    const Ran r = Tool(scratch, "sensitivity --ports 1 --station-id C --offsets-file off.json");
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("no offsets for station \"C\""), std::string::npos) << r.out;
 }
 
 }  // namespace

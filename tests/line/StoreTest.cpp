@@ -75,6 +75,16 @@ TEST(StoreTest, ABatchWithARecordThatIsNoRecordStoresNothing) {
     EXPECT_FALSE(store->WriteRecords({Record("run-d", "st-1", "dut-4", -90.0), bad}, counts, why));
     EXPECT_NE(why.find("start time"), std::string::npos) << why;
     EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM runs"), 0);
+
+    // A batch large enough to be taken apart by several threads names the
+    // first record that is no record, whichever thread met it.
+    std::vector<nlohmann::json> batch;
+    for (int i = 1; i <= 400; ++i) batch.push_back(Record("run-" + std::to_string(i), "st-1", "d", -90.0));
+    batch[250]["run"].erase("startTime");
+    batch[101]["run"].erase("id");
+    EXPECT_FALSE(store->WriteRecords(batch, counts, why));
+    EXPECT_EQ(why.rfind("record 102: the run has no id", 0), 0u) << why;
+    EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM runs"), 0);
 }
 
 TEST(StoreTest, OpeningAppliesEveryMigrationOnceAndRefusesANewerStore) {

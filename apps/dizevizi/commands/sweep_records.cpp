@@ -16,7 +16,8 @@ namespace bench_tool {
 int PrepareStation(const Options& options, Station& station, std::ostream& err) {
     const SweepOptions& s = options.sweep;
     station.SetFrequencyMHz(s.freqMHz);
-    if (!s.offsetsFile.empty()) return ApplyOffsetsFile(s.offsetsFile, station, err);
+    if (!s.offsetsFile.empty())
+        return ApplyOffsetsFile(s.offsetsFile, options.identity.stationId, station, err);
     if (s.offsets.empty()) return kExitOk;
     int rc =
         HXEXT_MpsSetDutPortPowerLevelOffset(s.offsets[0], s.offsets[1], s.offsets[2], s.offsets[3]);

@@ -14,7 +14,8 @@
 
 namespace bench_tool {
 
-int ApplyOffsetsFile(const std::string& path, Station& station, std::ostream& err) {
+int ApplyOffsetsFile(const std::string& path, const std::string& stationId, Station& station,
+                     std::ostream& err) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -22,7 +23,7 @@ int ApplyOffsetsFile(const std::string& path, Station& station, std::ostream& er
     std::array<double, 4> o{};
     std::string why = in ? "" : "cannot be read";
     if (why.empty() && file.is_discarded()) why = "not JSON";
-    if (why.empty()) line::OffsetsOfStation(file, RecordStationId(), o, why);
+    if (why.empty()) line::OffsetsOfStation(file, RecordStationId(stationId), o, why);
     if (!why.empty()) {
         err << "dizevizi: --offsets-file " << path << ": " << why << "\n";
         return kExitUsage;

@@ -14,6 +14,8 @@ class Station;
 
 // kExitOk; kExitUsage when the file cannot be read or holds no offsets for
 // this station; kExitFailure when the library refuses them (reported on err).
-int ApplyOffsetsFile(const std::string& path, Station& station, std::ostream& err);
+// `stationId` is the station the run is recorded under (--station-id).
+int ApplyOffsetsFile(const std::string& path, const std::string& stationId, Station& station,
+                     std::ostream& err);
 
 }  // namespace bench_tool

@@ -57,7 +57,9 @@ void SetRecordIdentity(const nlohmann::json& runFields) {
     identity = runFields.is_object() ? runFields : nlohmann::json::object();
 }
 
-std::string RecordStationId() {
+std::string RecordStationId(const std::string& commandLineStationId) {
+    // The record's own field wins over the identity's (KeepRecordForStore).
+    if (!commandLineStationId.empty()) return commandLineStationId;
     return identity.value("stationId", "");
 }
 

@@ -29,8 +29,8 @@ void SetRecordSink(RecordSink sink);
 // ("stationId", "dut", "meta", "operator"); an "id" replaces the run's.
 void SetRecordIdentity(const nlohmann::json& runFields);
 
-// The station id records are written with (for --offsets-file): the
-// identity's, else none.
-std::string RecordStationId();
+// The station a run's record is written under (for --offsets-file): the
+// command line's --station-id, else the identity set above, else none.
+std::string RecordStationId(const std::string& commandLineStationId);
 
 }  // namespace bench_tool
