@@ -13,8 +13,11 @@
 int main(int argc, char** argv) {
     // A reader that went away (dizevizi ... | head -1) fails the writes to
     // standard output instead of ending the process: the run still
-    // completes and writes its files.
+    // completes and writes its files. Windows has no such signal: a write
+    // to a closed pipe fails there anyway.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     bench_tool::InstallStopSignals();
     try {
         // "dizevizi line ...": the line's results store, its own command line.

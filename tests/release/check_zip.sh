@@ -43,4 +43,10 @@ cmake -DPREFIX="$prefix" -DWORK_DIR="$scratch/work" -DCONSUMER_DIR="$root/tests/
     --from -88 --to -92 --step 1 >"$scratch/sweep.txt" 2>"$scratch/sweep.err") ||
     { cat "$scratch/sweep.err" >&2; echo "check_zip: FAILED: dizevizi.exe sweep" >&2; exit 1; }
 grep -q '^outcome: pass' "$scratch/sweep.txt" || { echo "check_zip: FAILED: dizevizi.exe sweep did not pass" >&2; exit 1; }
+# Built without the line's results store: its commands are refused as usage.
+status=0
+(cd "$scratch" && sh "$root/scripts/wine-run.sh" "$prefix/bin/dizevizi.exe" line simulate \
+    >/dev/null 2>"$scratch/line.err") || status=$?
+[ "$status" -eq 2 ] && grep -q "not part of this build" "$scratch/line.err" ||
+    { cat "$scratch/line.err" >&2; echo "check_zip: FAILED: dizevizi.exe line was not refused (exit $status)" >&2; exit 1; }
 echo "check_zip: $(basename "$zip") works under Wine"

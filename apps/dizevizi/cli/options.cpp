@@ -12,6 +12,7 @@
 #include "DIzevIzi.h"
 #include "fault_names.h"
 #include "cli/help_format.h"
+#include "line/store_hook.h"
 #include "locale_free_number.h"
 #include "record/run_record.h"
 #include "report/text_format.h"
@@ -453,6 +454,12 @@ int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
         const std::string key = m.substr(0, m.find('='));
         if (o.identity.meta.count(key) != 0) return usage("--meta " + key + " is given twice");
         o.identity.meta[key] = m.substr(key.size() + 1);
+    }
+    const std::string noStore = LineStoreAbsent();
+    if (!noStore.empty()) {
+        if (!o.sweep.offsetsFile.empty()) return usage("--offsets-file: " + noStore);
+        for (const OutputOptions* files : {&o.sweep.files, &o.tx.files, &o.cw.files})
+            if (!files->dbTarget.empty()) return usage("--db: " + noStore);
     }
     // The recording is checked with the other outputs of the command.
     for (OutputOptions* files : {&o.sweep.files, &o.tx.files, &o.cw.files})

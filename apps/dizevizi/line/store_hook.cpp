@@ -26,6 +26,10 @@ bool Missing(const nlohmann::json& run, const std::string& key) {
 
 }  // namespace
 
+std::string LineStoreAbsent() {
+    return std::string();
+}
+
 void KeepRecordForStore(const std::string& target, const nlohmann::json& record) {
     kept.target = target;
     kept.record = record;

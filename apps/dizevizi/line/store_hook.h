@@ -12,6 +12,10 @@
 
 namespace bench_tool {
 
+// "" when this build has the line's results store, else why not: --db and
+// --offsets-file are refused with it before anything runs.
+std::string LineStoreAbsent();
+
 // Takes the record to write to `target` when the files are written.
 void KeepRecordForStore(const std::string& target, const nlohmann::json& record);
 
