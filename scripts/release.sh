@@ -51,6 +51,9 @@ if [ -f python/pyproject.toml ]; then
     work="$dist/wheel-build"
     mkdir -p "$work"
     tar -C python --exclude=build --exclude='*.egg-info' --exclude=__pycache__ -cf - . | tar -C "$work" -xf -
+    # The line store's migrations travel with the package (one source: line/schema).
+    mkdir -p "$work/dizevizi/line_schema"
+    cp line/schema/*.sql "$work/dizevizi/line_schema/"
     /usr/bin/python3 -m pip wheel --no-deps --no-build-isolation --no-index --wheel-dir "$dist" "$work"
     (cd "$dist" && for w in *.whl; do sha256sum "$w" >"$w.sha256"; done)
 fi

@@ -16,10 +16,15 @@ _SCHEMA_ENV = "DIZEVIZI_LINE_SCHEMA"
 
 
 def _schema_folder():
-    """The migrations: $DIZEVIZI_LINE_SCHEMA, else line/schema of the checkout."""
+    """The migrations: $DIZEVIZI_LINE_SCHEMA, else the copy of line/schema an
+    installed package carries (the release puts it in line_schema/), else
+    line/schema of the checkout."""
     if os.environ.get(_SCHEMA_ENV):
         return os.environ[_SCHEMA_ENV]
     here = os.path.dirname(os.path.abspath(__file__))
+    installed = os.path.join(here, "line_schema")
+    if os.path.isdir(installed):
+        return installed
     return os.path.normpath(os.path.join(here, "..", "..", "line", "schema"))
 
 

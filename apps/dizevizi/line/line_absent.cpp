@@ -46,7 +46,7 @@ std::string RecordStationId() {
     return std::string();
 }
 
-int ApplyOffsetsFile(const std::string&, Station&, std::ostream& err) {
+int ApplyOffsetsFile(const std::string&, const std::string&, Station&, std::ostream& err) {
     err << "dizevizi: --offsets-file: " << kAbsent << "\n";
     return kExitUsage;
 }
