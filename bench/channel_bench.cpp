@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "duved.h"
 #include "channel/CommandChannel.h"
 #include "channel/step_data_download.h"
 #include "channel/step_record.h"
 #include "codes/ruvor_errors.h"
+#include "duved.h"
 
 namespace {
 

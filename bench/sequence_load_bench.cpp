@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "bench_station.h"
-#include "models/model_table.h"
 #include "drivers/et/CRuvOr_ET.h"
 #include "drivers/mimo/CRuvOr_MIMO.h"
 #include "drivers/pb/CRuvOr_PB.h"
+#include "models/model_table.h"
 
 namespace bench {
 namespace {

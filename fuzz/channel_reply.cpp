@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fuzz_tester.h"
 #include "channel/CommandChannel.h"
 #include "channel/logger_switch.h"
+#include "fuzz_tester.h"
 
 using RuvOr::CommandChannel;
 using RuvOr::LoggerSwitch;

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_tester.h"
 #include "channel/logger_switch.h"
 #include "drivers/box/ET_HwControl.h"
+#include "fuzz_tester.h"
 
 using namespace RuvOr;
 

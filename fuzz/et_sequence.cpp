@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "fuzz_tester.h"
 #include "channel/logger_switch.h"
-#include "drivers/et/CRuvOr_ET.h"
 #include "codes/ruvor_errors.h"
+#include "drivers/et/CRuvOr_ET.h"
+#include "fuzz_tester.h"
 #include "sequence_run.h"
 
 using namespace RuvOr;

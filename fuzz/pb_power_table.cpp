@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "channel/logger_switch.h"
+#include "codes/ruvor_errors.h"
+#include "drivers/pb/PB_HwControl.h"
 #include "fuzz_input.h"
 #include "fuzz_tester.h"
-#include "channel/logger_switch.h"
-#include "drivers/pb/PB_HwControl.h"
-#include "codes/ruvor_errors.h"
 
 using namespace RuvOr;
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz_tester.h"
 #include "channel/logger_switch.h"
-#include "drivers/pb/CRuvOr_PB.h"
 #include "codes/ruvor_errors.h"
+#include "drivers/pb/CRuvOr_PB.h"
+#include "fuzz_tester.h"
 #include "sequence_run.h"
 
 using namespace RuvOr;

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "channel/logger_switch.h"
+#include "codes/ruvor_errors.h"
+#include "drivers/pb/CRuvOr_PB.h"
 #include "fuzz_tester.h"
 #include "os_clock.h"
-#include "channel/logger_switch.h"
-#include "drivers/pb/CRuvOr_PB.h"
-#include "codes/ruvor_errors.h"
 
 using namespace RuvOr;
 

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz_tester.h"
 #include "channel/CommandChannel.h"
 #include "channel/logger_switch.h"
 #include "channel/step_data_download.h"
 #include "channel/step_record.h"
-#include "drivers/pb/pb_step_records.h"
 #include "codes/ruvor_errors.h"
 #include "drivers/box/box_step_records.h"
+#include "drivers/pb/pb_step_records.h"
+#include "fuzz_tester.h"
 
 using namespace RuvOr;
 

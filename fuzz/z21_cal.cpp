@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 
-#include "fuzz_tester.h"
 #include "channel/CommandChannel.h"
 #include "channel/logger_switch.h"
 #include "drivers/box/trigger_level.h"
 #include "drivers/box/z21_calibration.h"
+#include "fuzz_tester.h"
 
 using namespace RuvOr;
 

@@ -119,10 +119,10 @@
 #define DIZEVIZI_VERSION_TWEAK 1
 #define DIZEVIZI_VERSION_STRING "1.8.73.1"
 #define DIZEVIZI_VERSION_OF(major, minor, patch, tweak) \
-    ((major) * 1000000L + (minor) * 10000L + (patch) * 100L + (tweak))
-#define DIZEVIZI_VERSION                                                   \
-    DIZEVIZI_VERSION_OF(DIZEVIZI_VERSION_MAJOR, DIZEVIZI_VERSION_MINOR, \
-                        DIZEVIZI_VERSION_PATCH, DIZEVIZI_VERSION_TWEAK)
+    ((major)*1000000L + (minor)*10000L + (patch)*100L + (tweak))
+#define DIZEVIZI_VERSION                                                                        \
+    DIZEVIZI_VERSION_OF(DIZEVIZI_VERSION_MAJOR, DIZEVIZI_VERSION_MINOR, DIZEVIZI_VERSION_PATCH, \
+                        DIZEVIZI_VERSION_TWEAK)
 
 #ifdef __cplusplus
 class duvedHndl;
@@ -552,9 +552,9 @@ enum {
  * that splits a long plan into sweeps needs them: a sweep fits when it keeps
  * the limits and its playback ends within the wait. */
 enum {
-    HXEXT_RX_FACT_MAX_ENTRIES = 0,      /* entries of one sweep (30) */
-    HXEXT_RX_FACT_MAX_ENTRY_STEPS = 1,  /* power steps of one entry (200) */
-    HXEXT_RX_FACT_MAX_STEPS = 2,        /* power steps of all entries (256) */
+    HXEXT_RX_FACT_MAX_ENTRIES = 0,     /* entries of one sweep (30) */
+    HXEXT_RX_FACT_MAX_ENTRY_STEPS = 1, /* power steps of one entry (200) */
+    HXEXT_RX_FACT_MAX_STEPS = 2,       /* power steps of all entries (256) */
     /* Sequence steps the switch holds, lead steps included: 128 on the PB
      * switch, 256 on the box hardware. */
     HXEXT_RX_FACT_SEQUENCE_STEPS = 3,

@@ -211,9 +211,8 @@ DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ClockAdvance(DZSIM_Station* station, ui
  * any capture); maxCount 0 asks for that length only. 0; 301 a null
  * argument; 304 vsa out of range or maxCount negative; 307 more samples
  * than a maxCount above 0 (maxCount are copied). */
-DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int vsa,
-                                                    double* real, double* imag, int maxCount,
-                                                    int* length);
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_GetCapture(DZSIM_Station* station, int vsa, double* real,
+                                                    double* imag, int maxCount, int* length);
 
 /* Recordings of a tester's conversation, and replays of them. A recording
  * wraps any tester handle (a simulated station's, or the tester library's on
@@ -236,15 +235,15 @@ typedef struct DZSIM_Conversation DZSIM_Conversation;
 /* Starts recording the conversation of tester (which stays the caller's
  * and must outlive the recording, unless it is a station's: destroying the
  * station leaves the recording answering as a handle with no instrument)
- * into the file at path, created or emptied. 0; 301 a null argument; 308 the file cannot be written; 399. */
+ * into the file at path, created or emptied. 0; 301 a null argument; 308 the file cannot be
+ * written; 399. */
 DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_RecordStart(duvedHndl* tester, const char* path,
                                                      DZSIM_Conversation** recording);
 
 /* Reads the recording at path for replay. 0; 301 a null argument; 309 the
  * file cannot be read or is refused (DZSIM_LastError names the line and
  * why, or the bound it passes); 399. */
-DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayStart(const char* path,
-                                                     DZSIM_Conversation** replay);
+DIZEVIZI_SIM_API int DIZEVIZI_CALL DZSIM_ReplayStart(const char* path, DZSIM_Conversation** replay);
 
 /* The tester handle of a recording or a replay, for HXEXT_Init. It belongs
  * to the conversation. 0; 301 a null argument. */

@@ -40,12 +40,9 @@ bool ReadReplyFault(const std::string& value, ReplyFault& out) {
         const char* name;
         ReplyFault fault;
     };
-    const Kind kinds[] = {{"", ReplyFault::None},
-                          {"none", ReplyFault::None},
-                          {"empty", ReplyFault::Empty},
-                          {"garbled", ReplyFault::Garbled},
-                          {"half", ReplyFault::Half},
-                          {"long", ReplyFault::Long}};
+    const Kind kinds[] = {{"", ReplyFault::None},       {"none", ReplyFault::None},
+                          {"empty", ReplyFault::Empty}, {"garbled", ReplyFault::Garbled},
+                          {"half", ReplyFault::Half},   {"long", ReplyFault::Long}};
     for (const Kind& k : kinds)
         if (value == k.name) {
             out = k.fault;

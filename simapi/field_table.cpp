@@ -30,7 +30,8 @@ Field UnsignedField(const std::string& name, bool fixed, uint64_t high,
 // The generator port is an int record member: 1 off, 2 left, 3 right.
 Field GeneratorPortField() {
     Field f = ChoiceField(
-        "tester.vsg_port", false, {{"1", HXV_PORT_OFF}, {"2", HXV_PORT_LEFT}, {"3", HXV_PORT_RIGHT}},
+        "tester.vsg_port", false,
+        {{"1", HXV_PORT_OFF}, {"2", HXV_PORT_LEFT}, {"3", HXV_PORT_RIGHT}},
         [](const FieldTarget& t) { return t.vsgPort.port; },
         [](const FieldTarget& t, int port) { t.vsgPort.port = port; });
     f.numeric = true;
@@ -79,11 +80,9 @@ void AddMemberFields(std::vector<Field>& rows, const std::string& prefix, size_t
     for (size_t i = 0; i < count; ++i)
         for (const MemberField<Record>& m : members) {
             double Record::*member = m.member;
-            rows.push_back(NumberField(prefix + std::to_string(first + i) + "." + m.suffix, false,
-                                       m.low, m.high,
-                                       [pick, i, member](const FieldTarget& t) -> double& {
-                                           return pick(t, i).*member;
-                                       }));
+            rows.push_back(NumberField(
+                prefix + std::to_string(first + i) + "." + m.suffix, false, m.low, m.high,
+                [pick, i, member](const FieldTarget& t) -> double& { return pick(t, i).*member; }));
         }
 }
 
@@ -96,10 +95,9 @@ void AddPortFields(std::vector<Field>& rows) {
          {"tx_error_db", -10.0, 10.0, &sim::DutPort::txErrorDb}},
         [](const FieldTarget& t, size_t p) -> sim::DutPort& { return t.bench.dut[p]; });
     for (size_t p = 0; p < 4; ++p)
-        rows.push_back(NumberField("zelb" + std::to_string(p + 1) + ".attn_deviation_db", false,
-                                   -20.0, 20.0, [p](const FieldTarget& t) -> double& {
-                                       return t.bench.zelbAttnDeviationDb[p];
-                                   }));
+        rows.push_back(NumberField(
+            "zelb" + std::to_string(p + 1) + ".attn_deviation_db", false, -20.0, 20.0,
+            [p](const FieldTarget& t) -> double& { return t.bench.zelbAttnDeviationDb[p]; }));
 }
 
 void AddSegmentFields(std::vector<Field>& rows) {
@@ -118,8 +116,9 @@ std::vector<Field> BuildFields() {
         [](const FieldTarget& t, uint64_t v) { t.bench.seed = v; }));
     rows.push_back(FlagField("real_time", true,
                              [](const FieldTarget& t) -> bool& { return t.bench.realTime; }));
-    rows.push_back(NumberField("box_error_scale", true, 0.0, 10.0,
-                               [](const FieldTarget& t) -> double& { return t.bench.boxErrorScale; }));
+    rows.push_back(
+        NumberField("box_error_scale", true, 0.0, 10.0,
+                    [](const FieldTarget& t) -> double& { return t.bench.boxErrorScale; }));
     rows.push_back(ChoiceField(
         "eeprom", true,
         {{"version2", static_cast<int>(sim::EepromContent::Version2)},
@@ -131,10 +130,9 @@ std::vector<Field> BuildFields() {
     rows.push_back(UnsignedField(
         "latency_ms", false, 10000, [](const FieldTarget& t) { return t.bench.latencyMs; },
         [](const FieldTarget& t, uint64_t v) { t.bench.latencyMs = static_cast<unsigned>(v); }));
-    rows.push_back(NumberField("capture_sample_rate_hz", false, 1e3, 1e8,
-                               [](const FieldTarget& t) -> double& {
-                                   return t.bench.captureSampleRateHz;
-                               }));
+    rows.push_back(
+        NumberField("capture_sample_rate_hz", false, 1e3, 1e8,
+                    [](const FieldTarget& t) -> double& { return t.bench.captureSampleRateHz; }));
     AddPortFields(rows);
     AddSegmentFields(rows);
     rows.push_back(EnabledField("tester.vsg_enabled",

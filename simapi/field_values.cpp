@@ -13,7 +13,8 @@ namespace simapi {
 
 std::string ToLower(const std::string& text) {
     std::string lower;
-    for (char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : text)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return lower;
 }
 

@@ -9,8 +9,12 @@ DZSIM_Station::~DZSIM_Station() = default;
 
 simapi::FieldTarget DZSIM_Station::Target() {
     if (!tester_) return {bench_, vsgPort_, vsaPort_, vsgFreqHz_, vsaFreqHz_, faultTexts_};
-    return {tester_->bench(), *tester_->vsgSettings->vsgPort, *tester_->vsaSettings->vsaPort,
-            tester_->vsgSettings->rfFreqHz, tester_->vsaSettings->rfFreqHz, faultTexts_};
+    return {tester_->bench(),
+            *tester_->vsgSettings->vsgPort,
+            *tester_->vsaSettings->vsaPort,
+            tester_->vsgSettings->rfFreqHz,
+            tester_->vsaSettings->rfFreqHz,
+            faultTexts_};
 }
 
 sim::SimulatedTester& DZSIM_Station::Tester() {

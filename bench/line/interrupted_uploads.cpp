@@ -37,7 +37,8 @@ struct Outcome {
 bool SpoolSome(const std::string& spool, Outcome& o, int firstId) {
     std::string why;
     for (int k = 0; k < kRecordsPerUpload; ++k, ++o.spooled)
-        if (!line::SpoolRecord(spool, BenchRecord(firstId + static_cast<int>(o.spooled), 2, 3), why)) {
+        if (!line::SpoolRecord(spool, BenchRecord(firstId + static_cast<int>(o.spooled), 2, 3),
+                               why)) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return false;
         }
@@ -105,10 +106,11 @@ Outcome Run(const std::string& db, const std::string& spool, int uploads, int fi
     o.left = static_cast<int64_t>(line::SpooledFiles(spool).size());
     o.runs = Count(*store, "SELECT COUNT(*) FROM runs");
     o.distinct = Count(*store, "SELECT COUNT(DISTINCT id) FROM runs");
-    o.partial = Count(*store,
-                      "SELECT COUNT(*) FROM runs r WHERE measurement_count <> (SELECT COUNT(*) FROM "
-                      "measurements m WHERE m.run_id = r.id) OR step_count <> (SELECT COUNT(*) FROM "
-                      "steps t WHERE t.run_id = r.id)");
+    o.partial =
+        Count(*store,
+              "SELECT COUNT(*) FROM runs r WHERE measurement_count <> (SELECT COUNT(*) FROM "
+              "measurements m WHERE m.run_id = r.id) OR step_count <> (SELECT COUNT(*) FROM "
+              "steps t WHERE t.run_id = r.id)");
     o.ok = true;
     return o;
 }
@@ -118,9 +120,9 @@ void PrintRow(const char* name, const Outcome& o) {
         std::printf("%-12s failed\n", name);
         return;
     }
-    std::printf("%-12s %9.1f %8d %8d %8d %8lld %6lld %8lld %8lld %6lld\n", name, o.uploadUs / 1000.0,
-                o.killed, o.midway, o.finished, static_cast<long long>(o.spooled),
-                static_cast<long long>(o.spooled - o.distinct),
+    std::printf("%-12s %9.1f %8d %8d %8d %8lld %6lld %8lld %8lld %6lld\n", name,
+                o.uploadUs / 1000.0, o.killed, o.midway, o.finished,
+                static_cast<long long>(o.spooled), static_cast<long long>(o.spooled - o.distinct),
                 static_cast<long long>(o.runs - o.distinct), static_cast<long long>(o.partial),
                 static_cast<long long>(o.left));
 }
@@ -128,14 +130,15 @@ void PrintRow(const char* name, const Outcome& o) {
 }  // namespace
 
 void UploadTable(const std::filesystem::path& dir, int uploads, const std::string& pg) {
-    std::printf("\n5. uploads: %d uploads of a spool, each killed at a random moment up to 1.5 "
-                "times an uncut upload, %d records spooled before each, %zu per transaction; then "
-                "one to the end\n",
-                uploads, kRecordsPerUpload, kFilesPerTransaction);
+    std::printf(
+        "\n5. uploads: %d uploads of a spool, each killed at a random moment up to 1.5 "
+        "times an uncut upload, %d records spooled before each, %zu per transaction; then "
+        "one to the end\n",
+        uploads, kRecordsPerUpload, kFilesPerTransaction);
     std::printf("%-12s %9s %8s %8s %8s %8s %6s %8s %8s %6s\n", "store", "uncut ms", "killed",
                 "midway", "finished", "records", "lost", "doubled", "partial", "left");
-    PrintRow("SQLite", Run((dir / "uploads.sqlite").string(), (dir / "spool-sqlite").string(),
-                           uploads, 0));
+    PrintRow("SQLite",
+             Run((dir / "uploads.sqlite").string(), (dir / "spool-sqlite").string(), uploads, 0));
     if (pg.empty()) return;
     std::string why;
     const std::string db = NewDatabase(pg, "uploads", why);

@@ -53,9 +53,10 @@ double Percentile(std::vector<double> v, double p) {
 constexpr double kMeasurementNoiseDb = 0.09;
 
 void DriftTable(int trials, int falseAlarmLines, uint64_t seed) {
-    std::printf("1. drift: 0.5 dB shift of one station port of 8, after 200 DUTs; 1 false alarm "
-                "per 10 000 DUTs; %d drifts per row\n",
-                trials);
+    std::printf(
+        "1. drift: 0.5 dB shift of one station port of 8, after 200 DUTs; 1 false alarm "
+        "per 10 000 DUTs; %d drifts per row\n",
+        trials);
     std::printf("%-8s %-28s %8s %8s %8s\n", "spread", "detector", "median", "p95", "missed");
     const int stations = 8, before = 200, after = 400;
     for (double spread : {0.5, 1.0}) {
@@ -78,7 +79,8 @@ void DriftTable(int trials, int falseAlarmLines, uint64_t seed) {
                     r.segment = 0;
                     r.measured = true;
                     r.outcome = "pass";
-                    r.valueDbm = -90.0 + spread * normal(draw) + kMeasurementNoiseDb * normal(draw) + shift;
+                    r.valueDbm =
+                        -90.0 + spread * normal(draw) + kMeasurementNoiseDb * normal(draw) + shift;
                     rows.push_back(r);
                     if (s == 1 && n > before && bestDelay < 0 &&
                         optimum.Add((r.valueDbm + 90.0) / sigma))
@@ -97,11 +99,12 @@ void DriftTable(int trials, int falseAlarmLines, uint64_t seed) {
             ours.push_back(delay);
             best.push_back(bestDelay);
         }
-        std::printf("%-8.1f %-28s %8.0f %8.0f %8d\n", spread, "line (estimated)", Percentile(ours, 0.5),
-                    Percentile(ours, 0.95), oursMissed);
+        std::printf("%-8.1f %-28s %8.0f %8.0f %8d\n", spread, "line (estimated)",
+                    Percentile(ours, 0.5), Percentile(ours, 0.95), oursMissed);
         std::printf("%-8.1f %-28s %8.0f %8.0f %8d\n", spread, "best one-sided (known)",
                     Percentile(best, 0.5), Percentile(best, 0.95), bestMissed);
-        std::printf("%-8.1f %-28s %8.2f %8.2f\n", spread, "ratio", Percentile(ours, 0.5) / Percentile(best, 0.5),
+        std::printf("%-8.1f %-28s %8.2f %8.2f\n", spread, "ratio",
+                    Percentile(ours, 0.5) / Percentile(best, 0.5),
                     Percentile(ours, 0.95) / Percentile(best, 0.95));
         // False alarms of the whole detector on lines without drift,
         // 100 000 DUT-ports each.
@@ -120,7 +123,8 @@ void DriftTable(int trials, int falseAlarmLines, uint64_t seed) {
                     quiet.push_back(r);
                 }
             line::DriftDesign design;
-            const std::vector<line::Alarm> found = line::DetectDrift(quiet, line::DriftSettings(), design);
+            const std::vector<line::Alarm> found =
+                line::DetectDrift(quiet, line::DriftSettings(), design);
             alarms += found.size();
             for (size_t i = 1; i < found.size(); ++i)
                 for (size_t j = 0; j < i; ++j)
@@ -130,10 +134,11 @@ void DriftTable(int trials, int falseAlarmLines, uint64_t seed) {
                     }
         }
         const double dutPorts = static_cast<double>(lines) * duts * stations;
-        std::printf("%-8.1f %-28s %zu in %.0f DUT-ports (%zu on a port that alarmed before): "
-                    "%.2e per DUT (goal <= 1e-4)\n",
-                    spread, "false alarms (line)", alarms, dutPorts, alarmedAgain,
-                    static_cast<double>(alarms) / dutPorts);
+        std::printf(
+            "%-8.1f %-28s %zu in %.0f DUT-ports (%zu on a port that alarmed before): "
+            "%.2e per DUT (goal <= 1e-4)\n",
+            spread, "false alarms (line)", alarms, dutPorts, alarmedAgain,
+            static_cast<double>(alarms) / dutPorts);
     }
 }
 
@@ -142,7 +147,8 @@ double GoldenSpread(const std::string& db) {
     auto store = line::Store::Open(db, why);
     std::vector<line::SensitivityRow> rows;
     line::Correlation c;
-    if (!store || !line::ReadSensitivities(*store, rows, why) || !line::Correlate(rows, "GOLDEN-1", c, why)) {
+    if (!store || !line::ReadSensitivities(*store, rows, why) ||
+        !line::Correlate(rows, "GOLDEN-1", c, why)) {
         std::fprintf(stderr, "correlate: %s\n", why.c_str());
         return NAN;
     }
@@ -150,9 +156,10 @@ double GoldenSpread(const std::string& db) {
 }
 
 void CorrelateTable(const fs::path& dir, int lines) {
-    std::printf("\n2. correlate: golden unit, 10 stations x 2 ports, path errors 0.4 dB, 4 runs "
-                "per station before and after, %d lines\n",
-                lines);
+    std::printf(
+        "\n2. correlate: golden unit, 10 stations x 2 ports, path errors 0.4 dB, 4 runs "
+        "per station before and after, %d lines\n",
+        lines);
     std::printf("%-6s %12s %12s\n", "line", "before dB", "after dB");
     std::vector<double> afterAll;
     for (int l = 1; l <= lines; ++l) {
@@ -222,8 +229,8 @@ double Ingest(const std::string& db, int records, int sensitivities, int steps) 
 }
 
 std::string StartPostgres(const fs::path& dir) {
-    const std::string command = std::string(DIZEVIZI_POSTGRES_SERVER) + " start " + (dir / "pg").string() +
-                                " >" + (dir / "pg.url").string();
+    const std::string command = std::string(DIZEVIZI_POSTGRES_SERVER) + " start " +
+                                (dir / "pg").string() + " >" + (dir / "pg.url").string();
     if (std::system(command.c_str()) != 0) return "";
     FILE* f = std::fopen((dir / "pg.url").c_str(), "r");
     char url[512] = {0};
@@ -236,9 +243,10 @@ std::string StartPostgres(const fs::path& dir) {
 
 // Three rounds into fresh stores, as other work on the machine slows some.
 void IngestTable(const fs::path& dir, int records, const std::string& pg) {
-    std::printf("\n3. ingest: %d records (4 sensitivities, 20 steps each), batches of 500, "
-                "3 rounds into fresh stores\n",
-                records);
+    std::printf(
+        "\n3. ingest: %d records (4 sensitivities, 20 steps each), batches of 500, "
+        "3 rounds into fresh stores\n",
+        records);
     std::printf("%-12s %14s %14s\n", "store", "median rec/s", "best rec/s");
     auto row = [&](const char* name, auto target) {
         std::vector<double> rates;
@@ -250,7 +258,9 @@ void IngestTable(const fs::path& dir, int records, const std::string& pg) {
         std::printf("%-12s %14.0f %14.0f (goal >= 10 000)\n", name, Percentile(rates, 0.5),
                     *std::max_element(rates.begin(), rates.end()));
     };
-    row("SQLite", [&](int round) { return (dir / ("ingest-" + std::to_string(round) + ".sqlite")).string(); });
+    row("SQLite", [&](int round) {
+        return (dir / ("ingest-" + std::to_string(round) + ".sqlite")).string();
+    });
     if (pg.empty()) return;
     row("PostgreSQL", [&](int round) {
         std::string why;
@@ -274,14 +284,16 @@ void ReportTable(const fs::path& dir, int measurements) {
     }
     std::printf("written in %.2f s (goal < 10 s), %.0f kB\n", Seconds(start),
                 static_cast<double>(fs::file_size(page)) / 1024.0);
-    std::string chromium = "chromium --headless --disable-gpu --disable-quic --no-first-run "
-                           "--disable-background-networking --disable-component-update --disable-sync "
-                           "--disable-dev-shm-usage --user-data-dir=" + (dir / "profile").string();
+    std::string chromium =
+        "chromium --headless --disable-gpu --disable-quic --no-first-run "
+        "--disable-background-networking --disable-component-update --disable-sync "
+        "--disable-dev-shm-usage --user-data-dir=" +
+        (dir / "profile").string();
     if (geteuid() == 0) chromium += " --no-sandbox";
     // A screenshot of the whole page's height: laid out and painted, not
     // only parsed.
-    chromium += " --window-size=1280,6000 --screenshot=" + (dir / "shot.png").string() + " file://" +
-                page + " >/dev/null 2>&1";
+    chromium += " --window-size=1280,6000 --screenshot=" + (dir / "shot.png").string() +
+                " file://" + page + " >/dev/null 2>&1";
     // The browser's own start, from an empty page, is not the page's.
     const std::string blank = (dir / "blank.html").string();
     FILE* f = std::fopen(blank.c_str(), "w");
@@ -298,9 +310,10 @@ void ReportTable(const fs::path& dir, int measurements) {
         std::printf("headless chromium failed\n");
         return;
     }
-    std::printf("rendered in headless Chromium in %.2f s, %.2f s of it the browser's start "
-                "(an empty page): %.2f s for the page (goal < 2 s)\n",
-                render, startUp, render - startUp);
+    std::printf(
+        "rendered in headless Chromium in %.2f s, %.2f s of it the browser's start "
+        "(an empty page): %.2f s for the page (goal < 2 s)\n",
+        render, startUp, render - startUp);
 }
 
 }  // namespace
@@ -333,7 +346,8 @@ int main(int argc, char** argv) {
     std::string pg;
     if (wanted("ingest") || wanted("uploads")) {
         pg = StartPostgres(dir);
-        if (pg.empty()) std::printf("\n(no PostgreSQL server could start: its rows are left out)\n");
+        if (pg.empty())
+            std::printf("\n(no PostgreSQL server could start: its rows are left out)\n");
     }
     if (wanted("ingest")) IngestTable(dir, quick ? 5000 : 50000, pg);
     if (wanted("report")) ReportTable(dir, quick ? 100000 : 1000000);
@@ -342,7 +356,8 @@ int main(int argc, char** argv) {
     malloc_trim(0);
     if (wanted("uploads")) line_bench::UploadTable(dir, quick ? 100 : 1000, pg);
     if (!pg.empty())
-        std::system((std::string(DIZEVIZI_POSTGRES_SERVER) + " stop " + (dir / "pg").string()).c_str());
+        std::system(
+            (std::string(DIZEVIZI_POSTGRES_SERVER) + " stop " + (dir / "pg").string()).c_str());
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -25,15 +25,15 @@ constexpr size_t kSpreadLaneDuts = 20;
 // DUTs a lane learns its new level from after an alarm, unless set.
 constexpr int kRelearnDuts = 100;
 
-using Group = std::pair<std::string, int>;  // product, segment
+using Group = std::pair<std::string, int>;                    // product, segment
 using Lane = std::tuple<std::string, int, int, std::string>;  // station, port, segment, product
 
 struct LaneState {
     OneSidedCusum up, down;
     int count = 0;
-    double level = 0.0;  // the lane's level since its last alarm, in spreads
+    double level = 0.0;              // the lane's level since its last alarm, in spreads
     std::vector<double> relearning;  // residuals after an alarm, until the level is known
-    double sinceSum = 0.0;  // the residuals since the level was set, and their count
+    double sinceSum = 0.0;           // the residuals since the level was set, and their count
     int sinceCount = 0;
     double rateMbps = 0.0;
     LaneState(double k, double h) : up(k, h), down(k, h) {}
@@ -76,7 +76,8 @@ double Median(std::vector<double>& values) {
     std::nth_element(values.begin(), values.begin() + static_cast<long>(mid), values.end());
     const double upper = values[mid];
     if (values.size() % 2 == 1) return upper;
-    return 0.5 * (upper + *std::max_element(values.begin(), values.begin() + static_cast<long>(mid)));
+    return 0.5 *
+           (upper + *std::max_element(values.begin(), values.begin() + static_cast<long>(mid)));
 }
 
 DriftDesign DesignFor(const DriftSettings& settings, double spreadDb) {
@@ -98,7 +99,8 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
     // of all values.
     std::map<Lane, std::vector<double>> laneValues;
     for (const SensitivityRow& r : rows)
-        if (Usable(r)) laneValues[{r.stationId, r.port, r.segment, r.product}].push_back(r.valueDbm);
+        if (Usable(r))
+            laneValues[{r.stationId, r.port, r.segment, r.product}].push_back(r.valueDbm);
     std::map<Group, std::vector<double>> laneMedians;
     std::vector<double> laneSpreads;
     for (auto& [lane, v] : laneValues) {
@@ -144,7 +146,8 @@ std::vector<Alarm> DetectDrift(const std::vector<SensitivityRow>& rows,
         if (lane.relearning.size() < static_cast<size_t>(design.relearnDuts) &&
             !lane.relearning.empty()) {
             lane.relearning.push_back(residual);
-            if (lane.relearning.size() == static_cast<size_t>(design.relearnDuts)) Relearn(lane, design);
+            if (lane.relearning.size() == static_cast<size_t>(design.relearnDuts))
+                Relearn(lane, design);
             continue;
         }
         const double z = residual - lane.level;

@@ -20,17 +20,17 @@
 namespace line {
 
 struct DriftSettings {
-    double shiftDb = 0.5;                // the shift the detector is tuned to
-    double falseAlarmsPerDut = 1e-4;     // per station port and segment, both sides: at most
-    double spreadDb = 0.0;               // DUT-to-DUT spread; 0: estimated from the records
-    int relearnDuts = 0;                 // DUTs a lane learns its level from after an alarm;
-                                         // 0: 100
+    double shiftDb = 0.5;             // the shift the detector is tuned to
+    double falseAlarmsPerDut = 1e-4;  // per station port and segment, both sides: at most
+    double spreadDb = 0.0;            // DUT-to-DUT spread; 0: estimated from the records
+    int relearnDuts = 0;              // DUTs a lane learns its level from after an alarm;
+                                      // 0: 100
 };
 
 struct DriftDesign {
-    double spreadDb = 0.0;  // used (given or estimated)
-    double k = 0.0;         // reference, in spreads
-    double h = 0.0;         // threshold of each side, in spreads
+    double spreadDb = 0.0;       // used (given or estimated)
+    double k = 0.0;              // reference, in spreads
+    double h = 0.0;              // threshold of each side, in spreads
     double expectedDelay = 0.0;  // mean DUTs to alarm a shift of shiftDb
     int relearnDuts = 0;         // used
 };

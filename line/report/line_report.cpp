@@ -52,7 +52,8 @@ std::string YieldSection(const LineReportData& d) {
     }
     std::string html =
         "<h2>Yield per station, port and rate</h2><table id=\"yield\"><thead><tr><th>station</th>"
-        "<th>port</th><th>rate</th><th>tested</th><th>passed</th><th>yield</th></tr></thead><tbody>";
+        "<th>port</th><th>rate</th><th>tested</th><th>passed</th><th>yield</th></tr></"
+        "thead><tbody>";
     for (const auto& [lane, c] : counts) {
         const double y = c.first > 0 ? 100.0 * c.second / c.first : 0.0;
         html += "<tr><td>" + Escape(std::get<0>(lane)) + "</td>" +
@@ -76,7 +77,8 @@ std::string HistogramSection(const LineReportData& d) {
         const Stats s = StatsOf(v);
         std::vector<double> sorted = v;
         std::sort(sorted.begin(), sorted.end());
-        double low = sorted[sorted.size() / 200], high = sorted[sorted.size() - 1 - sorted.size() / 200];
+        double low = sorted[sorted.size() / 200],
+               high = sorted[sorted.size() - 1 - sorted.size() / 200];
         const auto limit = limits[group];
         if (limit.first) {
             low = std::min(low, limit.second - 0.5);
@@ -95,15 +97,15 @@ std::string HistogramSection(const LineReportData& d) {
             // Sensitivity passes at or below its limit: an upper limit only.
             if (s.sd > 0.0) cpk = Format("%.2f", (limit.second - s.mean) / (3.0 * s.sd));
         }
-        const std::string name =
-            (group.first.empty() ? std::string("(no product)") : group.first) + ", " +
-            RateText(group.second);
-        html += "<figure class=\"histogram\"><figcaption>" + Escape(name) + "</figcaption>" +
-                HistogramSvg(counts, low, high, markers, "sensitivity, dBm") +
-                Format("<p class=\"stats\">n %d, mean %.2f dBm, spread (s.d.) %.2f dB, ", s.n,
-                       s.mean, s.sd) +
-                (limit.first ? Format("limit %.1f dBm, ", limit.second) : std::string("no limit, ")) +
-                "Cpk " + cpk + "</p></figure>";
+        const std::string name = (group.first.empty() ? std::string("(no product)") : group.first) +
+                                 ", " + RateText(group.second);
+        html +=
+            "<figure class=\"histogram\"><figcaption>" + Escape(name) + "</figcaption>" +
+            HistogramSvg(counts, low, high, markers, "sensitivity, dBm") +
+            Format("<p class=\"stats\">n %d, mean %.2f dBm, spread (s.d.) %.2f dB, ", s.n, s.mean,
+                   s.sd) +
+            (limit.first ? Format("limit %.1f dBm, ", limit.second) : std::string("no limit, ")) +
+            "Cpk " + cpk + "</p></figure>";
     }
     return html + "</div>";
 }
@@ -136,18 +138,20 @@ std::string TrendSection(const LineReportData& d) {
             if (a.stationId == station && a.port == port && a.rateMbps == rate &&
                 a.product == product)
                 alarmsAt.push_back(a.dutCount);
-        html += Format("<figure class=\"trend\" data-alarms=\"%zu\"><figcaption>", alarmsAt.size()) +
-                Escape(station) + Format(", port %d, ", port) + RateText(rate) +
-                (product.empty() ? "" : ", " + Escape(product)) +
-                (alarmsAt.empty() ? "" : Format(" <b>%zu alarm(s)</b>", alarmsAt.size())) +
-                "</figcaption>" + TrendSvg(points, median[{product, rate}], alarmsAt, "dBm") +
-                "</figure>";
+        html +=
+            Format("<figure class=\"trend\" data-alarms=\"%zu\"><figcaption>", alarmsAt.size()) +
+            Escape(station) + Format(", port %d, ", port) + RateText(rate) +
+            (product.empty() ? "" : ", " + Escape(product)) +
+            (alarmsAt.empty() ? "" : Format(" <b>%zu alarm(s)</b>", alarmsAt.size())) +
+            "</figcaption>" + TrendSvg(points, median[{product, rate}], alarmsAt, "dBm") +
+            "</figure>";
     }
     html += "</div><h3>Drift alarms</h3>";
     if (d.alarms.empty()) return html + "<p id=\"no-alarms\">No drift alarm is stored.</p>";
-    html += "<table id=\"alarms\"><thead><tr><th>station</th><th>port</th><th>segment</th>"
-            "<th>rate</th><th>DUT count</th><th>since DUT</th><th>shift</th><th>time</th></tr>"
-            "</thead><tbody>";
+    html +=
+        "<table id=\"alarms\"><thead><tr><th>station</th><th>port</th><th>segment</th>"
+        "<th>rate</th><th>DUT count</th><th>since DUT</th><th>shift</th><th>time</th></tr>"
+        "</thead><tbody>";
     for (const Alarm& a : d.alarms)
         html += "<tr><td>" + Escape(a.stationId) + "</td>" +
                 Format("<td>%d</td><td>%d</td><td>%s</td><td>%d</td><td>%d</td><td>%+.2f dB</td>",
@@ -177,8 +181,7 @@ std::string RenderLineReport(const LineReportData& d) {
         runs.insert(r.runId);
     }
     std::string html =
-        "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
-        Escape(d.title) +
+        "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Escape(d.title) +
         "</title><style>body{font-family:sans-serif;margin:1.5em;color:#222}"
         "table{border-collapse:collapse;margin:0.5em 0}td,th{border:1px solid #ccc;"
         "padding:2px 8px;text-align:right}th{background:#eee}td:first-child{text-align:left}"
@@ -186,9 +189,10 @@ std::string RenderLineReport(const LineReportData& d) {
         "figure{margin:0;border:1px solid #ddd;padding:6px}figcaption{font-size:12px}"
         ".stats{font-size:12px;margin:2px 0}</style></head><body><h1>" +
         Escape(d.title) + "</h1>" +
-        Format("<p id=\"summary\">%zu stations, %zu DUTs, %zu runs, %zu sensitivities, %zu drift "
-               "alarms.</p>",
-               stations.size(), duts.size(), runs.size(), d.rows.size(), d.alarms.size());
+        Format(
+            "<p id=\"summary\">%zu stations, %zu DUTs, %zu runs, %zu sensitivities, %zu drift "
+            "alarms.</p>",
+            stations.size(), duts.size(), runs.size(), d.rows.size(), d.alarms.size());
     html += YieldSection(d) + HistogramSection(d) + TrendSection(d) + StationTimeSection(d);
     return html + "</body></html>\n";
 }

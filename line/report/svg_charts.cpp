@@ -17,8 +17,8 @@ double PlotX(double v, double low, double high) {
 }
 
 double PlotY(double v, double low, double high) {
-    return kHeight - kBottom - (high > low ? (v - low) / (high - low) : 0.5) *
-                                   (kHeight - kTop - kBottom);
+    return kHeight - kBottom -
+           (high > low ? (v - low) / (high - low) : 0.5) * (kHeight - kTop - kBottom);
 }
 
 std::string Frame(const std::string& body, double xLow, double xHigh, double yLow, double yHigh,
@@ -27,9 +27,10 @@ std::string Frame(const std::string& body, double xLow, double xHigh, double yLo
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
         "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"10\">",
         kWidth, kHeight, kWidth, kHeight);
-    svg += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#fafafa\" "
-                  "stroke=\"#999\"/>",
-                  kLeft, kTop, kWidth - kLeft - kRight, kHeight - kTop - kBottom);
+    svg += Format(
+        "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#fafafa\" "
+        "stroke=\"#999\"/>",
+        kLeft, kTop, kWidth - kLeft - kRight, kHeight - kTop - kBottom);
     svg += body;
     svg += Format("<text x=\"%.1f\" y=\"%.1f\">%g</text>", kLeft, kHeight - kBottom + 12,
                   std::round(xLow * 10.0) / 10.0);
@@ -42,9 +43,10 @@ std::string Frame(const std::string& body, double xLow, double xHigh, double yLo
     svg += "<text x=\"2\" y=\"" + Format("%.1f", kHeight - kBottom) + "\">" +
            Format(yFormat, yLow) + "</text>";
     if (!yLabel.empty())
-        svg += Format("<text x=\"10\" y=\"%.1f\" transform=\"rotate(-90 10 %.1f)\" "
-                      "text-anchor=\"middle\">%s</text>",
-                      kHeight / 2, kHeight / 2, Escape(yLabel).c_str());
+        svg += Format(
+            "<text x=\"10\" y=\"%.1f\" transform=\"rotate(-90 10 %.1f)\" "
+            "text-anchor=\"middle\">%s</text>",
+            kHeight / 2, kHeight / 2, Escape(yLabel).c_str());
     return svg + "</svg>";
 }
 
@@ -54,12 +56,23 @@ std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -77,7 +90,8 @@ std::string Format(const char* format, ...) {
 
 std::string HistogramSvg(const std::vector<int>& counts, double low, double high,
                          const std::vector<Marker>& markers, const std::string& xLabel) {
-    const int most = counts.empty() ? 1 : std::max(1, *std::max_element(counts.begin(), counts.end()));
+    const int most =
+        counts.empty() ? 1 : std::max(1, *std::max_element(counts.begin(), counts.end()));
     std::string body;
     const double bin = counts.empty() ? 0.0 : (high - low) / static_cast<double>(counts.size());
     for (size_t i = 0; i < counts.size(); ++i) {
@@ -85,19 +99,21 @@ std::string HistogramSvg(const std::vector<int>& counts, double low, double high
         const double x0 = PlotX(low + bin * static_cast<double>(i), low, high);
         const double x1 = PlotX(low + bin * static_cast<double>(i + 1), low, high);
         const double y = PlotY(counts[i], 0, most);
-        body += Format("<rect class=\"bar\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" "
-                       "fill=\"#4a7ab5\"/>",
-                       x0, y, std::max(0.5, x1 - x0 - 0.5), kHeight - kBottom - y);
+        body += Format(
+            "<rect class=\"bar\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" "
+            "fill=\"#4a7ab5\"/>",
+            x0, y, std::max(0.5, x1 - x0 - 0.5), kHeight - kBottom - y);
     }
     for (const Marker& m : markers) {
         if (!(m.x >= low && m.x <= high)) continue;
         const double x = PlotX(m.x, low, high);
-        body += Format("<line class=\"marker\" x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" "
-                       "stroke=\"%s\" stroke-width=\"1.5\"/>",
-                       x, kTop, x, kHeight - kBottom, m.colour.c_str());
-        body += Format("<text x=\"%.2f\" y=\"%.1f\" fill=\"%s\">", x + 2, kTop + 10,
-                       m.colour.c_str()) +
-                Escape(m.label) + "</text>";
+        body += Format(
+            "<line class=\"marker\" x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" "
+            "stroke=\"%s\" stroke-width=\"1.5\"/>",
+            x, kTop, x, kHeight - kBottom, m.colour.c_str());
+        body +=
+            Format("<text x=\"%.2f\" y=\"%.1f\" fill=\"%s\">", x + 2, kTop + 10, m.colour.c_str()) +
+            Escape(m.label) + "</text>";
     }
     return Frame(body, low, high, 0, most, xLabel, "DUTs", "%.0f");
 }
@@ -113,20 +129,23 @@ std::string TrendSvg(const std::vector<TrendPoint>& points, double reference,
     std::string body;
     for (double a : alarmsAt) {
         const double x = PlotX(a, 0, xHigh);
-        body += Format("<line class=\"alarm\" x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" "
-                       "stroke=\"#c0392b\" stroke-width=\"2\"/>",
-                       x, kTop, x, kHeight - kBottom);
+        body += Format(
+            "<line class=\"alarm\" x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" "
+            "stroke=\"#c0392b\" stroke-width=\"2\"/>",
+            x, kTop, x, kHeight - kBottom);
     }
-    body += Format("<line x1=\"%.1f\" y1=\"%.2f\" x2=\"%.1f\" y2=\"%.2f\" stroke=\"#777\" "
-                   "stroke-dasharray=\"4 3\"/>",
-                   kLeft, PlotY(reference, yLow, yHigh), kWidth - kRight,
-                   PlotY(reference, yLow, yHigh));
+    body += Format(
+        "<line x1=\"%.1f\" y1=\"%.2f\" x2=\"%.1f\" y2=\"%.2f\" stroke=\"#777\" "
+        "stroke-dasharray=\"4 3\"/>",
+        kLeft, PlotY(reference, yLow, yHigh), kWidth - kRight, PlotY(reference, yLow, yHigh));
     std::string path;
     for (const TrendPoint& p : points)
         path += Format("%s%.2f,%.2f", path.empty() ? "" : " ", PlotX(p.x, 0, xHigh),
                        PlotY(p.y, yLow, yHigh));
-    body += "<polyline class=\"trend\" fill=\"none\" stroke=\"#2c3e50\" stroke-width=\"1.2\" "
-            "points=\"" + path + "\"/>";
+    body +=
+        "<polyline class=\"trend\" fill=\"none\" stroke=\"#2c3e50\" stroke-width=\"1.2\" "
+        "points=\"" +
+        path + "\"/>";
     return Frame(body, 0, xHigh, yLow, yHigh, "DUT on this station port", yLabel, "%.1f");
 }
 

@@ -28,8 +28,7 @@ bool Migrate(Connection& c, std::string& why) {
     };
     // PostgreSQL: one migrating process at a time (SQLite's BEGIN IMMEDIATE
     // has taken the file's write lock already).
-    if (c.backend() == Backend::Postgres &&
-        !c.Query("SELECT pg_advisory_xact_lock(7301630)", {}))
+    if (c.backend() == Backend::Postgres && !c.Query("SELECT pg_advisory_xact_lock(7301630)", {}))
         return fail("locking the schema");
     int current = 0;
     if (!c.Query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {},

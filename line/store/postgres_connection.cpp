@@ -49,11 +49,20 @@ void AppendCopyCell(const SqlValue& v, std::string& line) {
     }
     for (char c : text) {
         switch (c) {
-            case '\\': line += "\\\\"; break;
-            case '\t': line += "\\t"; break;
-            case '\n': line += "\\n"; break;
-            case '\r': line += "\\r"; break;
-            default: line += c;
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
         }
     }
 }
@@ -175,7 +184,8 @@ std::unique_ptr<Connection> OpenPostgres(const std::string& conninfo, std::strin
     }
     auto connection = std::make_unique<PostgresConnection>(c);
     // Notices (an index that exists already, ...) are not the tool's output.
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     // A run's record text is compressed as it is stored: lz4 costs the
     // server a fraction of the default's time. A server without it keeps
     // its default.

@@ -2,17 +2,28 @@
 
 namespace line {
 
-const std::vector<std::string> kRunColumns = {
-    "id",         "station_id",     "command",   "outcome",       "product",
-    "operator",   "start_time",     "end_time",  "station_time_s", "airtime_s",
-    "frequency_mhz", "tool_version", "measurement_count", "step_count", "record"};
+const std::vector<std::string> kRunColumns = {"id",
+                                              "station_id",
+                                              "command",
+                                              "outcome",
+                                              "product",
+                                              "operator",
+                                              "start_time",
+                                              "end_time",
+                                              "station_time_s",
+                                              "airtime_s",
+                                              "frequency_mhz",
+                                              "tool_version",
+                                              "measurement_count",
+                                              "step_count",
+                                              "record"};
 const std::vector<std::string> kRunDutColumns = {"run_id", "port", "dut_id"};
 const std::vector<std::string> kMeasurementColumns = {
-    "run_id", "seq",       "name",       "kind",    "port", "segment", "step",   "repeat",
-    "rate_mbps", "dut_id", "value",      "unit",    "low_limit", "high_limit", "outcome", "note"};
-const std::vector<std::string> kStepColumns = {
-    "run_id", "seq",    "entry",      "step",      "port",     "segment",
-    "repeat", "target_dbm", "level_dbm", "sent", "received", "per_percent"};
+    "run_id",    "seq",    "name",  "kind", "port",      "segment",    "step",    "repeat",
+    "rate_mbps", "dut_id", "value", "unit", "low_limit", "high_limit", "outcome", "note"};
+const std::vector<std::string> kStepColumns = {"run_id",    "seq",     "entry",    "step",
+                                               "port",      "segment", "repeat",   "target_dbm",
+                                               "level_dbm", "sent",    "received", "per_percent"};
 
 namespace {
 
@@ -91,7 +102,8 @@ std::string DutOfPort(const std::vector<std::pair<int, std::string>>& duts, int 
 SqlValue SegmentRate(const json& run, const json& segment) {
     if (!segment.is_number()) return {};
     for (const json& s : ListOf(run, "segments"))
-        if (s.is_object() && s.value("segment", -1) == segment.get<int>()) return Real(s, "rateMbps");
+        if (s.is_object() && s.value("segment", -1) == segment.get<int>())
+            return Real(s, "rateMbps");
     return {};
 }
 
@@ -107,10 +119,12 @@ bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
     rows.runId = TextOr(Text(run, "id"), "");
     rows.stationModel = TextOr(Text(station, "model"), "");
     rows.stationSerial = TextOr(Text(station, "serial"), "");
-    rows.stationId = TextOr(Text(run, "stationId"), TextOr(Text(station, "id"), rows.stationSerial));
+    rows.stationId =
+        TextOr(Text(run, "stationId"), TextOr(Text(station, "id"), rows.stationSerial));
     const SqlValue start = Text(run, "startTime");
-    if (rows.runId.empty() || rows.stationId.empty() || !std::holds_alternative<std::string>(start)) {
-        why = rows.runId.empty() ? "the run has no id"
+    if (rows.runId.empty() || rows.stationId.empty() ||
+        !std::holds_alternative<std::string>(start)) {
+        why = rows.runId.empty()       ? "the run has no id"
               : rows.stationId.empty() ? "the run names no station"
                                        : "the run has no start time";
         return false;

@@ -72,8 +72,9 @@ bool Store::WriteRecords(const std::vector<nlohmann::json>& records, WriteCounts
     // A large batch is taken apart by a few threads, each a slice of the
     // records: the mapping is a good part of an import's time, and each
     // record maps on its own. The first record that is no record fails.
-    const size_t threads =
-        records.size() < kRecordsPerThread ? 1 : std::min(kMappingThreads, records.size() / kRecordsPerThread);
+    const size_t threads = records.size() < kRecordsPerThread
+                               ? 1
+                               : std::min(kMappingThreads, records.size() / kRecordsPerThread);
     std::vector<size_t> failed(threads, records.size());
     std::vector<std::string> reasons(threads);
     auto map = [&](size_t t) {
@@ -87,7 +88,8 @@ bool Store::WriteRecords(const std::vector<nlohmann::json>& records, WriteCounts
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(map, t);
     map(0);
     for (std::thread& h : helpers) h.join();
-    const size_t first = static_cast<size_t>(std::min_element(failed.begin(), failed.end()) - failed.begin());
+    const size_t first =
+        static_cast<size_t>(std::min_element(failed.begin(), failed.end()) - failed.begin());
     if (failed[first] < records.size()) {
         why = "record " + std::to_string(failed[first] + 1) + ": " + reasons[first];
         return false;

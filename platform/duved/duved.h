@@ -28,7 +28,7 @@ enum HXV_DC_CONT_ENUM {
 struct DuvedVsaPort {
     int enabled = 0;
     int port = HXV_PORT_LEFT;
-    double rfAmplDb = 0.0;   // expected level, dBm
+    double rfAmplDb = 0.0;  // expected level, dBm
     double auxAmplDb = 0.0;
     double auxGainDb = 0.0;
 };
@@ -48,7 +48,7 @@ struct DuvedVsaSettings {
 struct DuvedVsgPort {
     int enabled = 0;
     int port = HXV_PORT_LEFT;
-    double rfGainDb = 0.0;   // output level, dBm
+    double rfGainDb = 0.0;  // output level, dBm
 };
 
 struct DuvedVsgSettings {
@@ -103,7 +103,8 @@ public:
     virtual int Capture(HXV_CAPTURE_TYPE_ENUM type);
     virtual int ContCapture(HXV_DC_CONT_ENUM mode, int wait);
     virtual bool TxDone(int* status);
-    virtual int MiscReqParm(const char* command, char* reply, int replySize, void* reserved, int mode);
+    virtual int MiscReqParm(const char* command, char* reply, int replySize, void* reserved,
+                            int mode);
     virtual int MiscSendCmd(const char* data, int length);
     virtual int MiscMwCmd(const char* name, int step, double value);
     virtual int ZelbEnable();

@@ -26,5 +26,7 @@ int LOGGER_CreateLogger(const char* name, int* id, int) {
     return 0;
 }
 
-int LOGGER_LoggerCount(void) { return static_cast<int>(Loggers().size()); }
+int LOGGER_LoggerCount(void) {
+    return static_cast<int>(Loggers().size());
+}
 }

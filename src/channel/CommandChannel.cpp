@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "locale_free_format.h"
 #include "codes/ruvor_errors.h"
+#include "locale_free_format.h"
 
 namespace RuvOr {
 

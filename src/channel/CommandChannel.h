@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "duved.h"
-#include "os_clock.h"
 #include "channel/logger_switch.h"
 #include "codes/ruvor_errors.h"
+#include "duved.h"
+#include "os_clock.h"
 
 namespace RuvOr {
 

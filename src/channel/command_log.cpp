@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "locale_free_format.h"
 #include "channel/CommandChannel.h"
+#include "locale_free_format.h"
 
 namespace RuvOr {
 

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "models/model_table.h"
 #include "codes/ruvor_errors.h"
+#include "models/model_table.h"
 
 namespace RuvOr {
 
 // The model table tells callers how many steps a sequence may hold.
 static_assert(kPbStepTableRecords == static_cast<size_t>(dizevizi::kPbSequencerSteps), "PB table");
-static_assert(kEtStepTableRecords == static_cast<size_t>(dizevizi::kBoxSequencerSteps), "box table");
+static_assert(kEtStepTableRecords == static_cast<size_t>(dizevizi::kBoxSequencerSteps),
+              "box table");
 
 namespace {
 

@@ -104,7 +104,9 @@ bool CRuvOr::Connected() {
     return false;
 }
 
-int CRuvOr::Success() { return ErrorSet(RUVOR_SUCCESS, nullptr); }
+int CRuvOr::Success() {
+    return ErrorSet(RUVOR_SUCCESS, nullptr);
+}
 
 int CRuvOr::Record(int rc) {
     if (rc == RUVOR_SUCCESS) return Success();
@@ -172,9 +174,13 @@ int CRuvOr::Connect(const char*, duvedHndl*) {
     return Success();
 }
 
-int CRuvOr::Disconnect() { return DisconnectCommon(); }
+int CRuvOr::Disconnect() {
+    return DisconnectCommon();
+}
 
-int CRuvOr::IsConnected() { return connected; }
+int CRuvOr::IsConnected() {
+    return connected;
+}
 
 int CRuvOr::ModelGet(char* text, int textSize) {
     if (text == nullptr) return ErrorSet(RUVOR_ERROR_NULL_POINTER, msg::kModelBufferNull);
@@ -187,14 +193,30 @@ int CRuvOr::ModelGet(char* text, int textSize) {
     return Success();
 }
 
-int CRuvOr::FreqSet(int, double) { return ConnectionCheck(); }
-int CRuvOr::FreqGet(int, double*) { return ConnectionCheck(); }
-int CRuvOr::GainSet(int, double) { return ConnectionCheck(); }
-int CRuvOr::GainGet(int, double*) { return ConnectionCheck(); }
-int CRuvOr::GainErrorGet(int, double*) { return ConnectionCheck(); }
-int CRuvOr::VsaAmplSet(int, double, double*) { return ConnectionCheck(); }
-int CRuvOr::VsaAmplGet(int, double*) { return ConnectionCheck(); }
-int CRuvOr::VsaAmplOffsetGet(int, double*) { return ConnectionCheck(); }
+int CRuvOr::FreqSet(int, double) {
+    return ConnectionCheck();
+}
+int CRuvOr::FreqGet(int, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::GainSet(int, double) {
+    return ConnectionCheck();
+}
+int CRuvOr::GainGet(int, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::GainErrorGet(int, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::VsaAmplSet(int, double, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::VsaAmplGet(int, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::VsaAmplOffsetGet(int, double*) {
+    return ConnectionCheck();
+}
 
 // The DAC period counter reads exactly "0" once the capture has ended.
 int CRuvOr::VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) {
@@ -208,12 +230,24 @@ int CRuvOr::VsaCaptureWait(unsigned pollMs, unsigned timeoutMs) {
     });
 }
 
-int CRuvOr::TriggerLevelMinGet(double*) { return Success(); }
-int CRuvOr::TriggerCalFactorSet(double) { return Success(); }
-int CRuvOr::TriggerCalFactorGet(double*) { return Success(); }
-int CRuvOr::VsgAmplSet(int, double, double*) { return ConnectionCheck(); }
-int CRuvOr::VsgAmplGet(int, double*) { return ConnectionCheck(); }
-int CRuvOr::VsgAmplOffsetGet(int, double*) { return ConnectionCheck(); }
+int CRuvOr::TriggerLevelMinGet(double*) {
+    return Success();
+}
+int CRuvOr::TriggerCalFactorSet(double) {
+    return Success();
+}
+int CRuvOr::TriggerCalFactorGet(double*) {
+    return Success();
+}
+int CRuvOr::VsgAmplSet(int, double, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::VsgAmplGet(int, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::VsgAmplOffsetGet(int, double*) {
+    return ConnectionCheck();
+}
 
 int CRuvOr::VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) {
     if (ConnectionCheck() != RUVOR_SUCCESS || channel_ == nullptr) return errorCode;
@@ -225,10 +259,18 @@ int CRuvOr::VsgTransmitWait(unsigned pollMs, unsigned timeoutMs) {
     });
 }
 
-int CRuvOr::VsgWaveLoad(char*, const char*) { return ConnectionCheck(); }
-int CRuvOr::VsgSegmentPlay(unsigned, int) { return ConnectionCheck(); }
-int CRuvOr::VsgSegmentStop() { return ConnectionCheck(); }
-int CRuvOr::SeqReset() { return ConnectionCheck(); }
+int CRuvOr::VsgWaveLoad(char*, const char*) {
+    return ConnectionCheck();
+}
+int CRuvOr::VsgSegmentPlay(unsigned, int) {
+    return ConnectionCheck();
+}
+int CRuvOr::VsgSegmentStop() {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqReset() {
+    return ConnectionCheck();
+}
 
 int CRuvOr::SeqCreate(unsigned* seq, unsigned seqType) {
     if (seq != nullptr) *seq = 0;
@@ -239,18 +281,19 @@ int CRuvOr::SeqCreate(unsigned* seq, unsigned seqType) {
     return Success();
 }
 
-int CRuvOr::SeqDelete(unsigned) { return ConnectionCheck(); }
+int CRuvOr::SeqDelete(unsigned) {
+    return ConnectionCheck();
+}
 int CRuvOr::SeqStepAddTx(unsigned, unsigned*, int, unsigned, unsigned, unsigned, unsigned, int,
                          unsigned, double, double) {
     return ConnectionCheck();
 }
 int CRuvOr::SeqStepAddTxMultiPort(unsigned, unsigned*, const unsigned*, unsigned, unsigned,
-                                  unsigned, unsigned, int, unsigned, const double*,
-                                  const double*) {
+                                  unsigned, unsigned, int, unsigned, const double*, const double*) {
     return ConnectionCheck();
 }
-int CRuvOr::SeqStepAddRx(unsigned, unsigned*, int, unsigned, unsigned, unsigned, unsigned,
-                         unsigned, int, unsigned, double, double) {
+int CRuvOr::SeqStepAddRx(unsigned, unsigned*, int, unsigned, unsigned, unsigned, unsigned, unsigned,
+                         int, unsigned, double, double) {
     return ConnectionCheck();
 }
 int CRuvOr::SeqStepAddRxMultiPort(unsigned, unsigned*, const unsigned*, unsigned, unsigned,
@@ -258,9 +301,15 @@ int CRuvOr::SeqStepAddRxMultiPort(unsigned, unsigned*, const unsigned*, unsigned
                                   const double*) {
     return ConnectionCheck();
 }
-int CRuvOr::SeqLoad(unsigned) { return ConnectionCheck(); }
-int CRuvOr::SeqEnter(unsigned) { return ConnectionCheck(); }
-int CRuvOr::SeqExit(unsigned) { return ConnectionCheck(); }
+int CRuvOr::SeqLoad(unsigned) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqEnter(unsigned) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqExit(unsigned) {
+    return ConnectionCheck();
+}
 
 int CRuvOr::SeqEnteredGet(unsigned) {
     if (!connected) {
@@ -271,18 +320,42 @@ int CRuvOr::SeqEnteredGet(unsigned) {
     return 1;
 }
 
-int CRuvOr::SeqDualHeadTestPortSet(unsigned, int) { return ConnectionCheck(); }
-int CRuvOr::SeqTriggerLevelSet(unsigned, int, double) { return ConnectionCheck(); }
-int CRuvOr::SeqStart(unsigned) { return ConnectionCheck(); }
-int CRuvOr::SeqStop(unsigned) { return ConnectionCheck(); }
-int CRuvOr::SeqRunningGet(unsigned seq) { return CRuvOr::SeqEnteredGet(seq); }
-int CRuvOr::SeqStepCountGet(unsigned, unsigned*) { return ConnectionCheck(); }
-int CRuvOr::SeqTotalCaptureTimeGet(unsigned, unsigned*) { return ConnectionCheck(); }
-int CRuvOr::SeqStepGainOffsetGet(unsigned, unsigned, int, double*) { return ConnectionCheck(); }
-int CRuvOr::ReservedOp(unsigned, unsigned, unsigned) { return ConnectionCheck(); }
-int CRuvOr::SeqResultSentGet(unsigned, unsigned, unsigned*) { return ConnectionCheck(); }
-int CRuvOr::SeqResultReceivedGet(unsigned, unsigned, unsigned*) { return ConnectionCheck(); }
-int CRuvOr::SeqResultPowerGet(unsigned, unsigned, double*, double*) { return ConnectionCheck(); }
+int CRuvOr::SeqDualHeadTestPortSet(unsigned, int) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqTriggerLevelSet(unsigned, int, double) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqStart(unsigned) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqStop(unsigned) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqRunningGet(unsigned seq) {
+    return CRuvOr::SeqEnteredGet(seq);
+}
+int CRuvOr::SeqStepCountGet(unsigned, unsigned*) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqTotalCaptureTimeGet(unsigned, unsigned*) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqStepGainOffsetGet(unsigned, unsigned, int, double*) {
+    return ConnectionCheck();
+}
+int CRuvOr::ReservedOp(unsigned, unsigned, unsigned) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqResultSentGet(unsigned, unsigned, unsigned*) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqResultReceivedGet(unsigned, unsigned, unsigned*) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqResultPowerGet(unsigned, unsigned, double*, double*) {
+    return ConnectionCheck();
+}
 int CRuvOr::LogLevelSet(unsigned level) {
     if (channel_ != nullptr) channel_->logLevel = level;
     return Success();
@@ -294,10 +367,18 @@ int CRuvOr::SeqDataGet(unsigned, void* buffer, int bufferSize) {
     return ConnectionCheck();
 }
 
-int CRuvOr::LoopbackEnable() { return ConnectionCheck(); }
-int CRuvOr::TxMarkerModeSet(unsigned) { return ConnectionCheck(); }
-int CRuvOr::SeqResultPortGet(unsigned, unsigned, int, unsigned*) { return ConnectionCheck(); }
-int CRuvOr::PortIndexGet(int port) { return dizevizi::ChannelOf(*ports_, port); }
+int CRuvOr::LoopbackEnable() {
+    return ConnectionCheck();
+}
+int CRuvOr::TxMarkerModeSet(unsigned) {
+    return ConnectionCheck();
+}
+int CRuvOr::SeqResultPortGet(unsigned, unsigned, int, unsigned*) {
+    return ConnectionCheck();
+}
+int CRuvOr::PortIndexGet(int port) {
+    return dizevizi::ChannelOf(*ports_, port);
+}
 
 int CRuvOr::SeqStepRegulatedGet(unsigned, unsigned, int* regulated) {
     if (regulated == nullptr) return RUVOR_ERROR_NULL_POINTER;

@@ -3,10 +3,10 @@
 // (connection, model and serial texts, last error).
 #pragma once
 
-#include "duved.h"
-#include "models/model_table.h"
 #include "channel/CommandChannel.h"
 #include "codes/ruvor_errors.h"
+#include "duved.h"
+#include "models/model_table.h"
 
 // Declarations of the operation groups a switch driver overrides as a whole,
 // written once for every driver's header.

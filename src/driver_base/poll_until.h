@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "os_clock.h"
 #include "driver_base/CRuvOr.h"
+#include "os_clock.h"
 
 namespace RuvOr {
 

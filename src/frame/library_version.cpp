@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "DIzevIzi.h"
-#include "frame/exception_barrier.h"
 #include "driver_base/CRuvOr.h"
+#include "frame/exception_barrier.h"
 
 namespace {
 constexpr const char* kVersionMain = DIZEVIZI_VERSION_STRING;

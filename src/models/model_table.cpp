@@ -23,7 +23,6 @@ constexpr PortMap kFourPorts = {
 
 constexpr double kPbNone = -999.99;  // the PB switch has no VSG levels of its own
 
-
 }  // namespace
 
 // Detection applies the rows' serial rules in this order; a later match

@@ -1,11 +1,11 @@
 // RuvOr_Create: makes the one driver object of the process for a driver id.
 #include <new>
 
-#include "switch/active_driver.h"
 #include "channel/logger_switch.h"
 #include "drivers/et/CRuvOr_ET.h"
 #include "drivers/mimo/CRuvOr_MIMO.h"
 #include "drivers/pb/CRuvOr_PB.h"
+#include "switch/active_driver.h"
 #include "switch/ruvor_flat.h"
 
 namespace RuvOr {
@@ -43,7 +43,8 @@ int Create(int* handle, unsigned driver, const dizevizi::PortMap& ports) {
 
 int RuvOr_Create(int* handle, unsigned driver) {
     // An id outside the table finds no ports and is refused by Create.
-    return Create(handle, driver, dizevizi::PortMapOfDriver(static_cast<dizevizi::DriverId>(driver)));
+    return Create(handle, driver,
+                  dizevizi::PortMapOfDriver(static_cast<dizevizi::DriverId>(driver)));
 }
 
 int RuvOr_CreateForModel(int* handle, const dizevizi::ModelRow& row) {

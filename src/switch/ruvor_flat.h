@@ -3,8 +3,8 @@
 // or no driver gives -103 without touching anything.
 #pragma once
 
-#include "models/model_table.h"
 #include "driver_base/CRuvOr.h"
+#include "models/model_table.h"
 
 namespace RuvOr {
 
@@ -39,13 +39,13 @@ int RuvOr_SeqReset(int handle);
 int RuvOr_SeqCreate(int handle, unsigned* seq, unsigned seqType);
 int RuvOr_SeqDelete(int handle, unsigned seq);
 int RuvOr_SeqStepAddTx(int handle, unsigned seq, unsigned* step, int port, unsigned a, unsigned b,
-                       unsigned c, unsigned d, int freqMHz, unsigned gapUs,
-                       double triggerLevelDbm, double levelDbm);
+                       unsigned c, unsigned d, int freqMHz, unsigned gapUs, double triggerLevelDbm,
+                       double levelDbm);
 int RuvOr_SeqStepAddRxMultiPort(int handle, unsigned seq, unsigned* step,
-                                const unsigned portEnable[4], unsigned enable,
-                                unsigned packetCount, unsigned paramA, unsigned paramB,
-                                unsigned segment, int freqMHz, unsigned gapUs,
-                                const double triggerLevelDbm[4], const double levelDbm[4]);
+                                const unsigned portEnable[4], unsigned enable, unsigned packetCount,
+                                unsigned paramA, unsigned paramB, unsigned segment, int freqMHz,
+                                unsigned gapUs, const double triggerLevelDbm[4],
+                                const double levelDbm[4]);
 int RuvOr_SeqLoad(int handle, unsigned seq);
 int RuvOr_SeqEnter(int handle, unsigned seq);
 int RuvOr_SeqExit(int handle, unsigned seq);
@@ -59,8 +59,7 @@ int RuvOr_SeqStepGainOffsetGet(int handle, unsigned seq, unsigned step, int port
                                double* gainOffsetDb);
 int RuvOr_SeqResultSentGet(int handle, unsigned seq, unsigned step, unsigned* count);
 int RuvOr_SeqResultReceivedGet(int handle, unsigned seq, unsigned step, unsigned* count);
-int RuvOr_SeqResultPowerGet(int handle, unsigned seq, unsigned step, double* first,
-                            double* second);
+int RuvOr_SeqResultPowerGet(int handle, unsigned seq, unsigned step, double* first, double* second);
 int RuvOr_LogLevelSet(int handle, unsigned level);
 int RuvOr_LoopbackEnable(int handle);
 int RuvOr_TxMarkerModeSet(int handle, unsigned mode);

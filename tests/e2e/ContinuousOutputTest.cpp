@@ -107,7 +107,7 @@ TEST(ContinuousOutputTest, EtSweepHoldsOneLevelOnItsPort) {
         EXPECT_NEAR(level[0][on], LevelAtPort(tester, channel[on]), 0.006) << "port " << dutPort;
         EXPECT_NEAR(level[0][on], target + kOffsets[on], 0.5);
         EXPECT_EQ(level[0][off], kOff) << "port " << dutPort;  // switched off
-        EXPECT_EQ(level[0][2], kOff);  // the ET has no third or fourth port
+        EXPECT_EQ(level[0][2], kOff);                          // the ET has no third or fourth port
         EXPECT_EQ(level[0][3], kOff);
     }
 }

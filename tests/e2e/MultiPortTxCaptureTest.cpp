@@ -64,7 +64,8 @@ TEST(MultiPortTxCaptureTest, EveryStepIsCapturedThroughTheGainOfItsExpectedPower
                         << where << ", step " << k;
                     // The gain offset is the channel's real gain: taken from the
                     // capture, it leaves the DUT's power.
-                    EXPECT_NEAR(atTester - gainOffset[k], dutPower, 0.006) << where << ", step " << k;
+                    EXPECT_NEAR(atTester - gainOffset[k], dutPower, 0.006)
+                        << where << ", step " << k;
                     from += n;
                 }
                 EXPECT_EQ(static_cast<size_t>(station.tester->captureData->length[0]), from)

@@ -43,8 +43,8 @@ TEST(UnplayedPlanTest, FreeRunningPbSweepThatLosesItsLinkLeavesNoCountNobodyPlan
     auto run = [&] {
         double step = s.step;
         int port = kPort1;
-        return HXEXT_MpsRxPer_PB(&s.segment, &s.start, &s.stop, &step, &s.packets, &port, 1,
-                                 -40.0, true);
+        return HXEXT_MpsRxPer_PB(&s.segment, &s.start, &s.stop, &step, &s.packets, &port, 1, -40.0,
+                                 true);
     };
     unsigned long commands = 0;
     {

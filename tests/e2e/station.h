@@ -11,8 +11,8 @@
 #include "DIzevIzi.h"
 #include "frame/library_state.h"
 #include "os_clock.h"
-#include "simulated_tester.h"
 #include "procedures/library_reset.h"
+#include "simulated_tester.h"
 
 namespace e2e {
 

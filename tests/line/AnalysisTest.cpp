@@ -100,11 +100,13 @@ TEST(DriftTest, APortALittleOffTheLineGetsItsOwnLevel) {
     std::vector<SensitivityRow> rows;
     for (int n = 1; n <= 4000; ++n)
         for (int s = 1; s <= 5; ++s)
-            rows.push_back(Row("st-" + std::to_string(s), 1, "d", -90.0 + spread(draw) + (s == 2 ? 0.15 : 0.0)));
+            rows.push_back(Row("st-" + std::to_string(s), 1, "d",
+                               -90.0 + spread(draw) + (s == 2 ? 0.15 : 0.0)));
     line::DriftSettings settings;
     line::DriftDesign design;
     int onIt = 0;
-    for (const line::Alarm& a : line::DetectDrift(rows, settings, design)) onIt += a.stationId == "st-2";
+    for (const line::Alarm& a : line::DetectDrift(rows, settings, design))
+        onIt += a.stationId == "st-2";
     EXPECT_LE(onIt, 2);
 }
 
@@ -137,8 +139,8 @@ TEST(CorrelateTest, EachStationPortGetsItsDeviationAsItsCalibration) {
         std::string station;
         const char* why;
     };
-    for (const Case& k : {Case{"st-9", "no offsets for station \"st-9\""},
-                          Case{"", "the file holds 3 stations"}}) {
+    for (const Case& k :
+         {Case{"st-9", "no offsets for station \"st-9\""}, Case{"", "the file holds 3 stations"}}) {
         EXPECT_FALSE(line::OffsetsOfStation(file, k.station, o, why));
         EXPECT_NE(why.find(k.why), std::string::npos) << why;
     }

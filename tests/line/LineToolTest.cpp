@@ -49,8 +49,8 @@ std::string Read(const std::string& path) {
 TEST(LineToolTest, ACommandWritesItsRecordAndImportingItAgainStoresNothingTwice) {
     Scratch scratch;
     FRESH_STORE_OR_SKIP(db, scratch);
-    Ran r = Tool(scratch, "sensitivity --ports 1,2 --dut-sensitivity -90.3 --json s.json --db '" +
-                              db + "'");
+    Ran r = Tool(scratch,
+                 "sensitivity --ports 1,2 --dut-sensitivity -90.3 --json s.json --db '" + db + "'");
     ASSERT_EQ(r.status, 0) << r.out;
     r = Tool(scratch, "line import --db '" + db + "' s.json s.json");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -59,8 +59,9 @@ TEST(LineToolTest, ACommandWritesItsRecordAndImportingItAgainStoresNothingTwice)
     auto store = line::Store::Open(db, why);
     ASSERT_TRUE(store) << why;
     EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM runs"), 1);
-    EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM measurements WHERE kind = 'sensitivity' AND "
-                            "value BETWEEN -90.6 AND -90.0"),
+    EXPECT_EQ(Count(*store,
+                    "SELECT COUNT(*) FROM measurements WHERE kind = 'sensitivity' AND "
+                    "value BETWEEN -90.6 AND -90.0"),
               2);
     EXPECT_GT(Count(*store, "SELECT COUNT(*) FROM steps"), 4);
 }
@@ -68,14 +69,16 @@ TEST(LineToolTest, ACommandWritesItsRecordAndImportingItAgainStoresNothingTwice)
 TEST(LineToolTest, ASimulatedDriftIsAlarmedOnItsPortAndTheReportShowsIt) {
     Scratch scratch;
     FRESH_STORE_OR_SKIP(db, scratch);
-    Ran r = Tool(scratch, "line simulate --db '" + db +
-                              "' --stations 3 --duts 160 --seed 4 --path-error 0 --drift 2:1:80:1.0");
+    Ran r =
+        Tool(scratch, "line simulate --db '" + db +
+                          "' --stations 3 --duts 160 --seed 4 --path-error 0 --drift 2:1:80:1.0");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("480 runs stored"), std::string::npos) << r.out;
     r = Tool(scratch, "line drift --db '" + db + "'");
     ASSERT_EQ(r.status, 0) << r.out;
-    const std::regex alarm("alarm: station (\\S+), port (\\d), segment 0, DUT count (\\d+), shift "
-                           "([-+][0-9.]+) dB");
+    const std::regex alarm(
+        "alarm: station (\\S+), port (\\d), segment 0, DUT count (\\d+), shift "
+        "([-+][0-9.]+) dB");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, alarm)) << r.out;
     EXPECT_EQ(m[1].str(), "station-02");
@@ -105,10 +108,12 @@ TEST(LineToolTest, ASimulatedDriftIsAlarmedOnItsPortAndTheReportShowsIt) {
     std::string chromium = "cd '" + scratch.File("") +
                            "' && chromium --headless --disable-gpu --disable-quic --no-first-run "
                            "--disable-background-networking --disable-component-update "
-                           "--disable-sync --disable-dev-shm-usage --user-data-dir='" + profile + "'";
+                           "--disable-sync --disable-dev-shm-usage --user-data-dir='" +
+                           profile + "'";
     if (geteuid() == 0) chromium += " --no-sandbox";
     const std::string url = " 'file://" + scratch.File("line.html") + "'";
-    ASSERT_EQ(std::system((chromium + " --dump-dom" + url + " >dom.html 2>chromium.txt").c_str()), 0)
+    ASSERT_EQ(std::system((chromium + " --dump-dom" + url + " >dom.html 2>chromium.txt").c_str()),
+              0)
         << Read(scratch.File("chromium.txt"));
     const std::string dom = Read(scratch.File("dom.html"));
     EXPECT_TRUE(std::regex_search(
@@ -118,7 +123,8 @@ TEST(LineToolTest, ASimulatedDriftIsAlarmedOnItsPortAndTheReportShowsIt) {
                                                   "<td>160</td>")));
     EXPECT_TRUE(std::regex_search(dom, std::regex("Cpk -?[0-9.]+|no limit, Cpk -")));
     EXPECT_TRUE(std::regex_search(
-        dom, std::regex("<figure class=\"trend\" data-alarms=\"[12]\"><figcaption>station-02, port 1")));
+        dom,
+        std::regex("<figure class=\"trend\" data-alarms=\"[12]\"><figcaption>station-02, port 1")));
     EXPECT_NE(dom.find("<figure class=\"trend\" data-alarms=\"0\"><figcaption>station-01, port 1"),
               std::string::npos);
     EXPECT_NE(dom.find("class=\"alarm\""), std::string::npos);
@@ -136,7 +142,8 @@ TEST(LineToolTest, CorrelatedOffsetsBringTheGoldenUnitsStationsTogether) {
     Scratch scratch;
     FRESH_STORE_OR_SKIP(db, scratch);
     FRESH_STORE_OR_SKIP(after, scratch);
-    const std::string line = " --stations 4 --line-seed 9 --path-error 0.4 --golden-only --golden-runs 4";
+    const std::string line =
+        " --stations 4 --line-seed 9 --path-error 0.4 --golden-only --golden-runs 4";
     Ran r = Tool(scratch, "line simulate --db '" + db + "' --seed 1" + line);
     ASSERT_EQ(r.status, 0) << r.out;
     r = Tool(scratch, "line correlate --db '" + db + "' --golden GOLDEN-1 --offsets-out off.json");
@@ -146,7 +153,8 @@ TEST(LineToolTest, CorrelatedOffsetsBringTheGoldenUnitsStationsTogether) {
     EXPECT_GT(std::stod(m[1].str()), 0.2) << r.out;
     r = Tool(scratch, "line simulate --db '" + after + "' --seed 2 --offsets-file off.json" + line);
     ASSERT_EQ(r.status, 0) << r.out;
-    r = Tool(scratch, "line correlate --db '" + after + "' --golden GOLDEN-1 --offsets-out o2.json");
+    r = Tool(scratch,
+             "line correlate --db '" + after + "' --golden GOLDEN-1 --offsets-out o2.json");
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("over the station ports: ([0-9.]+) dB")));
     EXPECT_LT(std::stod(m[1].str()), 0.1) << r.out;

@@ -15,8 +15,8 @@
 namespace line_test {
 namespace {
 
-#define FRESH_STORE_OR_SKIP(var, scratch)                         \
-    const std::string var = FreshStore(scratch);                  \
+#define FRESH_STORE_OR_SKIP(var, scratch)        \
+    const std::string var = FreshStore(scratch); \
     if (var.empty()) GTEST_SKIP() << "no PostgreSQL server here"
 
 std::unique_ptr<line::Store> Open(const std::string& target) {
@@ -32,8 +32,9 @@ int64_t PartialRuns(line::Store& s) {
                  "SELECT COUNT(*) FROM runs r WHERE measurement_count <> (SELECT COUNT(*) FROM "
                  "measurements m WHERE m.run_id = r.id) OR step_count <> (SELECT COUNT(*) FROM "
                  "steps t WHERE t.run_id = r.id)") +
-           Count(s, "SELECT COUNT(*) FROM measurements m WHERE NOT EXISTS (SELECT 1 FROM runs r "
-                    "WHERE r.id = m.run_id)");
+           Count(s,
+                 "SELECT COUNT(*) FROM measurements m WHERE NOT EXISTS (SELECT 1 FROM runs r "
+                 "WHERE r.id = m.run_id)");
 }
 
 TEST(StoreTest, ARunIsStoredOnceWithAllItsRowsHoweverOftenItIsSent) {
@@ -55,10 +56,11 @@ TEST(StoreTest, ARunIsStoredOnceWithAllItsRowsHoweverOftenItIsSent) {
     EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM stations"), 1);
     EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM duts WHERE product = 'P1'"), 2);
     // The measurement keeps its dimensions, limit, DUT and the segment's rate.
-    EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM measurements WHERE run_id = 'run-a' AND kind = "
-                            "'sensitivity' AND name = 'sensitivity.port1.segment0' AND port = 1 "
-                            "AND segment = 0 AND rate_mbps = 6 AND dut_id = 'dut-1' AND "
-                            "high_limit = -88 AND value = -90.2 AND outcome = 'pass'"),
+    EXPECT_EQ(Count(*store,
+                    "SELECT COUNT(*) FROM measurements WHERE run_id = 'run-a' AND kind = "
+                    "'sensitivity' AND name = 'sensitivity.port1.segment0' AND port = 1 "
+                    "AND segment = 0 AND rate_mbps = 6 AND dut_id = 'dut-1' AND "
+                    "high_limit = -88 AND value = -90.2 AND outcome = 'pass'"),
               1);
     EXPECT_EQ(PartialRuns(*store), 0);
 }
@@ -79,7 +81,8 @@ TEST(StoreTest, ABatchWithARecordThatIsNoRecordStoresNothing) {
     // A batch large enough to be taken apart by several threads names the
     // first record that is no record, whichever thread met it.
     std::vector<nlohmann::json> batch;
-    for (int i = 1; i <= 400; ++i) batch.push_back(Record("run-" + std::to_string(i), "st-1", "d", -90.0));
+    for (int i = 1; i <= 400; ++i)
+        batch.push_back(Record("run-" + std::to_string(i), "st-1", "d", -90.0));
     batch[250]["run"].erase("startTime");
     batch[101]["run"].erase("id");
     EXPECT_FALSE(store->WriteRecords(batch, counts, why));
@@ -127,9 +130,9 @@ TEST(StoreTest, AWriterKilledMidWriteLeavesWholeRunsOnly) {
             for (int b = 0; store; ++b) {
                 std::vector<nlohmann::json> batch;
                 for (int i = 0; i < 20; ++i)
-                    batch.push_back(Record("k" + std::to_string(round) + "-" +
-                                               std::to_string(b * 20 + i),
-                                           "st-1", "dut", -90.0, 40));
+                    batch.push_back(
+                        Record("k" + std::to_string(round) + "-" + std::to_string(b * 20 + i),
+                               "st-1", "dut", -90.0, 40));
                 line::WriteCounts counts;
                 if (!store->WriteRecords(batch, counts, why)) _exit(3);
                 if (b == 0 && write(ready[1], "1", 1) != 1) _exit(5);
@@ -163,7 +166,8 @@ TEST(StoreTest, UploadsInterruptedAtRandomLoseNoRecordAndStoreNoneTwice) {
     constexpr int kRecords = 150;
     std::string why;
     for (int i = 0; i < kRecords; ++i)
-        ASSERT_TRUE(line::SpoolRecord(spool, Record("u-" + std::to_string(i), "st-2", "d", -91.0), why))
+        ASSERT_TRUE(
+            line::SpoolRecord(spool, Record("u-" + std::to_string(i), "st-2", "d", -91.0), why))
             << why;
     std::mt19937 draw(5);
     int interrupted = 0;

@@ -94,34 +94,56 @@ std::string FreshStore(const Scratch& scratch) {
 }
 
 std::string UnreachableStore(const Scratch& scratch) {
-    if (OnPostgres()) return "postgresql:///none?host=" + scratch.File("no-server") + "&user=postgres";
+    if (OnPostgres())
+        return "postgresql:///none?host=" + scratch.File("no-server") + "&user=postgres";
     return scratch.File("no-folder/line.sqlite");
 }
 
-nlohmann::json Record(const std::string& runId, const std::string& station,
-                      const std::string& dut, double sensitivityDbm, int steps) {
+nlohmann::json Record(const std::string& runId, const std::string& station, const std::string& dut,
+                      double sensitivityDbm, int steps) {
     using nlohmann::json;
     json stepList = json::array();
     for (int s = 1; s <= steps; ++s)
-        stepList.push_back({{"entry", 1}, {"step", s}, {"port", 1}, {"segment", 0},
-                            {"targetDbm", -84.0 - s}, {"levelDbm", -84.1 - s}, {"sent", 100},
-                            {"received", 100 - s}, {"perPercent", s * 1.0}});
+        stepList.push_back({{"entry", 1},
+                            {"step", s},
+                            {"port", 1},
+                            {"segment", 0},
+                            {"targetDbm", -84.0 - s},
+                            {"levelDbm", -84.1 - s},
+                            {"sent", 100},
+                            {"received", 100 - s},
+                            {"perPercent", s * 1.0}});
     return {{"schemaVersion", 2},
             {"outcome", sensitivityDbm <= -88.0 ? "pass" : "fail"},
             {"run",
-             {{"id", runId}, {"command", "sensitivity"}, {"stationId", station},
-              {"operator", "test"}, {"dut", {{{"port", 1}, {"id", dut}}}},
-              {"meta", {{"product", "P1"}}}, {"startTime", "2026-05-01T08:00:00.000Z"},
-              {"endTime", "2026-05-01T08:00:01.500Z"}, {"stationTimeS", 1.5},
+             {{"id", runId},
+              {"command", "sensitivity"},
+              {"stationId", station},
+              {"operator", "test"},
+              {"dut", {{{"port", 1}, {"id", dut}}}},
+              {"meta", {{"product", "P1"}}},
+              {"startTime", "2026-05-01T08:00:00.000Z"},
+              {"endTime", "2026-05-01T08:00:01.500Z"},
+              {"stationTimeS", 1.5},
               {"frequencyMHz", 2412.0},
               {"station", {{"model", "et"}, {"serial", "HXEX1234"}}},
               {"segments", {{{"segment", 0}, {"rateMbps", 6.0}}}}}},
             {"measurements",
-             {{{"name", "sensitivity.port1.segment0"}, {"kind", "sensitivity"}, {"port", 1},
-               {"segment", 0}, {"value", sensitivityDbm}, {"unit", "dBm"},
-               {"limits", {{"high", -88.0}}}, {"outcome", sensitivityDbm <= -88.0 ? "pass" : "fail"}},
-              {{"name", "packets.port1"}, {"kind", "packets"}, {"port", 1}, {"value", 400},
-               {"unit", ""}, {"limits", json::object()}, {"outcome", "pass"}}}},
+             {{{"name", "sensitivity.port1.segment0"},
+               {"kind", "sensitivity"},
+               {"port", 1},
+               {"segment", 0},
+               {"value", sensitivityDbm},
+               {"unit", "dBm"},
+               {"limits", {{"high", -88.0}}},
+               {"outcome", sensitivityDbm <= -88.0 ? "pass" : "fail"}},
+              {{"name", "packets.port1"},
+               {"kind", "packets"},
+               {"port", 1},
+               {"value", 400},
+               {"unit", ""},
+               {"limits", json::object()},
+               {"outcome", "pass"}}}},
             {"steps", stepList}};
 }
 

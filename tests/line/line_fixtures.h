@@ -35,8 +35,8 @@ std::string FreshStore(const Scratch& scratch);
 std::string UnreachableStore(const Scratch& scratch);
 
 // A sensitivity record of one port with `steps` sweep steps.
-nlohmann::json Record(const std::string& runId, const std::string& station,
-                      const std::string& dut, double sensitivityDbm, int steps = 3);
+nlohmann::json Record(const std::string& runId, const std::string& station, const std::string& dut,
+                      double sensitivityDbm, int steps = 3);
 
 int64_t Count(line::Store& store, const std::string& sql);
 

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "DIzevIzi.h"
-#include "os_clock.h"
 #include "TempWorkDir.h"
 #include "fault_names.h"
+#include "os_clock.h"
 #include "recording_tester.h"
 #include "replay_tester.h"
 #include "station_run.h"

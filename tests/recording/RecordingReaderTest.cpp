@@ -178,11 +178,13 @@ TEST(RecordingReaderTest, BoundsALineAndTheWholeRecording) {
     };
     const size_t big = good.size() * 2;
     const Case cases[] = {
-        {"a line over", {longest - 1, big},
+        {"a line over",
+         {longest - 1, big},
          "line " + std::to_string(longestLine) + ": longer than the limit of " +
              std::to_string(longest - 1) + " bytes a line"},
         {"the longest line at the limit", {longest, big}, ""},
-        {"the file over", {big, good.size() - 1},
+        {"the file over",
+         {big, good.size() - 1},
          "larger than the limit of " + std::to_string(good.size() - 1) + " bytes a recording"},
         {"the file at the limit", {big, good.size()}, ""},
     };

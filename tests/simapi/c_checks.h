@@ -18,8 +18,8 @@ static void check(int ok, const char* what) {
 
 static void check_code(int got, int want, const char* what) {
     if (got != want) {
-        fprintf(stderr, "FAILED: %s: code %d, expected %d (last error: \"%s\")\n", what, got,
-                want, DZSIM_LastError());
+        fprintf(stderr, "FAILED: %s: code %d, expected %d (last error: \"%s\")\n", what, got, want,
+                DZSIM_LastError());
         ++failures;
     }
 }

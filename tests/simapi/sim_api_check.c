@@ -11,7 +11,6 @@
 #include "DIzevIziSim.h"
 #include "c_checks.h"
 
-
 /* A station of the preset whose tester DIzevIzi works on; null on failure. */
 static DZSIM_Station* open_station(const char* preset) {
     DZSIM_Station* station = NULL;
@@ -68,8 +67,7 @@ static void bad_arguments(void) {
     check(strcmp(text, "1") == 0, "a refused value changes nothing");
     check(DZSIM_LastError()[0] == '\0', "a call that succeeds clears the text");
     check_code(DZSIM_SetNumber(station, "eeprom", 1.0), DZSIM_ERR_VALUE, "a number for a word");
-    check_code(DZSIM_SetNumber(station, "dut1.tx_power_dbm", NAN), DZSIM_ERR_VALUE,
-               "a NaN number");
+    check_code(DZSIM_SetNumber(station, "dut1.tx_power_dbm", NAN), DZSIM_ERR_VALUE, "a NaN number");
     check_code(DZSIM_SetField(NULL, "seed", "1"), DZSIM_ERR_NULL, "null station");
     check_code(DZSIM_SetField(station, NULL, "1"), DZSIM_ERR_NULL, "null name");
     check_code(DZSIM_SetField(station, "seed", NULL), DZSIM_ERR_NULL, "null value");

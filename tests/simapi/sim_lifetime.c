@@ -10,7 +10,6 @@
 #include "DIzevIziSim.h"
 #include "c_checks.h"
 
-
 /* An ET station whose handle is in *tester, not yet given to DIzevIzi. */
 static DZSIM_Station* make_station(duvedHndl** tester) {
     DZSIM_Station* station = NULL;

@@ -74,7 +74,6 @@ static int Cycle(int n) {
     return rc;
 }
 
-
 /* Init and detection on the station: 0 when the ET switch was found. */
 static int Detect(HMODULE dll, int n) {
     InitFn init = (InitFn)(void*)GetProcAddress(dll, "HXEXT_Init");
@@ -115,8 +114,8 @@ static int Round(const char* name) {
     if (Cycle(0) != 0) return 1;
     const DWORD tlsBefore = NextFreeTlsIndex();
     const SIZE_T workingSetBefore = WorkingSetBytes();
-    printf("%s, first cycle: next free TLS index %lu -> %lu, working set %lu kB -> %lu kB\n",
-           name, (unsigned long)tlsAtStart, (unsigned long)tlsBefore,
+    printf("%s, first cycle: next free TLS index %lu -> %lu, working set %lu kB -> %lu kB\n", name,
+           (unsigned long)tlsAtStart, (unsigned long)tlsBefore,
            (unsigned long)(workingSetAtStart / 1024), (unsigned long)(workingSetBefore / 1024));
     for (int n = 1; n < kCycles; ++n) {
         if (Cycle(n) != 0) return 1;

@@ -1,2 +1,4 @@
 /* Returns 7: seen only when Wine really runs 32-bit Windows programs. */
-int main(void) { return 7; }
+int main(void) {
+    return 7;
+}

@@ -62,7 +62,8 @@ std::string ParseErrorLine(const CLI::ParseError& e) {
     if (name == "RequiredError" && what.find("subcommand") != std::string::npos)
         return "give one command: info, sweep, sensitivity, verify, tx, cw, compare or replay";
     {
-        static const std::regex kExtras(R"(^The following arguments? (?:was|were) not expected: (.*)$)");
+        static const std::regex kExtras(
+            R"(^The following arguments? (?:was|were) not expected: (.*)$)");
         std::smatch m;
         if (std::regex_match(what, m, kExtras)) return "unexpected argument: " + std::string(m[1]);
     }
@@ -88,7 +89,8 @@ std::string ParseErrorLine(const CLI::ParseError& e) {
         }
     }
     {
-        static const std::regex kCount(R"(^(\S+): At (least|most) (\d+) required but received (\d+)$)");
+        static const std::regex kCount(
+            R"(^(\S+): At (least|most) (\d+) required but received (\d+)$)");
         std::smatch m;
         if (std::regex_match(what, m, kCount))
             return std::string(m[1]) + " takes " + (m[2] == "least" ? "" : "at most ") +

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "DIzevIzi.h"
-#include "fault_names.h"
 #include "cli/help_format.h"
+#include "fault_names.h"
 #include "line/store_hook.h"
 #include "locale_free_number.h"
 #include "record/run_record.h"

@@ -53,10 +53,11 @@ CsvTable CwTable(const std::vector<Measurement>& levels) {
     CsvTable t;
     t.columns = {"port", "target_dbm", "level_dbm", "low_limit", "high_limit", "outcome"};
     for (const Measurement& m : levels)
-        t.rows.push_back(
-            {std::to_string(m.port), CsvNumber(m.extra["targetDbm"].get<double>(), 3),
-             m.value ? CsvNumber(*m.value, 3) : std::string(), m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
-             m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(), OutcomeText(m.outcome)});
+        t.rows.push_back({std::to_string(m.port), CsvNumber(m.extra["targetDbm"].get<double>(), 3),
+                          m.value ? CsvNumber(*m.value, 3) : std::string(),
+                          m.limits.low ? CsvNumber(*m.limits.low, 3) : std::string(),
+                          m.limits.high ? CsvNumber(*m.limits.high, 3) : std::string(),
+                          OutcomeText(m.outcome)});
     return t;
 }
 

@@ -78,17 +78,18 @@ int Drift(const LineOptions& o, std::ostream& out, std::ostream& err) {
     }
     line::DriftDesign design;
     const std::vector<line::Alarm> alarms = line::DetectDrift(rows, o.drift, design);
-    out << TextFormat("CUSUM per station, port and segment: shift %.2f dB, DUT spread %.2f dB%s, "
-                      "reference %.3f, threshold %.2f (in spreads): at most %g false alarms per DUT, "
-                      "a %.2f dB shift alarmed after %.0f DUTs on average\n",
-                      o.drift.shiftDb, design.spreadDb, o.drift.spreadDb > 0 ? "" : " (estimated)",
-                      design.k, design.h, o.drift.falseAlarmsPerDut, o.drift.shiftDb,
-                      design.expectedDelay);
+    out << TextFormat(
+        "CUSUM per station, port and segment: shift %.2f dB, DUT spread %.2f dB%s, "
+        "reference %.3f, threshold %.2f (in spreads): at most %g false alarms per DUT, "
+        "a %.2f dB shift alarmed after %.0f DUTs on average\n",
+        o.drift.shiftDb, design.spreadDb, o.drift.spreadDb > 0 ? "" : " (estimated)", design.k,
+        design.h, o.drift.falseAlarmsPerDut, o.drift.shiftDb, design.expectedDelay);
     for (const line::Alarm& a : alarms)
-        out << TextFormat("alarm: station %s, port %d, segment %d, DUT count %d, shift %+.2f dB "
-                          "(since DUT %d, %g Mb/s)\n",
-                          a.stationId.c_str(), a.port, a.segment, a.dutCount, a.shiftDb,
-                          a.onsetCount, a.rateMbps);
+        out << TextFormat(
+            "alarm: station %s, port %d, segment %d, DUT count %d, shift %+.2f dB "
+            "(since DUT %d, %g Mb/s)\n",
+            a.stationId.c_str(), a.port, a.segment, a.dutCount, a.shiftDb, a.onsetCount,
+            a.rateMbps);
     if (alarms.empty()) out << "no alarm\n";
     if (o.store && !line::WriteAlarms(*store, alarms, why)) {
         err << "dizevizi line drift: " << why << "\n";
@@ -145,8 +146,9 @@ int Upload(const LineOptions& o, std::ostream& out, std::ostream& err) {
 }
 
 void AddDb(CLI::App* sub, LineOptions& o) {
-    sub->add_option("--db", o.db, "The store: an SQLite FILE or a postgresql:// URL "
-                                  "(default: $DIZEVIZI_DB, else dizevizi-line.sqlite here)");
+    sub->add_option("--db", o.db,
+                    "The store: an SQLite FILE or a postgresql:// URL "
+                    "(default: $DIZEVIZI_DB, else dizevizi-line.sqlite here)");
 }
 
 void AddCommands(CLI::App& app, LineOptions& o) {
@@ -205,12 +207,14 @@ void AddCommands(CLI::App& app, LineOptions& o) {
     drift->add_option("--shift", o.drift.shiftDb, "Shift the detector is tuned to, dB")
         ->check(CLI::Range(0.01, 10.0))
         ->capture_default_str();
-    drift->add_option("--false-alarms", o.drift.falseAlarmsPerDut,
-                      "False alarms per DUT and station port at most")
+    drift
+        ->add_option("--false-alarms", o.drift.falseAlarmsPerDut,
+                     "False alarms per DUT and station port at most")
         ->check(CLI::Range(1e-9, 0.1))
         ->capture_default_str();
-    drift->add_option("--spread", o.drift.spreadDb,
-                      "DUT-to-DUT spread, dB (default: estimated from the records)")
+    drift
+        ->add_option("--spread", o.drift.spreadDb,
+                     "DUT-to-DUT spread, dB (default: estimated from the records)")
         ->check(CLI::Range(0.0, 10.0));
     drift->add_flag("!--no-store", o.store, "Print the alarms without storing them");
     drift->callback([&o]() { o.command = "drift"; });

@@ -26,15 +26,15 @@ struct SimulateOptions {
     double spreadDb = 0.5;     // DUT-to-DUT spread of the product's sensitivity
     double pathErrorDb = 0.3;  // spread of the stations' port path errors
     double nominalDbm = -90.0;
-    double limitDbm = -88.0;   // highest sensitivity that passes
+    double limitDbm = -88.0;  // highest sensitivity that passes
     std::vector<int> ports{1};
     std::string model = "et";
     std::string product = "product-A";
     std::vector<InjectedDrift> drifts;
-    int goldenRuns = 0;        // runs of the golden unit on each station first
+    int goldenRuns = 0;  // runs of the golden unit on each station first
     std::string golden = "GOLDEN-1";
-    std::string offsetsFile;   // the stations' port offsets, applied to every run
-    bool goldenOnly = false;   // the golden unit's runs only
+    std::string offsetsFile;  // the stations' port offsets, applied to every run
+    bool goldenOnly = false;  // the golden unit's runs only
 };
 
 // Parses "STATION:PORT:AFTER:DB"; false when it is not that.

@@ -26,7 +26,8 @@ public:
         state_ ^= state_ >> 12;
         state_ ^= state_ << 25;
         state_ ^= state_ >> 27;
-        return (static_cast<double>((state_ * 0x2545F4914F6CDD1Dull) >> 11) + 0.5) / 9007199254740992.0;
+        return (static_cast<double>((state_ * 0x2545F4914F6CDD1Dull) >> 11) + 0.5) /
+               9007199254740992.0;
     }
     double Normal() {
         const double u = Uniform(), v = Uniform();
@@ -44,9 +45,10 @@ std::string StationName(int s) {
 // A run id in the form of a UUID made from the line's seed, the station and
 // the run: a simulation run again into the same store adds nothing.
 std::string SimulatedRunId(uint64_t seed, int station, int run) {
-    return TextFormat("%08llx-%04x-4%03x-8%03x-%012x", static_cast<unsigned long long>(seed & 0xffffffffu),
-                      static_cast<unsigned>(station & 0xffff), static_cast<unsigned>((run >> 24) & 0xfff),
-                      static_cast<unsigned>((run >> 12) & 0xfff), static_cast<unsigned>(run & 0xfff));
+    return TextFormat(
+        "%08llx-%04x-4%03x-8%03x-%012x", static_cast<unsigned long long>(seed & 0xffffffffu),
+        static_cast<unsigned>(station & 0xffff), static_cast<unsigned>((run >> 24) & 0xfff),
+        static_cast<unsigned>((run >> 12) & 0xfff), static_cast<unsigned>(run & 0xfff));
 }
 
 // The tool's own command line for one run of a station.
@@ -57,10 +59,11 @@ std::vector<std::string> RunWords(const SimulateOptions& o, uint64_t seed,
         ports += (i ? "," : "") + std::to_string(o.ports[i]);
         levels += (i ? "," : "") + TextFormat("%.3f", sensitivity[i]);
     }
-    std::vector<std::string> words = {"dizevizi", "sensitivity", "--model", o.model,
-                                      "--seed", std::to_string(seed), "--ports", ports,
-                                      "--dut-sensitivity", levels, "--limit",
-                                      TextFormat("%g", o.limitDbm), "--db", o.db};
+    std::vector<std::string> words = {"dizevizi", "sensitivity", "--model",
+                                      o.model,    "--seed",      std::to_string(seed),
+                                      "--ports",  ports,         "--dut-sensitivity",
+                                      levels,     "--limit",     TextFormat("%g", o.limitDbm),
+                                      "--db",     o.db};
     if (!o.offsetsFile.empty()) {
         words.push_back("--offsets-file");
         words.push_back(o.offsetsFile);
@@ -77,7 +80,8 @@ int RunOne(const SimulateOptions& o, int station, int run, uint64_t seed,
     std::vector<const char*> argv;
     for (const std::string& w : words) argv.push_back(w.c_str());
     nlohmann::json duts = nlohmann::json::array();
-    for (size_t i = 0; i < o.ports.size(); ++i) duts.push_back({{"port", o.ports[i]}, {"id", ids[i]}});
+    for (size_t i = 0; i < o.ports.size(); ++i)
+        duts.push_back({{"port", o.ports[i]}, {"id", ids[i]}});
     SetRecordIdentity({{"id", SimulatedRunId(o.seed, station, run)},
                        {"stationId", StationName(station)},
                        {"operator", "simulated line"},
@@ -91,8 +95,8 @@ int RunOne(const SimulateOptions& o, int station, int run, uint64_t seed,
     }
     Options options;
     std::ostringstream table, complaints;
-    int status = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, table,
-                                  complaints);
+    int status =
+        ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, table, complaints);
     if (status < 0) status = RunCommand(options, table, complaints);
     // A DUT outside its limit is a result; anything else stops the line.
     if (status != kExitOk && status != kExitMeasuredFail) {
@@ -131,7 +135,8 @@ int SimulateLine(const SimulateOptions& o, std::ostream& out, std::ostream& err)
     std::vector<std::vector<double>> pathError(static_cast<size_t>(o.stations) + 1,
                                                std::vector<double>(ports, 0.0));
     for (int s = 1; s <= o.stations; ++s)
-        for (size_t p = 0; p < ports; ++p) pathError[static_cast<size_t>(s)][p] = o.pathErrorDb * lineDraws.Normal();
+        for (size_t p = 0; p < ports; ++p)
+            pathError[static_cast<size_t>(s)][p] = o.pathErrorDb * lineDraws.Normal();
 
     int status = kExitOk;
     auto sensitivityAt = [&](int s, size_t p, int dutIndex, double trueDbm) {
@@ -149,8 +154,8 @@ int SimulateLine(const SimulateOptions& o, std::ostream& out, std::ostream& err)
                 dut.push_back(sensitivityAt(s, p, 0, o.nominalDbm));
                 ids.push_back(o.golden);
             }
-            status = RunOne(o, s, -(r + 1), o.seed * 7919 + static_cast<uint64_t>(r * 1000 + s), dut,
-                            ids, err);
+            status = RunOne(o, s, -(r + 1), o.seed * 7919 + static_cast<uint64_t>(r * 1000 + s),
+                            dut, ids, err);
         }
     // The stations work side by side: DUT n of every station, then n + 1.
     const int duts = o.goldenOnly ? 0 : o.duts;
@@ -160,8 +165,9 @@ int SimulateLine(const SimulateOptions& o, std::ostream& out, std::ostream& err)
             std::vector<std::string> ids;
             for (size_t p = 0; p < ports; ++p) {
                 dut.push_back(sensitivityAt(s, p, n, o.nominalDbm + o.spreadDb * draws.Normal()));
-                ids.push_back(TextFormat("DUT-%llu-%02d-%06d-%d", static_cast<unsigned long long>(o.seed),
-                                         s, n, o.ports[p]));
+                ids.push_back(TextFormat("DUT-%llu-%02d-%06d-%d",
+                                         static_cast<unsigned long long>(o.seed), s, n,
+                                         o.ports[p]));
             }
             const uint64_t seed = o.seed * 1000003ull + static_cast<uint64_t>(s) * 100003ull +
                                   static_cast<uint64_t>(n);
@@ -175,8 +181,8 @@ int SimulateLine(const SimulateOptions& o, std::ostream& out, std::ostream& err)
                       o.stations, duts, counts.stored, counts.already, o.db.c_str());
     for (int s = 1; s <= o.stations; ++s)
         for (size_t p = 0; p < ports; ++p)
-            out << TextFormat("%s port %d: path error %+.2f dB\n", StationName(s).c_str(), o.ports[p],
-                              pathError[static_cast<size_t>(s)][p]);
+            out << TextFormat("%s port %d: path error %+.2f dB\n", StationName(s).c_str(),
+                              o.ports[p], pathError[static_cast<size_t>(s)][p]);
     return kExitOk;
 }
 

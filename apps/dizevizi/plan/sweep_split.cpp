@@ -130,7 +130,8 @@ double WaitMs(const std::vector<PlanChunk>& chunks, const SweepTiming& t) {
     // The budget covers every measured step's packets (not the lead steps);
     // each poll counts its share plus the duration of the sequence start.
     double packets = 0.0;
-    for (const PlanChunk& c : chunks) packets += static_cast<double>(c.levels.size()) * c.sub.packets;
+    for (const PlanChunk& c : chunks)
+        packets += static_cast<double>(c.levels.size()) * c.sub.packets;
     const double counted =
         SweepFact(t.kind, HXEXT_RX_FACT_BUDGET_MS_PER_POLL) + kStartExchanges * t.latencyMs;
     const double polls = std::ceil(perPacketMs * packets / counted);
@@ -162,7 +163,8 @@ std::string SplitPlan(const std::vector<SweepEntry>& entries, const SweepTiming&
             close();
         size_t pos = 0;
         while (pos < levels.size()) {
-            size_t most = std::min(levels.size() - pos, Limit(t.kind, HXEXT_RX_FACT_MAX_ENTRY_STEPS));
+            size_t most =
+                std::min(levels.size() - pos, Limit(t.kind, HXEXT_RX_FACT_MAX_ENTRY_STEPS));
             size_t count = most;
             for (; count > 0; --count) {
                 current.push_back(MakeChunk(i, entries[i], levels, pos, count));

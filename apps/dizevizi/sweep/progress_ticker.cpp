@@ -41,8 +41,8 @@ void ProgressTicker::Run() {
         // A call that runs over its expected time says so instead of
         // counting down below zero.
         out_ << (elapsedS <= expectedS_
-                     ? TextFormat("dizevizi: %s: %.0f s of about %.0f s\n", what_.c_str(),
-                                  elapsedS, expectedS_)
+                     ? TextFormat("dizevizi: %s: %.0f s of about %.0f s\n", what_.c_str(), elapsedS,
+                                  expectedS_)
                      : TextFormat("dizevizi: %s: %.0f s, longer than the %.0f s expected\n",
                                   what_.c_str(), elapsedS, expectedS_))
              << std::flush;

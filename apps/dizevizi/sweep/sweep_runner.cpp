@@ -64,8 +64,7 @@ int RunProcedure(SweepKind kind, ProcedureArgs& a, double trigger, const char*& 
 
 // Reads entry `index` of the last sweep into `results`.
 int ReadEntry(const Station& station, SweepKind kind, int index, const PlanChunk& chunk,
-              std::vector<StepResult>& results,
-              const char*& call) {
+              std::vector<StepResult>& results, const char*& call) {
     double levels[200][4];
     int sent[200], received[200], count = 0;
     double power1[200], power2[200], per[200];

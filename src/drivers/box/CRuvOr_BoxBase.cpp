@@ -17,8 +17,9 @@ CRuvOr_BoxBase::CRuvOr_BoxBase(const dizevizi::PortMap& ports, const char* vsgPo
     ChannelAttach(hw.channel);
 }
 
-int CRuvOr_BoxBase::BoxConnect(const char* serialNumber, duvedHndl* tester, dizevizi::DriverId driverId,
-                                const char* modelText, const char* noModelText) {
+int CRuvOr_BoxBase::BoxConnect(const char* serialNumber, duvedHndl* tester,
+                               dizevizi::DriverId driverId, const char* modelText,
+                               const char* noModelText) {
     if (connected) return Record(RUVOR_SUCCESS);
     hw.channel.tester = tester;
     if (tester == nullptr) return ErrorSet(RUVOR_ERROR_NOT_CONNECTED, msg::kInvalidHandle);

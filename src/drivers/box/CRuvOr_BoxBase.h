@@ -35,8 +35,8 @@ protected:
     // detector by serial. `noModelText` is the driver's "Did not find ...
     // model type." message; success sets `modelId` (the driver's id) and
     // `modelText`.
-    int BoxConnect(const char* serialNumber, duvedHndl* tester, dizevizi::DriverId driverId, const char* modelText,
-                   const char* noModelText);
+    int BoxConnect(const char* serialNumber, duvedHndl* tester, dizevizi::DriverId driverId,
+                   const char* modelText, const char* noModelText);
 
     // The hardware part of every step add, run after all its checks passed:
     // the sequence frequency from the first usable step (tunes the box) and

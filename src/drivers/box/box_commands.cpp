@@ -1,9 +1,9 @@
 // Attenuator-box and power-detector routines of ET_HwControl.
 #include <cmath>
 
+#include "drivers/box/ET_HwControl.h"
 #include "locale_free_format.h"
 #include "locale_free_number.h"
-#include "drivers/box/ET_HwControl.h"
 
 namespace RuvOr {
 

@@ -30,7 +30,7 @@ unsigned EtPortMask(const int used[kEtChannels]) {
 }
 
 void CRuvOr_BoxBase::TxStepWrite(Z21TxStepFields& f, unsigned a, unsigned b, unsigned c,
-                                  unsigned d) {
+                                 unsigned d) {
     f.paramA = a;
     f.levelCode = static_cast<unsigned>(static_cast<int>(d) - kTxLevelArgMin);
     f.captureCount = b;
@@ -40,7 +40,7 @@ void CRuvOr_BoxBase::TxStepWrite(Z21TxStepFields& f, unsigned a, unsigned b, uns
 }
 
 void CRuvOr_BoxBase::RxStepWrite(Z21RxStepFields& f, unsigned enable, unsigned packetCount,
-                                  unsigned paramA, unsigned paramB, unsigned segment) {
+                                 unsigned paramA, unsigned paramB, unsigned segment) {
     f.enable = enable;
     f.packetCount = packetCount;
     f.paramA = paramA;
@@ -50,7 +50,7 @@ void CRuvOr_BoxBase::RxStepWrite(Z21RxStepFields& f, unsigned enable, unsigned p
 }
 
 bool CRuvOr_BoxBase::SinglePortSelect(int port, double levelDbm, int used[kEtChannels],
-                                       double level[kEtChannels]) {
+                                      double level[kEtChannels]) {
     unsigned ch = 0;
     if (!PortCheck(port, &ch)) return false;
     for (int k = 0; k < kEtChannels; ++k) {

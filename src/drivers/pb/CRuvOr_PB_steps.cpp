@@ -42,8 +42,7 @@ int CRuvOr_PB::StepAddStart(int freqMHz, unsigned gapUs) {
     // The first step with a usable frequency fixes it for the whole sequence.
     // A negative one is not usable: it would give a negative or, read as
     // unsigned, an absurd sequence frequency.
-    if (hw.seqFreqHz < 1.0 && freqMHz > 1)
-        hw.seqFreqHz = static_cast<double>(freqMHz) * 1000000.0;
+    if (hw.seqFreqHz < 1.0 && freqMHz > 1) hw.seqFreqHz = static_cast<double>(freqMHz) * 1000000.0;
     hw.GapTimeoutSet(static_cast<double>(gapUs));
     return RUVOR_SUCCESS;
 }

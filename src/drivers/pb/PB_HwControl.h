@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "duved.h"
 #include "channel/CommandChannel.h"
 #include "channel/sequencer_state.h"
 #include "drivers/pb/pb_step_records.h"
+#include "duved.h"
 
 namespace RuvOr {
 

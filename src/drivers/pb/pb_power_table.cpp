@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "drivers/pb/PB_HwControl.h"
 #include "codes/ruvor_errors.h"
+#include "drivers/pb/PB_HwControl.h"
 
 namespace RuvOr {
 

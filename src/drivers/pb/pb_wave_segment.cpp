@@ -1,6 +1,6 @@
 // Wave loading and single-segment playback of the PB generator.
-#include "drivers/pb/PB_HwControl.h"
 #include "codes/ruvor_errors.h"
+#include "drivers/pb/PB_HwControl.h"
 
 namespace RuvOr {
 

@@ -5,8 +5,8 @@
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
-#include "procedures/rx/rx_sweep_state.h"
 #include "procedures/rx/rx_sweep_forms.h"
+#include "procedures/rx/rx_sweep_state.h"
 #include "procedures/rx/sweep_runner.h"
 #include "switch/ruvor_flat.h"
 

@@ -129,7 +129,8 @@ void BuildSteps(SweepRun& run) {
                 // The lead step is played like any other: a refused one
                 // means the sequence is not the one planned.
                 unsigned scratch = 0;
-                if (AddRxStep(run.handle, form, kLeadStepPackets, &scratch) != 0) Fail(HXEXT_ERROR_STEP_ADD);
+                if (AddRxStep(run.handle, form, kLeadStepPackets, &scratch) != 0)
+                    Fail(HXEXT_ERROR_STEP_ADD);
             }
             unsigned& id = run.ids.id[i][k];
             AddMeasuredRxStep(run.handle, form, static_cast<unsigned>(r.packetCount[i]), &id);

@@ -30,7 +30,8 @@ const SweepForm* FormOf(int sweep) {
 int SequenceStepsOf(int sweep) {
     int steps = kPerMaxTotalSteps;
     for (const ModelRow& row : kModels)
-        if (row.rxSweep == sweep && row.sequenceSteps > 0) steps = std::min(steps, row.sequenceSteps);
+        if (row.rxSweep == sweep && row.sequenceSteps > 0)
+            steps = std::min(steps, row.sequenceSteps);
     return steps;
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codes/return_codes.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
-#include "codes/return_codes.h"
 
 namespace dizevizi {
 

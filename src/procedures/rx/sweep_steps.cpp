@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "codes/return_codes.h"
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
-#include "codes/return_codes.h"
 #include "os_clock.h"
 #include "procedures/rx/sweep_waits.h"
 #include "switch/ruvor_flat.h"

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "codes/return_codes.h"
 #include "duved.h"
 #include "frame/exception_barrier.h"
-#include "codes/return_codes.h"
 #include "procedures/rx/per_results_store.h"
 
 namespace dizevizi {

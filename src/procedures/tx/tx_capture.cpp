@@ -3,14 +3,14 @@
 // removes the sequence it made and returns the first failure's code; a
 // finish runs all of its steps and returns the first failure's code.
 #include "DIzevIzi.h"
+#include "channel/CommandChannel.h"
 #include "frame/exception_barrier.h"
 #include "frame/library_state.h"
-#include "frame/model_limits.h"
 #include "frame/library_timer.h"
+#include "frame/model_limits.h"
 #include "procedures/rx/sweep_steps.h"
 #include "procedures/tx/capture_scaling.h"
 #include "procedures/tx/tx_state.h"
-#include "channel/CommandChannel.h"
 #include "switch/ruvor_flat.h"
 
 namespace dizevizi {

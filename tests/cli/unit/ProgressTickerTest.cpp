@@ -1,12 +1,12 @@
 // The progress lines of a long call, on a clock the test moves: one line per
 // interval while the call runs, none after it ends, and a call that runs
 // over its expected time says so.
-#include "sweep/progress_ticker.h"
-
 #include <gtest/gtest.h>
 
 #include <future>
 #include <sstream>
+
+#include "sweep/progress_ticker.h"
 
 namespace bench_tool {
 namespace {

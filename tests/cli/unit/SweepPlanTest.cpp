@@ -132,9 +132,8 @@ TEST(SweepPlanTest, PbWaitCountsThePacketsOfEveryStep) {
 TEST(SweepPlanTest, WaitsAndLimitsAreTheLibrarysPublishedTiming) {
     const std::vector<PlanChunk> none;
     for (SweepKind kind : {SweepKind::Generic, SweepKind::ET})
-        EXPECT_EQ(WaitMs(none, Timing(kind)),
-                  SweepFact(kind, HXEXT_RX_FACT_WAIT_POLLS) *
-                      SweepFact(kind, HXEXT_RX_FACT_POLL_SLEEP_MS));
+        EXPECT_EQ(WaitMs(none, Timing(kind)), SweepFact(kind, HXEXT_RX_FACT_WAIT_POLLS) *
+                                                  SweepFact(kind, HXEXT_RX_FACT_POLL_SLEEP_MS));
 
     SweepTiming pb = Timing(SweepKind::PB);
     pb.latencyMs = 20;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "TempWorkDir.h"
-#include "channel_fixture.h"
 #include "channel/logger_switch.h"
+#include "channel_fixture.h"
 
 using ::testing::IsEmpty;
 

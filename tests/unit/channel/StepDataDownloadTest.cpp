@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "channel_fixture.h"
-#include "hardware_scripts.h"
 #include "channel/step_data_download.h"
+#include "channel_fixture.h"
 #include "codes/ruvor_errors.h"
+#include "hardware_scripts.h"
 
 using RuvOr::DownloadVariant;
 using RuvOr::StepRecord;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ScriptedTester.h"
+#include "channel/CommandChannel.h"
 #include "console_capture.h"
 #include "os_clock.h"
-#include "channel/CommandChannel.h"
 
 class ChannelTest : public ::testing::Test {
 protected:

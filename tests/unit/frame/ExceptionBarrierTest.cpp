@@ -19,8 +19,7 @@ TEST(ExceptionBarrier, ReturnsTheBodysCodeOrTheFailuresCode) {
 TEST(ExceptionBarrier, AnythingElseThrownIsTheInternalCode) {
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw 14; }), HXEXT_ERROR_INTERNAL);
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw -107; }), HXEXT_ERROR_INTERNAL);
-    EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::bad_alloc(); }),
-              HXEXT_ERROR_INTERNAL);
+    EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::bad_alloc(); }), HXEXT_ERROR_INTERNAL);
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw std::runtime_error("x"); }),
               HXEXT_ERROR_INTERNAL);
     EXPECT_EQ(ExceptionBarrier([]() -> int { throw 2.5; }), HXEXT_ERROR_INTERNAL);

@@ -5,10 +5,10 @@
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
-#include "vantor_logger.h"
-#include "vantor_timer.h"
 #include "procedures/library_reset.h"
 #include "procedures/tx/tx_state.h"
+#include "vantor_logger.h"
+#include "vantor_timer.h"
 
 using dizevizi::State;
 
@@ -46,7 +46,8 @@ TEST_F(LibraryFrame, ResetReleasesTheZelbPortListAndClearsEveryField) {
     s.timerId = 7;
     s.serialNumber[0] = 'Z';
     dizevizi::LibraryResetForTests();
-    EXPECT_EQ(dizevizi::ZelbPortList(), nullptr);  // freed: the sanitizer build sees a leak otherwise
+    EXPECT_EQ(dizevizi::ZelbPortList(),
+              nullptr);  // freed: the sanitizer build sees a leak otherwise
     EXPECT_EQ(s.modelType, 0);
     EXPECT_EQ(s.timerId, -1);
     EXPECT_STREQ(s.serialNumber, "");

@@ -11,8 +11,8 @@
 #include "frame/library_state.h"
 #include "frame/model_limits.h"
 #include "hardware_scripts.h"
-#include "switch/ruvor_flat.h"
 #include "procedures/library_reset.h"
+#include "switch/ruvor_flat.h"
 
 using dizevizi::State;
 

@@ -7,8 +7,8 @@
 #include "frame/library_state.h"
 #include "frame/library_timer.h"
 #include "os_clock.h"
-#include "vantor_timer.h"
 #include "procedures/library_reset.h"
+#include "vantor_timer.h"
 
 using dizevizi::State;
 

@@ -66,8 +66,8 @@ const std::vector<FormatCase>& FormatCases() {
         FORMAT_CASE("%hhd %hhu %hu %ld %lld %llu %zu %jd %td %c%c %s %%",
                     static_cast<signed char>(-56), static_cast<unsigned char>(200),
                     static_cast<unsigned short>(65000), -5L, -1LL, 18446744073709551615ull,
-                    sizeof(double), static_cast<intmax_t>(-9), static_cast<ptrdiff_t>(-3), 'o',
-                    'k', "text"),
+                    sizeof(double), static_cast<intmax_t>(-9), static_cast<ptrdiff_t>(-3), 'o', 'k',
+                    "text"),
     };
     return cases;
 }

@@ -7,13 +7,13 @@
 
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
-#include "frame/library_state.h"
-#include "hardware_scripts.h"
 #include "drivers/et/CRuvOr_ET.h"
 #include "drivers/mimo/CRuvOr_MIMO.h"
 #include "drivers/pb/CRuvOr_PB.h"
-#include "switch/ruvor_flat.h"
+#include "frame/library_state.h"
+#include "hardware_scripts.h"
 #include "procedures/library_reset.h"
+#include "switch/ruvor_flat.h"
 
 using dizevizi::State;
 using namespace RuvOr;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "RecordingDriver.h"
-#include "frame/library_state.h"
-#include "switch/active_driver.h"
 #include "drivers/et/CRuvOr_ET.h"
 #include "drivers/mimo/CRuvOr_MIMO.h"
 #include "drivers/pb/CRuvOr_PB.h"
-#include "switch/ruvor_flat.h"
+#include "frame/library_state.h"
 #include "procedures/library_reset.h"
+#include "switch/active_driver.h"
+#include "switch/ruvor_flat.h"
 
 using namespace RuvOr;
 

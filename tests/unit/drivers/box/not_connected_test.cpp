@@ -10,9 +10,9 @@
 #include <string>
 
 #include "ScriptedTester.h"
-#include "hardware_scripts.h"
 #include "drivers/et/CRuvOr_ET.h"
 #include "drivers/mimo/CRuvOr_MIMO.h"
+#include "hardware_scripts.h"
 
 using namespace RuvOr;
 

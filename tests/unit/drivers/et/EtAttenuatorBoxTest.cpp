@@ -4,8 +4,8 @@
 
 #include "EtFixture.h"
 #include "TempWorkDir.h"
-#include "console_capture.h"
 #include "channel/logger_switch.h"
+#include "console_capture.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -247,7 +247,8 @@ TEST_F(EtBoxTest, MultiSetupClampsGainsToTheBoxsRange) {
     unsigned char idx[4];
     double err[4];
     EXPECT_EQ(0, hw.AbMultiSetup(gains, 2412, idx, err));
-    EXPECT_THAT(Sent(), ElementsAre("AB_MLT_SETUP:7=0.00,2412,-127.50,2412,-5.00,2412,-999.00,2412"));
+    EXPECT_THAT(Sent(),
+                ElementsAre("AB_MLT_SETUP:7=0.00,2412,-127.50,2412,-5.00,2412,-999.00,2412"));
     EXPECT_EQ(0.0, RuvOr::BoxGainPlayable(0.0));
     EXPECT_EQ(-127.5, RuvOr::BoxGainPlayable(-127.5));
     EXPECT_EQ(0.0, RuvOr::BoxGainPlayable(0.01));

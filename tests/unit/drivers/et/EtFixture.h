@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ScriptedTester.h"
+#include "drivers/et/CRuvOr_ET.h"
 #include "hardware_scripts.h"
 #include "os_clock.h"
-#include "drivers/et/CRuvOr_ET.h"
 
 namespace et_test {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ScriptedTester.h"
-#include "hardware_scripts.h"
 #include "drivers/mimo/CRuvOr_MIMO.h"
+#include "hardware_scripts.h"
 
 using namespace RuvOr;
 using ::testing::ElementsAre;
@@ -227,8 +227,7 @@ TEST_F(MimoDriver, LevelsBeyondTheBoxsRangePlayAtItsNearestGain) {
     const double level[4] = {3.0, -130.0, -30.0, -999.0};
     ASSERT_EQ(drv.SeqStepAddRxMultiPort(1, &step, enable, 1, 10, 0, 0, 0, 2412, 4, nullptr, level),
               0);
-    EXPECT_THAT(t.Lines("AB_MLT_SETUP"),
-                ElementsAre(MultiSetup(0.0, -127.5, -30.0, -999.0, 2412)));
+    EXPECT_THAT(t.Lines("AB_MLT_SETUP"), ElementsAre(MultiSetup(0.0, -127.5, -30.0, -999.0, 2412)));
     const struct {
         int port;
         double offset;
@@ -253,8 +252,11 @@ TEST_F(MimoDriver, RefusedOrSpoiledSetupAddsNoStep) {
     const struct {
         const char* reply;
         int status;
-    } cases[] = {{"1,2,3,4,0.1,0.2,0.3,0.4", 3}, {"ERROR: injected fault", 0}, {"", 0},
-                 {"#~?garbled?~#", 0},         {"20,21,22,23,0.", 0}};
+    } cases[] = {{"1,2,3,4,0.1,0.2,0.3,0.4", 3},
+                 {"ERROR: injected fault", 0},
+                 {"", 0},
+                 {"#~?garbled?~#", 0},
+                 {"20,21,22,23,0.", 0}};
     unsigned seq = 0;
     ASSERT_EQ(drv.SeqCreate(&seq, 2), 0);
     for (const auto& c : cases) {

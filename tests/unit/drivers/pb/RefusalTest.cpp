@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "TempWorkDir.h"
+#include "codes/ruvor_errors.h"
 #include "pb_fixture.h"
 #include "refusal_script.h"
-#include "codes/ruvor_errors.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

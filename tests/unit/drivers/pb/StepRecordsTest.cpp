@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "pb_fixture.h"
 #include "drivers/pb/pb_step_records.h"
+#include "pb_fixture.h"
 
 using namespace RuvOr;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ScriptedTester.h"
-#include "console_capture.h"
-#include "os_clock.h"
 #include "channel/logger_switch.h"
+#include "console_capture.h"
 #include "drivers/pb/CRuvOr_PB.h"
+#include "os_clock.h"
 
 // The 16 bytes of a step or result record, for comparisons with a byte list.
 inline std::vector<int> Bytes(const RuvOr::StepRecord& record) {

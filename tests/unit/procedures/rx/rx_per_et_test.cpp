@@ -1,8 +1,8 @@
 // The ET receiver sweep, against a driver that records the calls.
 #include <gmock/gmock.h>
 
-#include "procedures/rx/rx_sweep_state.h"
 #include "codes/ruvor_errors.h"
+#include "procedures/rx/rx_sweep_state.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;

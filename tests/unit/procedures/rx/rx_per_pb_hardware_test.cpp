@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "per_readout.h"
 #include "drivers/pb/CRuvOr_PB.h"
+#include "per_readout.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;

@@ -1,8 +1,8 @@
 // The generic receiver sweep, against a driver that records the calls.
 #include <gmock/gmock.h>
 
-#include "per_readout.h"
 #include "codes/ruvor_errors.h"
+#include "per_readout.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;

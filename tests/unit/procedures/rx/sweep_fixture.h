@@ -14,10 +14,10 @@
 #include "frame/model_limits.h"
 #include "hardware_scripts.h"
 #include "os_clock.h"
+#include "procedures/library_reset.h"
 #include "procedures/rx/per_results_store.h"
 #include "switch/active_driver.h"
 #include "switch/ruvor_flat.h"
-#include "procedures/library_reset.h"
 
 class SweepTest : public ::testing::Test {
 protected:

@@ -59,7 +59,8 @@ protected:
 };
 
 TEST_F(SweepPlanTest, RangesBecomeLevelsEndingAtOrPastTheStop) {
-    ASSERT_EQ(Plan({{-50, -60, 3}, {-60, -50, 3}, {-55, -55, 2}, {-40, -45, 1e-6}}, HXEXT_MODEL_MIMO), 0);
+    ASSERT_EQ(
+        Plan({{-50, -60, 3}, {-60, -50, 3}, {-55, -55, 2}, {-40, -45, 1e-6}}, HXEXT_MODEL_MIMO), 0);
     EXPECT_EQ(PerStore().perTestCount, 4);
     EXPECT_EQ(Levels(0), (std::vector<double>{-50, -53, -56, -59, -62}));
     EXPECT_EQ(Levels(1), (std::vector<double>{-60, -57, -54, -51, -48}));
@@ -116,8 +117,9 @@ TEST_F(SweepPlanTest, HighestLevelAgainstTheModelsMaximum) {
         double passes;
         double refused;
     } cases[] = {
-        {HXEXT_MODEL_PB, 15.1, 15.11}, {HXEXT_MODEL_ET, -7.9, -7.89}, {HXEXT_MODEL_ZELB, -16.91, -16.89},
-        {HXEXT_MODEL_MIMO, -8.9, -8.89}, {HXEXT_MODEL_NONE, 0.1, 0.11},
+        {HXEXT_MODEL_PB, 15.1, 15.11},      {HXEXT_MODEL_ET, -7.9, -7.89},
+        {HXEXT_MODEL_ZELB, -16.91, -16.89}, {HXEXT_MODEL_MIMO, -8.9, -8.89},
+        {HXEXT_MODEL_NONE, 0.1, 0.11},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Plan({{c.passes, c.passes - 10, 5}}, c.model), 0) << c.model;

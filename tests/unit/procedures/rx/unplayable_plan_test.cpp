@@ -127,7 +127,9 @@ TEST_F(UnplayablePlanTest, AFailedRunLeavesNoCountOfAnEarlierRun) {
     ASSERT_EQ(RxPer(e), 0);
     ASSERT_EQ(Store().perPacketsReceived[0][1], 90);
     // The same plan again; the second step's getters fail.
-    Recording(HXEXT_MODEL_MIMO).Fail("RuvOr_SeqResultSentGet", 0).Fail("RuvOr_SeqResultSentGet", -100);
+    Recording(HXEXT_MODEL_MIMO)
+        .Fail("RuvOr_SeqResultSentGet", 0)
+        .Fail("RuvOr_SeqResultSentGet", -100);
     EXPECT_EQ(RxPer(e), -100);
     EXPECT_EQ(Store().perPacketsSent[0][1], 0);
     EXPECT_EQ(Store().perRate[0][1], 100.0);

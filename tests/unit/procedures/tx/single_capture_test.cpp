@@ -9,10 +9,10 @@
 
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
-#include "frame/library_state.h"
-#include "recording_driver.h"
 #include "codes/ruvor_errors.h"
+#include "frame/library_state.h"
 #include "procedures/library_reset.h"
+#include "recording_driver.h"
 
 using dizevizi::State;
 using ::testing::ElementsAre;

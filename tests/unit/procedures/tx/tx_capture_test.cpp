@@ -11,11 +11,11 @@
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
+#include "procedures/library_reset.h"
 #include "procedures/tx/tx_state.h"
 #include "recording_driver.h"
 #include "two_step_build.h"
 #include "vantor_timer.h"
-#include "procedures/library_reset.h"
 
 using dizevizi::State;
 using ::testing::ElementsAre;
@@ -202,7 +202,7 @@ TEST_F(TxCapture, ARefusedRecreateGivesACode) {
         int code;         // what the create returns; 0 with no sequence made
         bool inFinish;
         int expected;
-    } cases[] = {{2, -102, false, -102}, {2, 0, false, -104}, {3, -102, true, -102},
+    } cases[] = {{2, -102, false, -102}, {2, 0, false, -104},   {3, -102, true, -102},
                  {3, 0, true, -104},     {4, -102, true, -102}, {4, 0, true, -104}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.refusedCall) + " " + std::to_string(c.code));

@@ -9,8 +9,8 @@
 #include "DIzevIzi.h"
 #include "ScriptedTester.h"
 #include "frame/library_state.h"
-#include "recording_driver.h"
 #include "procedures/library_reset.h"
+#include "recording_driver.h"
 
 using ::testing::ElementsAre;
 
