@@ -32,7 +32,8 @@ target_link_libraries(vantor PUBLIC osclock PRIVATE dizevizi_text)
 # locale the host program sets. Static: linked into each module that uses it.
 add_library(dizevizi_text STATIC
   ${PROJECT_SOURCE_DIR}/platform/text/locale_free_format.cpp
-  ${PROJECT_SOURCE_DIR}/platform/text/locale_free_number.cpp)
+  ${PROJECT_SOURCE_DIR}/platform/text/locale_free_number.cpp
+  ${PROJECT_SOURCE_DIR}/platform/text/xml_escape.cpp)
 target_include_directories(dizevizi_text PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform/text>)
 target_link_libraries(dizevizi_text PRIVATE dizevizi_warnings)
 set_target_properties(dizevizi_text PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "xml_escape.h"
+
 namespace line {
 
 namespace {
@@ -53,29 +55,7 @@ std::string Frame(const std::string& body, double xLow, double xHigh, double yLo
 }  // namespace
 
 std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return ::text::XmlEscape(text);
 }
 
 std::string Format(const char* format, ...) {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "locale_free_format.h"
+#include "xml_escape.h"
 
 namespace bench_tool {
 
@@ -17,27 +18,7 @@ std::string TextFormat(const char* format, ...) {
 }
 
 std::string XmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return ::text::XmlEscape(text);
 }
 
 }  // namespace bench_tool
