@@ -4,7 +4,6 @@ import math
 from dataclasses import dataclass, replace
 from typing import Optional, Sequence, Tuple
 
-MAX_ENTRIES = 30  # per sweep, as the library allows
 MAX_SEGMENT = 31
 
 

@@ -9,12 +9,11 @@ from typing import Dict, List, Optional, Tuple
 from . import _loader, facts
 from ._version import __version__
 from .errors import DIzevIziError
-from .plan import MAX_ENTRIES, StepRecord, SweepEntry, check_plan, target_levels
+from .plan import StepRecord, SweepEntry, check_plan, target_levels
 from .sweep_record import CurveVerdict, judge_curve, now, record_text, sweep_record
 from .recording import Recording, Replay
 from .simulator import SimulatedTester, checked_handle
 
-MAX_STEPS = 200  # per entry, the readers' array size
 TX_PORTS = (1, 2)  # DUT port 1 faces the tester's left port, 2 the right
 
 # The procedure and reader of each receiver sweep, and whether its entries
@@ -227,9 +226,10 @@ class Station:
             for port in e.ports:
                 parts.setdefault(port if routed else 0, []).append((index, e, port))
         for part in parts.values():
-            if len(part) > MAX_ENTRIES:
+            most = facts.rx_sweep_fact(model.rx_sweep, facts.RX_FACT_MAX_ENTRIES)
+            if len(part) > most:
                 raise ValueError("a sweep takes at most %d entries (ports counted one by one), "
-                                 "not %d" % (MAX_ENTRIES, len(part)))
+                                 "not %d" % (most, len(part)))
         steps = []
         for part in parts.values():
             steps += self._sweep_part(model, part, float(trigger_dbm))
@@ -312,10 +312,12 @@ class Station:
         return records
 
     def _read_entry(self, model, t, index, entry, port):
-        levels = (ctypes.c_double * 4 * MAX_STEPS)()
-        sent, received = (ctypes.c_int * MAX_STEPS)(), (ctypes.c_int * MAX_STEPS)()
-        power1, power2 = (ctypes.c_double * MAX_STEPS)(), (ctypes.c_double * MAX_STEPS)()
-        per, count = (ctypes.c_double * MAX_STEPS)(), ctypes.c_int()
+        # The readers fill one row per step an entry may hold.
+        rows = facts.rx_sweep_fact(model.rx_sweep, facts.RX_FACT_MAX_ENTRY_STEPS)
+        levels = (ctypes.c_double * 4 * rows)()
+        sent, received = (ctypes.c_int * rows)(), (ctypes.c_int * rows)()
+        power1, power2 = (ctypes.c_double * rows)(), (ctypes.c_double * rows)()
+        per, count = (ctypes.c_double * rows)(), ctypes.c_int()
         reader = _SWEEPS[model.rx_sweep][1]
         if model.rx_sweep == facts.RX_SWEEP_GENERIC:
             self._call(reader, t, levels, sent, received, per, ctypes.byref(count))
@@ -377,9 +379,10 @@ class Station:
             raise ValueError("level_dbm must be a finite number")
         self._generator_on()
         self._call("HXEXT_MpsSetVsgCW", 0, 0, level)
-        levels = (ctypes.c_double * 4 * MAX_STEPS)()
-        sent, received = (ctypes.c_int * MAX_STEPS)(), (ctypes.c_int * MAX_STEPS)()
-        per, count = (ctypes.c_double * MAX_STEPS)(), ctypes.c_int()
+        rows = facts.rx_sweep_fact(facts.RX_SWEEP_GENERIC, facts.RX_FACT_MAX_ENTRY_STEPS)
+        levels = (ctypes.c_double * 4 * rows)()
+        sent, received = (ctypes.c_int * rows)(), (ctypes.c_int * rows)()
+        per, count = (ctypes.c_double * rows)(), ctypes.c_int()
         self._call("HXEXT_MpsGetRxPerResults", 0, levels, sent, received, per, ctypes.byref(count))
         return {p + 1: levels[0][p] for p in range(4) if abs(levels[0][p] + 999.0) > 0.001}
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "DIzevIzi.h"
 #include "report/text_format.h"
 
 namespace bench_tool {
@@ -204,9 +205,10 @@ std::string LoadPlanFile(const std::string& path, std::vector<SweepRequest>& req
         doc = doc["run"]["plan"];
     if (doc.is_object() && doc.contains("entries")) doc = doc["entries"];
     if (!doc.is_array()) return path + ": expected a list of entries";
-    if (doc.empty() || doc.size() > static_cast<size_t>(kMaxSweepEntries))
-        return TextFormat("%s has %zu entries; a plan has 1 to %d", path.c_str(), doc.size(),
-                          kMaxSweepEntries);
+    // A plan file is one sweep's entries, as the library's sweeps take them.
+    const int most = HXEXT_RxSweepFact(HXEXT_RX_SWEEP_GENERIC, HXEXT_RX_FACT_MAX_ENTRIES);
+    if (doc.empty() || doc.size() > static_cast<size_t>(most))
+        return TextFormat("%s has %zu entries; a plan has 1 to %d", path.c_str(), doc.size(), most);
     requests.clear();
     for (size_t i = 0; i < doc.size(); ++i) {
         SweepRequest r;

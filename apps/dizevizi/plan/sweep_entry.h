@@ -8,10 +8,6 @@
 
 namespace bench_tool {
 
-// Limits the receiver procedures put on one sweep.
-constexpr int kMaxSweepEntries = 30;
-constexpr int kMaxEntrySteps = 200;
-constexpr int kMaxSweepSteps = 256;
 // Longest plan the tool accepts (it runs in several sweeps).
 constexpr int kMaxPlanSteps = 100000;
 
