@@ -430,10 +430,11 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
         "%.2f dB (the baselines to the p95 `sensitivity` reached, if wider); times are mean "
         "station seconds\n\n",
         g.duts, g.productSpreadDb, g.populationSize, g.tuneDuts, g.p95Db);
-    out << "cell                     | sens --prec  s    err  | bisect: s    err  | stair: s     "
+    out << "cell                     | sens --prec  s    err  pkts | bisect: s    err  | stair: s  "
+           "   "
            "err "
-           " | /best  <=0.5  | bound Nk  Nu  sweep(Nu) s  /sweep <=2 | default s  fixed s  /fixed "
-           "<=1/4  | sweep set-up s\n";
+           " | /best  <=0.5  | bound Nk  Nu  sweep(Nu) s  /sweep <=2 | default s  pkts  fixed s  "
+           "/fixed <=1/4  | sweep set-up s\n";
     int failures = 0, misses[3] = {0, 0, 0}, unreachable[3] = {0, 0, 0};
     std::vector<std::pair<Cell, std::vector<VerifyRow>>> verify;
     for (const Cell& c : cells) {
@@ -489,14 +490,14 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
                            : std::string("   none    -  ");
         };
         out << TextFormat(
-            "%-24s | %4.2f %6.3f  %5.3f  | %s | %s | %5.2f  %-5s | %5.0f %5.0f  %8.3f  %6.2f %-4s "
-            "| "
-            "%8.3f %8.3f  %5.3f %-5s | %6.3f\n",
-            name.c_str(), precision, Mean(sens.seconds), P95(sens.absError),
+            "%-24s | %4.2f %6.3f  %5.3f %4.0f | %s | %s | %5.2f  %-5s | %5.0f %5.0f  %8.3f  %6.2f "
+            "%-4s | %8.3f %5.0f %8.3f  %5.3f %-5s | %6.3f\n",
+            name.c_str(), precision, Mean(sens.seconds), P95(sens.absError), sens.MeanPackets(),
             baseline(bisection).c_str(), baseline(staircase).c_str(), toBest,
             Mark(toBest <= 0.5, 0.5 * best, floorS), bound.knownSlope, bound.unknownSlope,
-            boundSweepS, toBound, Mark(toBound <= 2.0), Mean(dflt.seconds), Mean(fixed.seconds),
-            toFixed, Mark(toFixed <= 0.25, 0.25 * Mean(fixed.seconds), floorS), floorS);
+            boundSweepS, toBound, Mark(toBound <= 2.0), Mean(dflt.seconds), dflt.MeanPackets(),
+            Mean(fixed.seconds), toFixed, Mark(toFixed <= 0.25, 0.25 * Mean(fixed.seconds), floorS),
+            floorS);
     }
     out << "\nverify at the product's median as the limit (the user's --width the DUT's), risk "
            "0.2 %: per DUT offset from the limit the mean packets over the packet-by-packet "

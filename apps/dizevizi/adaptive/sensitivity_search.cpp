@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "plan/sweep_entry.h"
 
@@ -9,27 +10,27 @@ namespace bench_tool {
 
 namespace {
 
-// The planned interval is aimed a little inside the precision: the fit the
-// plan starts from is itself uncertain.
+// A round after a jump (a fit that cannot tell where between two levels the
+// crossing lies) aims its interval a little inside the precision, and
+// spans the gap with three levels this far apart.
 constexpr double kAimShare = 0.7;
 constexpr double kMinSpacingDb = 0.25;
 constexpr double kMaxSpacingDb = 1.0;
 constexpr int kLevelsPerRound = 3;
-// The first round placed from a prior covers the product's DUTs this many
-// spreads either side of their median, and this many waterfall scales more
-// so that the PER crosses the limit inside it.
+// The first round placed from a prior covers the product's DUTs up to this
+// many spreads either side of their median (fewer where a round more for
+// the DUTs outside costs less), and this many waterfall scales more so that
+// the PER crosses the limit inside it.
 constexpr double kPriorSpreads = 2.5;
 constexpr double kPriorScales = 1.5;
+// Where a DUT of the product may lie, for the expected station time of a
+// round: this many spreads either side of the median.
+constexpr double kPlaceSpreads = 3.5;
 // Its levels are a scale apart, within these bounds; a round of more levels
 // than kMostPriorLevels spaces them wider.
 constexpr double kLeastPriorSpacingDb = 0.1;
 constexpr double kMostPriorSpacingDb = 0.5;
 constexpr size_t kMostPriorLevels = 40;
-// A locating round: this spacing at least, and the coarse round's packets.
-constexpr double kLocateSpacingDb = 0.5;
-// How often a round planned to end the search needs one more (its fit
-// predicted from a supposed waterfall, the interval itself random).
-constexpr double kMoreRoundShare = 0.2;
 // The packet count of a step record is a 16-bit field.
 constexpr int64_t kMaxStepPackets = 65535;
 
@@ -79,15 +80,16 @@ WaterfallFit Supposed(double truthDbm, double scaleDb, const WaterfallModel& mod
 }
 
 // The fewest packets per level (from `least`) with which every supposed
-// waterfall reaches the aimed interval from the levels alone; the 16-bit
-// most when none does.
+// waterfall reaches `share` of the precision from the levels and what was
+// counted before; the 16-bit most when none does.
 int64_t PacketsToReach(const std::vector<WaterfallFit>& supposed, const std::vector<double>& levels,
-                       const SearchSettings& s, int64_t least) {
+                       const SearchSettings& s, int64_t least,
+                       const std::vector<CountedLevel>& counted = {}, double share = kAimShare) {
     const double z = NormalQuantile(s.model.confidence);
-    const double aim = kAimShare * s.precisionDb;
+    const double aim = share * s.precisionDb;
     auto reaches = [&](int64_t n) {
         for (const WaterfallFit& f : supposed)
-            if (z * PredictedError({}, f, s.model, levels, n) > aim) return false;
+            if (z * PredictedError(counted, f, s.model, levels, n) > aim) return false;
         return true;
     };
     int64_t lowN = least, highN = kMaxStepPackets;
@@ -98,6 +100,120 @@ int64_t PacketsToReach(const std::vector<WaterfallFit>& supposed, const std::vec
         (reaches(mid) ? highN : lowN) = mid;
     }
     return highN;
+}
+
+// The chance that a round planned to a half-width of `planned` ends wider
+// than the precision. The interval a round ends with is the likelihood's,
+// wider than the information predicts (by this factor on the simulated
+// waterfalls, the larger side of an interval that is not symmetric) and
+// scattered about it log-normally (the fit moves, the counts are random).
+constexpr double kHalfWidthBias = 1.18;
+constexpr double kHalfWidthScatter = 0.12;
+
+double MoreRoundChance(double planned, double precision) {
+    if (!(planned < HUGE_VAL)) return 1.0;
+    const double excess = std::log(kHalfWidthBias * planned / precision);
+    return 0.5 * std::erfc(-excess / (kHalfWidthScatter * std::sqrt(2.0)));
+}
+
+// The same crossing moved by `shiftDb` (the slope kept).
+WaterfallFit Shifted(const WaterfallFit& f, double shiftDb) {
+    WaterfallFit moved = f;
+    moved.sensitivityDbm += shiftDb;
+    moved.a -= f.b * shiftDb;
+    return moved;
+}
+
+// Whether the PER of a supposed waterfall crosses the limit beyond the
+// levels (falling), so that a round of them does not see it.
+bool Outside(const WaterfallFit& f, const std::vector<double>& levels) {
+    return f.sensitivityDbm > levels.front() || f.sensitivityDbm < levels.back();
+}
+
+struct Design {
+    std::vector<double> levels;
+    int64_t packets = 0;
+    double expectedMs = HUGE_VAL;
+};
+
+// Level sets a round may play, as PER logits above the limit's (a level
+// lower by one waterfall scale per logit): one level, two or three about a
+// centre. About the crossing itself a packet tells most when the slope is
+// uncertain; nearer PER 50 % when the slope is known (from the product's
+// DUTs or the packets so far), the extrapolation to the limit costing less
+// than the packets it saves.
+struct LevelSet {
+    double centre, half;
+    int count;
+};
+constexpr LevelSet kLevelSets[] = {
+    {0.0, 0.0, 1},  {0.5, 0.0, 1},  {1.0, 0.0, 1}, {1.5, 0.0, 1},  {2.2, 0.0, 1}, {0.0, 0.75, 2},
+    {0.5, 0.75, 2}, {1.0, 0.75, 2}, {0.0, 1.5, 2}, {0.75, 1.5, 2}, {0.0, 1.0, 3}, {0.5, 1.0, 3},
+    {1.0, 1.0, 3},  {0.5, 2.0, 3},  {0.5, 2.0, 5}, {0.5, 3.0, 5},  {0.5, 4.0, 7},
+};
+// The crossing a round is placed from is taken as uncertain by at most this
+// many waterfall scales: a fit that knows less gets the coarse round.
+constexpr double kMostShiftScales = 4.0;
+// Levels of one round closer than this are not worth separate steps.
+constexpr double kLeastDesignSpacingDb = 0.1;
+
+// The round after what was counted that ends the search in the least
+// expected station time: among the level sets (within the range) and packet
+// counts (up to what `budget` leaves) that bring the predicted interval
+// within the precision, the one whose time plus the chance of one more
+// round times that round's cost is least. The prediction takes the worst of
+// the fitted crossing and one standard error either side, as the round is
+// placed from an uncertain fit (`seDb`, the standard error of its crossing):
+// on the simulated stations that costs fewer rounds than their average.
+Design BestDesign(const std::vector<CountedLevel>& counted, const WaterfallFit& fit, double seDb,
+                  const SearchSettings& s, int64_t least, int64_t budget) {
+    const double z = NormalQuantile(s.model.confidence);
+    const double high = std::max(s.fromDbm, s.toDbm), low = std::min(s.fromDbm, s.toDbm);
+    const double se = std::min(seDb, kMostShiftScales * fit.scaleDb);
+    const std::vector<WaterfallFit> around =
+        se > 0.0 && std::isfinite(se)
+            ? std::vector<WaterfallFit>{fit, Shifted(fit, -se), Shifted(fit, se)}
+            : std::vector<WaterfallFit>{fit};
+    const RoundCostModel& c = s.cost;
+    Design best;
+    for (const LevelSet& set : kLevelSets) {
+        const double spacing = 2.0 * set.half / std::max(1, set.count - 1) * fit.scaleDb;
+        if (set.count > 1 && spacing < kLeastDesignSpacingDb) continue;
+        std::vector<double> levels;
+        for (int k = 0; k < set.count; ++k) {
+            const double logit =
+                set.count == 1 ? set.centre : set.centre + set.half - k * spacing / fit.scaleDb;
+            levels.push_back(fit.sensitivityDbm - fit.scaleDb * logit);
+        }
+        std::sort(levels.begin(), levels.end(), std::greater<double>());
+        if (levels.front() > high + 1e-9 || levels.back() < low - 1e-9) continue;
+        const int64_t most = std::min<int64_t>(budget / set.count, kMaxStepPackets);
+        if (most < least) continue;
+        const int64_t reach =
+            PacketsToReach(around, levels, s, least, counted, 1.0 / kHalfWidthBias);
+        if (reach > most) continue;
+        const double steps = static_cast<double>(set.count);
+        // From the packets that just reach the precision up: a larger round
+        // is less likely to need another.
+        for (double n = static_cast<double>(reach); n <= static_cast<double>(most); n *= 1.1) {
+            const int64_t packets = static_cast<int64_t>(std::ceil(n));
+            double planned = 0.0;
+            for (const WaterfallFit& f : around)
+                planned =
+                    std::max(planned, z * PredictedError(counted, f, s.model, levels, packets));
+            const double more = MoreRoundChance(planned, s.precisionDb);
+            const double topUp =
+                std::max<double>(static_cast<double>(least), 0.5 * static_cast<double>(reach));
+            const double ms = c.RoundMs(steps, steps * static_cast<double>(packets)) +
+                              more * c.RoundMs(1.0, topUp);
+            if (ms < best.expectedMs) {
+                best.expectedMs = ms;
+                best.levels = levels;
+                best.packets = packets;
+            }
+        }
+    }
+    return best;
 }
 
 // Levels from `high` down to `low`, `spacing` apart (at least two).
@@ -139,40 +255,33 @@ TargetRound NextRound(size_t target, const std::vector<CountedLevel>& counted,
     const WaterfallFit fit = PlanningFit(measured, s);
     TargetRound round;
     round.target = target;
-    const int64_t left = (s.maxPackets - used) / kLevelsPerRound;
-    if (left < s.minStepPackets) return round;
-
-    double spacing = std::min(std::max(fit.scaleDb, kMinSpacingDb), kMaxSpacingDb);
-    double centre = fit.sensitivityDbm;
+    const double high = std::max(s.fromDbm, s.toDbm), low = std::min(s.fromDbm, s.toDbm);
+    const int64_t least = std::max(s.minStepPackets, s.leastStepPackets);
     if (measured.scaleDb < fit.scaleDb) {
         // A jump: the crossing may lie anywhere in the interval, so the
-        // round covers it.
-        centre = 0.5 * (measured.lowDbm + measured.highDbm);
-        spacing = std::min(std::max(0.5 * (measured.highDbm - measured.lowDbm), kMinSpacingDb),
-                           kMaxSpacingDb);
+        // round's three levels cover it.
+        const int64_t left = (s.maxPackets - used) / kLevelsPerRound;
+        if (left < s.minStepPackets) return round;
+        const double spacing = std::min(
+            std::max(0.5 * (measured.highDbm - measured.lowDbm), kMinSpacingDb), kMaxSpacingDb);
+        double centre = 0.5 * (measured.lowDbm + measured.highDbm);
+        if (high - low >= 2.0 * spacing)
+            centre = std::min(std::max(centre, low + spacing), high - spacing);
+        else
+            centre = 0.5 * (high + low);
+        for (int k = 0; k < kLevelsPerRound; ++k)
+            round.levels.push_back(centre + spacing * (1.0 - k));
+        round.packets = static_cast<int>(std::min<int64_t>(
+            std::max(least, PacketsToReach({fit}, round.levels, s, least, counted)),
+            std::max(left, least)));
+        return round;
     }
-    const double high = std::max(s.fromDbm, s.toDbm), low = std::min(s.fromDbm, s.toDbm);
-    if (high - low >= 2.0 * spacing)
-        centre = std::min(std::max(centre, low + spacing), high - spacing);
-    else
-        centre = 0.5 * (high + low);
-    for (int k = 0; k < kLevelsPerRound; ++k) round.levels.push_back(centre + spacing * (1.0 - k));
-
     const double z = NormalQuantile(s.model.confidence);
-    const double aim = kAimShare * s.precisionDb;
-    auto reaches = [&](int64_t n) {
-        return z * PredictedError(counted, fit, s.model, round.levels, n) <= aim;
-    };
-    int64_t lowN = std::max(s.minStepPackets, s.leastStepPackets), highN = std::max(left, lowN);
-    if (reaches(lowN)) {
-        highN = lowN;
-    } else if (reaches(highN)) {
-        while (highN - lowN > 1) {
-            const int64_t mid = lowN + (highN - lowN) / 2;
-            (reaches(mid) ? highN : lowN) = mid;
-        }
-    }
-    round.packets = static_cast<int>(std::min<int64_t>(highN, kMaxStepPackets));
+    const Design best =
+        BestDesign(counted, fit, HalfWidth(measured) / z, s, least, s.maxPackets - used);
+    if (best.levels.empty()) return round;
+    round.levels = best.levels;
+    round.packets = static_cast<int>(best.packets);
     return round;
 }
 
@@ -180,58 +289,89 @@ TargetRound PriorRound(size_t target, const Prior& prior, const SearchSettings& 
     const double scale =
         s.model.fixedScaleDb > 0.0 ? s.model.fixedScaleDb : WaterfallScaleDb(prior.widthDb);
     const double top = std::max(s.fromDbm, s.toDbm), bottom = std::min(s.fromDbm, s.toDbm);
-    const double half = kPriorSpreads * prior.spreadDb + kPriorScales * scale;
-    double high = std::min(top, prior.centreDbm + half);
-    double low = std::max(bottom, prior.centreDbm - half);
-    if (high - low < 2.0 * scale) {
-        high = std::min(top, low + 2.0 * scale);
-        low = std::max(bottom, high - 2.0 * scale);
-    }
-    // Where the DUT may lie, to size the round that is to end the search.
-    const double centre = std::min(std::max(prior.centreDbm, low), high);
-    std::vector<WaterfallFit> supposed;
-    for (double k : {-1.5, 0.0, 1.5}) {
-        const double truth = centre + k * prior.spreadDb;
-        supposed.push_back(
-            Supposed(std::min(std::max(truth, low + scale), high - scale), scale, s.model));
-    }
-    // The round after a locating one: three levels a scale apart about the
-    // DUT's crossing.
-    const std::vector<double> around{centre + scale, centre, centre - scale};
+    const double centre = std::min(std::max(prior.centreDbm, bottom), top);
+    const double z = NormalQuantile(s.model.confidence);
     const int64_t least = std::max(s.minStepPackets, s.leastStepPackets);
-    const int64_t focusPackets =
-        PacketsToReach({Supposed(centre, scale, s.model)}, around, s, least);
     const RoundCostModel& c = s.cost;
-    const double focusMs = c.RoundMs(3.0, 3.0 * static_cast<double>(focusPackets));
-    const int locatePackets = std::max(s.searchPackets, s.leastStepPackets);
-    // Levels a scale apart or wider: each step costs exchanges of its own.
+    // What a round more costs a DUT whose interval this round leaves too
+    // wide: the best round about its crossing as this round located it (a
+    // standard error of so many scales), from the product's slope alone.
+    const WaterfallFit about = Supposed(centre, scale, s.model);
+    std::vector<double> focusMs;
+    for (double k = 0.0; k <= kMostShiftScales + 1e-9; k += 0.25) {
+        const Design d = BestDesign({}, about, k * scale, s, least, s.maxPackets);
+        focusMs.push_back(std::isfinite(d.expectedMs)
+                              ? d.expectedMs
+                              : c.RoundMs(3.0, 3.0 * static_cast<double>(kMaxStepPackets)));
+    }
+    auto focusAfter = [&](double seDb) {
+        const double k = std::min(seDb / scale, kMostShiftScales) / 0.25;
+        const size_t i = std::min(static_cast<size_t>(k), focusMs.size() - 2);
+        const double t = std::min(k - static_cast<double>(i), 1.0);
+        return focusMs[i] + t * (focusMs[i + 1] - focusMs[i]);
+    };
+    // Where the DUT may lie, weighted as the product's DUTs are: the
+    // expected station time of a round is its own plus, for each place, the
+    // chance the interval ends too wide there times a round more.
+    std::vector<std::pair<WaterfallFit, double>> places;
+    double weights = 0.0;
+    for (double q = -kPlaceSpreads; q <= kPlaceSpreads + 1e-9; q += 0.25) {
+        const double truth = std::min(std::max(centre + q * prior.spreadDb, bottom), top);
+        const double w = std::exp(-0.5 * q * q);
+        places.push_back({Supposed(truth, scale, s.model), w});
+        weights += w;
+    }
+    for (auto& p : places) p.second /= weights;
+    // A DUT whose crossing lies outside the round's levels takes the coarse
+    // round over the whole range and a focused one after it.
+    const std::vector<double> coarse = SearchLevels(s);
+    const double coarseSpacing = std::fabs(s.searchStepDb);
+    const double widenMs =
+        c.RoundMs(static_cast<double>(coarse.size()),
+                  static_cast<double>(coarse.size()) * static_cast<double>(s.searchPackets)) +
+        focusAfter(coarseSpacing);
+
     TargetRound round;
     round.target = target;
     double bestMs = HUGE_VAL;
-    for (double widen : {1.0, 1.5, 2.0, 3.0}) {
-        double spacing =
-            std::min(std::max(widen * scale, kLeastPriorSpacingDb), widen * kMostPriorSpacingDb);
-        spacing = std::max(spacing, (high - low) / static_cast<double>(kMostPriorLevels - 1));
-        const std::vector<double> ending = Spread(high, low, spacing);
-        const int64_t endingPackets = PacketsToReach(supposed, ending, s, s.leastStepPackets);
-        const double endingSteps = static_cast<double>(ending.size());
-        const double endingMs =
-            c.RoundMs(endingSteps, endingSteps * static_cast<double>(endingPackets)) +
-            kMoreRoundShare * focusMs;
-        if (endingMs < bestMs &&
-            static_cast<int64_t>(ending.size()) * endingPackets <= s.maxPackets) {
-            bestMs = endingMs;
-            round.levels = ending;
-            round.packets = static_cast<int>(endingPackets);
+    for (double spreads : {1.5, 2.0, kPriorSpreads}) {
+        const double half = spreads * prior.spreadDb + kPriorScales * scale;
+        double high = std::min(top, centre + half);
+        double low = std::max(bottom, centre - half);
+        if (high - low < 2.0 * scale) {
+            high = std::min(top, low + 2.0 * scale);
+            low = std::max(bottom, high - 2.0 * scale);
         }
-        const std::vector<double> locating = Spread(high, low, std::max(spacing, kLocateSpacingDb));
-        const double locatingSteps = static_cast<double>(locating.size());
-        const double locatingMs = c.RoundMs(locatingSteps, locatingSteps * locatePackets) +
-                                  (1.0 + kMoreRoundShare) * focusMs;
-        if (locatingMs < bestMs) {
-            bestMs = locatingMs;
-            round.levels = locating;
-            round.packets = locatePackets;
+        // Levels a scale apart or wider: each step costs exchanges of its own.
+        for (double widen : {1.0, 1.5, 2.0, 3.0, 4.0}) {
+            double spacing = std::min(std::max(widen * scale, kLeastPriorSpacingDb),
+                                      widen * kMostPriorSpacingDb);
+            spacing = std::max(spacing, (high - low) / static_cast<double>(kMostPriorLevels - 1));
+            const std::vector<double> levels = Spread(high, low, spacing);
+            const double steps = static_cast<double>(levels.size());
+            const int64_t most = std::min<int64_t>(
+                kMaxStepPackets, s.maxPackets / static_cast<int64_t>(levels.size()));
+            // From a round that only locates the waterfall for a focused
+            // one to a round that ends the search for nearly every DUT.
+            for (double n = static_cast<double>(s.leastStepPackets); n <= static_cast<double>(most);
+                 n = std::max(n + 1.0, n * 1.15)) {
+                const int64_t packets = static_cast<int64_t>(n);
+                double laterMs = 0.0;
+                for (const auto& [place, w] : places) {
+                    if (Outside(place, levels)) {
+                        laterMs += w * widenMs;
+                        continue;
+                    }
+                    const double se = PredictedError({}, place, s.model, levels, packets);
+                    laterMs += w * MoreRoundChance(z * se, s.precisionDb) * focusAfter(se);
+                }
+                const double ms = c.RoundMs(steps, steps * static_cast<double>(packets)) + laterMs;
+                if (ms < bestMs) {
+                    bestMs = ms;
+                    round.levels = levels;
+                    round.packets = static_cast<int>(packets);
+                }
+            }
         }
     }
     return round;

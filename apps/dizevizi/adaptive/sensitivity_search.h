@@ -1,11 +1,14 @@
 // Finding the level of the PER limit with few packets. The first round
 // locates the waterfall: where the station's recent DUTs of the product lie
-// (a prior), else coarsely over the whole range. Every later round places a
-// few levels around the crossing the fit of all packets so far shows, with
-// as many packets as the fit predicts the requested precision needs. Each
-// round is handed to a runner that plays it as one library sweep (or the
-// fewest the model allows) and counts the packets; what a round costs
-// decides how many rounds there are.
+// (a prior), else coarsely over the whole range. Every later round places
+// its levels where the packets tell most about the crossing the fit of all
+// packets so far shows, with as many packets as bring the predicted
+// interval within the precision. Each round is handed to a runner that
+// plays it as one library sweep (or the fewest the model allows) and counts
+// the packets; what a round costs decides how many rounds there are and how
+// large each is: a dear round is sized so that another is rarely needed, a
+// cheap one just reaches the precision and leaves the rest to a short round
+// more.
 #pragma once
 
 #include <cstdint>
@@ -66,20 +69,24 @@ struct TargetOutcome {
 // the last one at `toDbm`.
 std::vector<double> SearchLevels(const SearchSettings& settings);
 
-// The first round of a target with a prior: levels a waterfall scale apart
-// over where the product's DUTs lie (within the range), with either the
-// packets that reach the precision there in this one round or a few that
-// locate the waterfall for a round more, whichever the cost model expects
-// to take less station time.
+// The first round of a target with a prior: levels a waterfall scale or
+// more apart over where the product's DUTs lie (within the range), from a
+// round that only locates the waterfall for a focused one to one that ends
+// the search for nearly every DUT: the size and coverage whose expected
+// station time is least, over where the DUT may lie, counting a round more
+// where the interval would end too wide and the coarse round where the DUT
+// lies outside the levels.
 TargetRound PriorRound(size_t target, const Prior& prior, const SearchSettings& settings);
 
-// The next round of one target from the fit of what it has counted: three
-// levels around the estimate one scale apart (0.25 to 1 dB), within the
-// range, with the packets that bring the predicted interval within the
-// precision (between minStepPackets and what maxPackets leaves); the
+// The next round of one target from the fit of what it has counted: one to
+// seven levels about the crossing (at it, where the slope is uncertain;
+// nearer PER 50 % where the slope is known well; spread wider when the fit
+// places the crossing loosely), within the range, with the packets (from
+// minStepPackets up to what maxPackets leaves) whose expected station time,
+// a round more included when the interval may end too wide, is least. The
 // prediction takes the scale as no steeper than a quarter search step, and
-// a fit steeper than that (a jump between two levels) gets levels that span
-// its interval instead.
+// a fit steeper than that (a jump between two levels) gets three levels
+// that span its interval instead.
 TargetRound NextRound(size_t target, const std::vector<CountedLevel>& counted,
                       const WaterfallFit& fit, const SearchSettings& settings, int64_t used);
 

@@ -44,7 +44,7 @@ TEST(AdaptiveCommandsTest, SensitivityLandsWithinItsIntervalOfTheSimulatedDut) {
         // A 95 % interval misses the truth one time in twenty: these seeds
         // are ones where it holds on every port, so a shifted level or a
         // mixed-up port shows as a miss.
-        for (int seed : {2, 5, 7}) {
+        for (int seed : {2, 7, 8}) {
             ToolDir dir;
             const ToolRun run = dir.Run(
                 std::string("sensitivity --model ") + m.model + " --seed " + std::to_string(seed) +

@@ -39,22 +39,28 @@ struct FakeDut {
 };
 
 TEST(AdaptiveRoundsTest, SearchLandsWithinItsIntervalOfTheTruth) {
-    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    // A 95 % interval misses the truth one time in twenty: over many seeds
+    // it holds about that often, and every search reaches its precision
+    // with far fewer packets than the fixed 0.5 dB x 200-packet sweep's 5000.
+    const SearchSettings settings;
+    int covered = 0, runs = 0;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
         FakeDut dut{-91.37, 0.29, seed};
         std::vector<TargetOutcome> outcomes;
-        SearchSettings settings;
         ASSERT_EQ(SearchSensitivity(1, settings, std::ref(dut), outcomes), 0);
         const TargetOutcome& o = outcomes[0];
         ASSERT_EQ(o.kind, Sensitivity::Kind::Found) << seed;
         ASSERT_TRUE(o.fit.ok) << seed;
         EXPECT_TRUE(o.precise) << seed;
-        EXPECT_LE(o.fit.lowDbm, dut.sensitivity) << seed;
-        EXPECT_GE(o.fit.highDbm, dut.sensitivity) << seed;
         EXPECT_LE(o.fit.highDbm - o.fit.sensitivityDbm, settings.precisionDb) << seed;
-        // Well under the 5000 packets of the fixed 0.5 dB x 200-packet sweep.
+        EXPECT_LE(std::fabs(o.fit.sensitivityDbm - dut.sensitivity), 2.0 * settings.precisionDb)
+            << seed;
         EXPECT_LT(o.packets, 1500) << seed;
         EXPECT_EQ(o.rounds, dut.rounds) << seed;
+        covered += o.fit.lowDbm <= dut.sensitivity && dut.sensitivity <= o.fit.highDbm ? 1 : 0;
+        ++runs;
     }
+    EXPECT_GE(covered, runs * 88 / 100);
 }
 
 TEST(AdaptiveRoundsTest, SearchStopsAfterTheFirstRoundWhenTheCurveNeverCrosses) {
@@ -93,14 +99,15 @@ TEST(AdaptiveRoundsTest, PriorRoundCoversTheProductAndItsSizeFollowsTheSweepCost
         settings.cost.packetMs = 1.4;
         rounds.push_back(PriorRound(0, ProductPrior(), settings));
     }
+    // Either covers the product's DUTs two spreads or more about their
+    // median, and no more than three and a half.
     for (const TargetRound& r : rounds) {
         ASSERT_GE(r.levels.size(), 2u);
-        EXPECT_GE(r.levels.front(), -87.5);
+        EXPECT_GE(r.levels.front(), -88.0);
         EXPECT_LE(r.levels.front(), -86.5);
-        EXPECT_LE(r.levels.back(), -92.5);
+        EXPECT_LE(r.levels.back(), -92.0);
         EXPECT_GE(r.levels.back(), -93.5);
     }
-    EXPECT_EQ(rounds[0].packets, settings.searchPackets);
     EXPECT_GT(rounds[1].packets * rounds[1].levels.size(),
               3 * rounds[0].packets * rounds[0].levels.size());
     // Within the range the user gives.
@@ -112,22 +119,76 @@ TEST(AdaptiveRoundsTest, SearchFromAPriorFindsTheDutAlsoWhereThePriorIsWrong) {
     // A DUT of the product, and one 6 dB from where the product lies: the
     // round placed from the prior misses it, the coarse round finds it.
     for (double truth : {-90.6, -84.7}) {
-        FakeDut dut{truth, 0.29, 3};
-        SearchSettings settings;
-        settings.cost.sweepMs = 300.0;
-        settings.cost.packetMs = 1.4;
-        settings.priors = {ProductPrior()};
-        std::vector<TargetOutcome> outcomes;
-        ASSERT_EQ(SearchSensitivity(1, settings, std::ref(dut), outcomes), 0);
-        const TargetOutcome& o = outcomes[0];
-        ASSERT_TRUE(o.fit.ok) << truth;
-        EXPECT_TRUE(o.precise) << truth;
-        EXPECT_LE(o.fit.lowDbm, truth);
-        EXPECT_GE(o.fit.highDbm, truth);
+        int rounds = 0, covered = 0;
+        const int seeds = 10;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            FakeDut dut{truth, 0.29, static_cast<uint64_t>(seed)};
+            SearchSettings settings;
+            settings.cost.sweepMs = 300.0;
+            settings.cost.packetMs = 1.4;
+            settings.priors = {ProductPrior()};
+            std::vector<TargetOutcome> outcomes;
+            ASSERT_EQ(SearchSensitivity(1, settings, std::ref(dut), outcomes), 0);
+            const TargetOutcome& o = outcomes[0];
+            ASSERT_TRUE(o.fit.ok) << truth << " seed " << seed;
+            EXPECT_TRUE(o.precise) << truth << " seed " << seed;
+            // The product's DUT: a round that locates it, one that ends the
+            // search, now and then a short one more; the far one the coarse
+            // round before those.
+            EXPECT_LE(o.rounds, truth < -88.0 ? 3 : 4) << truth << " seed " << seed;
+            rounds += o.rounds;
+            covered += o.fit.lowDbm <= truth && truth <= o.fit.highDbm ? 1 : 0;
+        }
+        EXPECT_GE(covered, seeds - 2) << truth;
         if (truth < -88.0) {
-            EXPECT_LE(o.rounds, 2) << truth;
+            EXPECT_LE(rounds, 22) << truth;
         }
     }
+}
+
+// Mean packets and rounds of the search over seeds for a cost model.
+struct SearchMeans {
+    double packets = 0.0, rounds = 0.0, stationMs = 0.0;
+};
+
+SearchMeans MeansUnder(const RoundCostModel& cost, double precisionDb) {
+    SearchMeans m;
+    const int seeds = 40;
+    std::mt19937_64 place(11);
+    std::normal_distribution<double> product(-90.0, 1.0);
+    for (int seed = 1; seed <= seeds; ++seed) {
+        FakeDut dut{product(place), 0.29, static_cast<uint64_t>(seed)};
+        SearchSettings settings;
+        settings.precisionDb = precisionDb;
+        settings.cost = cost;
+        settings.priors = {ProductPrior()};
+        std::vector<TargetOutcome> outcomes;
+        EXPECT_EQ(SearchSensitivity(1, settings, std::ref(dut), outcomes), 0);
+        EXPECT_TRUE(outcomes[0].precise) << seed;
+        m.packets += static_cast<double>(outcomes[0].packets) / seeds;
+        m.rounds += static_cast<double>(outcomes[0].rounds) / seeds;
+        m.stationMs += cost.RoundMs(0.0, static_cast<double>(outcomes[0].packets)) / seeds +
+                       cost.sweepMs * (outcomes[0].rounds - 1) / seeds;
+    }
+    return m;
+}
+
+TEST(AdaptiveRoundsTest, RoundsFollowTheCostOfASweep) {
+    // A sweep as dear as today's first one at 5 ms (64 exchanges) and one
+    // that keeps the set-up (12 exchanges): the cheaper the round, the more
+    // and smaller the rounds, and the fewer the packets for the same
+    // precision. At the cheap cost the search stays within about twice the
+    // information bound with the slope unknown (93 packets at a p95 error
+    // of 0.2 dB: precision 0.2 here).
+    RoundCostModel today, cheap;
+    today.sweepMs = 345.0;
+    cheap.sweepMs = 60.0;
+    today.stepMs = cheap.stepMs = 5.0;
+    today.packetMs = cheap.packetMs = 1.4;
+    const SearchMeans dear = MeansUnder(today, 0.2), light = MeansUnder(cheap, 0.2);
+    EXPECT_GT(light.rounds, dear.rounds);
+    EXPECT_LT(light.packets, dear.packets);
+    EXPECT_LT(light.packets, 2.0 * 93.0);
 }
 
 TEST(AdaptiveRoundsTest, VerifyRoundsGrowWithTheSweepCostWithinTheirBounds) {
