@@ -137,7 +137,8 @@ bool Sensitivity(const Cell& c, const Product& p, double truth, uint64_t seed, d
     settings.priors = {p.prior};
     StationRounds rounds = RoundsOf(*run, c.segment);
     std::vector<TargetOutcome> outcomes;
-    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0 || !outcomes[0].fit.ok)
+    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0 || rounds.Finish() != 0 ||
+        !outcomes[0].fit.ok)
         return Failed(*run, "sensitivity");
     col.Add(rounds.cost().stationMs, outcomes[0].fit.sensitivityDbm - truth,
             static_cast<double>(outcomes[0].packets));
@@ -205,7 +206,8 @@ double OneSweepMs(const Cell& c, const Product& p, double levelDbm, double packe
     const int64_t steps = (n + 65534) / 65535;
     round.levels.assign(static_cast<size_t>(steps), levelDbm);
     round.packets = static_cast<int>((n + steps - 1) / steps);
-    if (rounds({round}, counted) != 0) return Failed(*run, "one sweep") ? 0.0 : -1.0;
+    if (rounds({round}, counted) != 0 || rounds.Finish() != 0)
+        return Failed(*run, "one sweep") ? 0.0 : -1.0;
     return rounds.cost().stationMs;
 }
 
@@ -375,7 +377,8 @@ bool VerifyCell(const Cell& c, const Product& p, const GoalSettings& g,
             PlanVerifyRounds(TimingOf(run->station, run->options.sweep), {{1, c.segment}}, vs);
             StationRounds rounds = RoundsOf(*run, c.segment);
             std::vector<VerifyOutcome> outcomes;
-            if (RunVerify(1, vs, std::ref(rounds), outcomes) != 0) return Failed(*run, "verify");
+            if (RunVerify(1, vs, std::ref(rounds), outcomes) != 0 || rounds.Finish() != 0)
+                return Failed(*run, "verify");
             const VerifyOutcome& o = outcomes[0];
             ++row.runs;
             row.wrong += row.judged && o.decision != right ? 1 : 0;

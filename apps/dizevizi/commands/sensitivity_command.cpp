@@ -146,7 +146,10 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
     }
     StationRounds rounds(station, timing, RoundSweepRun(s), targets, err);
     std::vector<TargetOutcome> outcomes;
-    const int rc = SearchSensitivity(targets.size(), settings, std::ref(rounds), outcomes);
+    const int played = SearchSensitivity(targets.size(), settings, std::ref(rounds), outcomes);
+    // The switch leaves its sequence mode whatever the rounds gave.
+    const int ended = rounds.Finish();
+    const int rc = played != 0 ? played : ended;
     FinishRun(run);
     if (!populationFile.empty() &&
         !AppendPopulation(populationFile, Measured(targets, outcomes), why))
