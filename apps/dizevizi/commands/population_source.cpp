@@ -23,8 +23,8 @@ int ReadPopulationSource(const Options& options, RunRecord& run, PopulationSourc
         source.given = true;
         nlohmann::json store;
         std::string why;
-        const int rc = ReadStorePopulation(a.populationDb, run, kRecentPopulation, source.entries,
-                                           store, why);
+        const int rc =
+            ReadStorePopulation(a.populationDb, run, kRecentPopulation, source.entries, store, why);
         if (rc != kExitOk) {
             err << "dizevizi sensitivity: --population-db: " << why << "\n";
             return rc;
@@ -69,8 +69,9 @@ void ReportPriors(const PopulationSource& source, const std::vector<RoundTarget>
         counts += TextFormat("%ssegment %d: %zu", counts.empty() ? "" : ", ", segment, n);
     }
     err << "dizevizi sensitivity: " << source.name
-        << TextFormat(": fewer than %zu earlier DUTs (%s): the first round covers the whole range\n",
-                      kMinPopulation, counts.c_str());
+        << TextFormat(
+               ": fewer than %zu earlier DUTs (%s): the first round covers the whole range\n",
+               kMinPopulation, counts.c_str());
 }
 
 }  // namespace bench_tool

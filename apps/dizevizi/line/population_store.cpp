@@ -22,8 +22,9 @@ int ReadStorePopulation(const std::string& target, const RunRecord& run, size_t 
               {"product", key.product},
               {"frequencyMHz", key.frequencyMHz}};
     if (key.product.empty()) {
-        why = "the run names no product (--meta product=NAME), and a population is of one "
-              "product";
+        why =
+            "the run names no product (--meta product=NAME), and a population is of one "
+            "product";
         return kExitUsage;
     }
     std::error_code ec;
