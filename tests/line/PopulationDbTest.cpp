@@ -35,7 +35,7 @@ std::vector<line::PopulationRow> ReadFile(const std::string& path) {
 }
 
 std::vector<line::PopulationRow> FromStore(const std::string& db, const line::PopulationKey& key,
-                                             size_t recent = 200) {
+                                           size_t recent = 200) {
     std::string why;
     std::unique_ptr<line::Store> store = line::Store::Open(db, why);
     std::vector<line::PopulationRow> rows;
@@ -83,7 +83,8 @@ TEST(PopulationDbTest, TheStoreGivesTheFilesPopulationAndTheSameRounds) {
         const json record = Record(scratch, "few.json");
         EXPECT_FALSE(record["run"]["plan"]["priors"][0].contains("centreDbm"));
         double highest = -200.0;
-        for (const json& s : record["steps"]) highest = std::max(highest, s["targetDbm"].get<double>());
+        for (const json& s : record["steps"])
+            highest = std::max(highest, s["targetDbm"].get<double>());
         EXPECT_GT(highest, -85.0);
     }
 
