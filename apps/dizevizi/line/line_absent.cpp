@@ -44,8 +44,8 @@ void SetRecordSink(RecordSink) {}
 
 void SetRecordIdentity(const nlohmann::json&) {}
 
-std::string RecordStationId() {
-    return std::string();
+std::string RecordStationId(const std::string& commandLineStationId) {
+    return commandLineStationId;
 }
 
 int ReadStorePopulation(const std::string&, const RunRecord&, size_t,
