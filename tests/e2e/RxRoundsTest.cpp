@@ -19,14 +19,17 @@ const Model kModels[] = {
     {"PB", sim::Bench::pb(), Reader::Pb, kSegment54Mbps},
     {"ET", sim::Bench::et(), Reader::Et, kSegment6Mbps},
     {"MIMO", sim::Bench::mimo(), Reader::Generic, kSegment6Mbps},
+    {"Zelb", sim::Bench::zelb(), Reader::Generic, kSegment6Mbps},
 };
 
 // Rounds closing in on the sensitivity: each a narrower range around it,
 // finer and with more packets than the one before.
 std::vector<Sweep> SearchRounds(const Model& m) {
     const double s = m.bench.SensitivityDbm(0, m.segment);
-    return {{m.segment, s - 6.0, s + 6.0, 3.0, 40},  {m.segment, s - 2.0, s + 2.0, 1.0, 60},
-            {m.segment, s - 1.0, s + 1.0, 0.5, 100}, {m.segment, s - 0.5, s + 0.5, 0.5, 150},
+    return {{m.segment, s - 6.0, s + 6.0, 3.0, 40},
+            {m.segment, s - 2.0, s + 2.0, 1.0, 60},
+            {m.segment, s - 1.0, s + 1.0, 0.5, 100},
+            {m.segment, s - 0.5, s + 0.5, 0.5, 150},
             {m.segment, s, s, 1.0, 200}};
 }
 
@@ -87,7 +90,8 @@ TEST(RxRoundsTest, RoundsMeasureWhatSeparateSweepsMeasureWithFewerExchanges) {
                 // The simulator draws every packet from one seeded stream, so
                 // the same plan on the same bench receives the same packets.
                 EXPECT_EQ(b.sent[k], a.sent[k]) << m.name << " round " << r << " step " << k;
-                EXPECT_EQ(b.received[k], a.received[k]) << m.name << " round " << r << " step " << k;
+                EXPECT_EQ(b.received[k], a.received[k])
+                    << m.name << " round " << r << " step " << k;
                 EXPECT_DOUBLE_EQ(b.level[k][0], a.level[k][0]) << m.name << " round " << r;
                 EXPECT_DOUBLE_EQ(b.per[k], a.per[k]) << m.name << " round " << r;
             }
