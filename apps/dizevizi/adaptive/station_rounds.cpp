@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DIzevIzi.h"
+#include "adaptive/round_cost.h"
 #include "cli/options.h"
 #include "os_clock.h"
 #include "report/text_format.h"
@@ -15,9 +16,6 @@ namespace {
 
 // Levels closer than this are one level played in several steps.
 constexpr double kSameLevelDb = 1e-6;
-// The rounds poll the end of their playback this often: a round's packets
-// are few, and the 50 ms of a single sweep would be half a round's airtime.
-constexpr int kRoundsPollMs = 1;
 
 // The plan entries of one target's round, falling: one entry for evenly
 // spaced levels, one per step for repeats of one level.
@@ -112,7 +110,7 @@ int StationRounds::operator()(const std::vector<TargetRound>& rounds,
     }
     std::vector<StepResult> measured;
     if (!open_) {
-        const int begun = HXEXT_MpsRxRoundsBegin(kRoundsPollMs);
+        const int begun = HXEXT_MpsRxRoundsBegin(RoundPollMs(station_.sweepKind()));
         if (begun != 0) {
             ReportFailure(err_, "HXEXT_MpsRxRoundsBegin", begun);
             return begun;
