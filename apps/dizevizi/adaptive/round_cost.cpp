@@ -7,7 +7,7 @@ namespace bench_tool {
 namespace {
 
 // Exchanges of a later round with the instrument, fixed (its lead step
-// included) and per step.
+// included) and per step, as bench_sweep_cost counts them on the simulator.
 struct SweepExchanges {
     double fixed, perStep;
 };
@@ -15,9 +15,9 @@ struct SweepExchanges {
 SweepExchanges ExchangesOf(SweepKind kind) {
     switch (kind) {
         case SweepKind::PB:
-            return {22.0, 2.0};
+            return {20.0, 2.0};
         case SweepKind::ET:
-            return {10.0, 1.0};
+            return {9.0, 1.0};
         case SweepKind::Generic:
             break;
     }
