@@ -41,6 +41,10 @@
  *       changes (but a refused HXEXT_MpsTxSequenceBuild clears the last build)
  *   26  no TX sequence is built: the last HXEXT_MpsTxSequenceBuild was
  *       refused (HXEXT_MpsInitiateCapture)
+ *   27  a run of receiver rounds is open (HXEXT_MpsRxRoundsBegin): every
+ *       function that drives the instrument other than the receiver sweeps'
+ *       played rounds returns it first and sends nothing; so does
+ *       HXEXT_MpsRxRoundsBegin while one is open
  * 1115  the receive sequence did not play the plan: it did not finish in
  *       its time, or a step sent another packet count than planned (fewer or
  *       more: a stale read-back of an earlier sequence, or a sequence that
@@ -177,6 +181,7 @@ enum {
     HXEXT_ERROR_NO_CAPTURE = 24,
     HXEXT_ERROR_UNPLAYABLE = 25,
     HXEXT_ERROR_NOT_BUILT = 26,
+    HXEXT_ERROR_ROUNDS_OPEN = 27,
     HXEXT_ERROR_RX_SEQ_TIMEOUT = 1115,
     HXEXT_ERROR_STEPS_UNREGULATED = 1116,
     /* Outside the switch-layer range, never mistaken for a passed-through
@@ -386,8 +391,40 @@ DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_ET(
     double triggerLevelDbm, double* triggerLevelMin, bool freeRunning);
 
 /* Ends a free-running ET sweep: resets the switch sequence and returns the
- * switch's code. May be called at any time. */
+ * switch's code. May be called at any time; inside a run of receiver rounds
+ * the next round then starts afresh (reset and enter). */
 DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_Stop_ET(void);
+
+/* Opens a run of receiver rounds: consecutive sweeps on one switch that keep
+ * the set-up which does not change between them, for callers that play many
+ * short sweeps (an adaptive search). While the run is open, the sequence
+ * paths of HXEXT_MpsRxPer, HXEXT_MpsRxPer_PB and HXEXT_MpsRxPer_ET (not its
+ * free-running form) play as rounds: the first round resets and enters the
+ * receive-sequence mode as a sweep does but leaves it entered at its end;
+ * the later rounds skip the reset and the enter, and on the box hardware
+ * (ET, MIMO, Zelb) also a box tuning to the frequency it is tuned to and a
+ * trigger DAC setting to the voltage it holds. Everything else of a round
+ * (steps, their gain offsets, the table download, the start, the stop and
+ * read-back, the results and their readers, the codes) is as in a single
+ * sweep. The playback wait polls every pollMs (1..50 ms) for up to 30 s
+ * where the sweep waits 600 polls 50 ms apart; the PB's packet budget stays.
+ * A round that fails leaves the sequence mode as a failing sweep does; the
+ * run stays open and the next round starts afresh. While the run is open
+ * every other function that drives the instrument returns 27 and sends
+ * nothing, the sweeps' continuous output and the ET's free-running form
+ * included (after the sweep's check 4); readers, facts, codes, version, the
+ * timer and the debug switches work as always. HXEXT_Init, HXEXT_Release and
+ * HXEXT_MpsRxRoundsEnd close the run (the first two without a word to the
+ * hardware). Sends nothing. Checks in order: 4 not initialised; 25 pollMs
+ * outside 1..50; 27 a run is already open; else 0. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxRoundsBegin(int pollMs);
+
+/* Ends the run of receiver rounds. When its last round left the
+ * receive-sequence mode entered, leaves it as a single sweep of that form
+ * ends (the PB and ET sweeps exit, then every form resets the switch). The
+ * run is closed in any case. 0, or the first failing switch code; 0 and
+ * nothing sent when no run is open or its last round left nothing entered. */
+DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxRoundsEnd(void);
 
 /* ---- Attenuation and CW output ---------------------------------------- */
 
@@ -575,7 +612,14 @@ enum {
     HXEXT_RX_FACT_WAIT_POLLS = 7,
     HXEXT_RX_FACT_POLL_SLEEP_MS = 8,
     HXEXT_RX_FACT_BUDGET_MS_PER_PACKET = 9,
-    HXEXT_RX_FACT_BUDGET_MS_PER_POLL = 10
+    HXEXT_RX_FACT_BUDGET_MS_PER_POLL = 10,
+    /* Inside a run of receiver rounds (HXEXT_MpsRxRoundsBegin): the poll
+     * periods it takes (ms), and the longest wait for the end of a round's
+     * playback (ms; 0 where the packet budget waits instead), which a round
+     * polls for 30000 / pollMs times. */
+    HXEXT_RX_FACT_ROUND_POLL_MS_MIN = 11,
+    HXEXT_RX_FACT_ROUND_POLL_MS_MAX = 12,
+    HXEXT_RX_FACT_ROUND_WAIT_MS = 13
 };
 
 /* Number of model types: they run from 0 to HXEXT_ModelTypeCount() - 1. */

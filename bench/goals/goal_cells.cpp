@@ -15,11 +15,13 @@
 #include "commands/adaptive_settings.h"
 #include "commands/commands.h"
 #include "commands/sweep_records.h"
+#include "firmware.h"
 #include "information_bound.h"
 #include "os_clock.h"
 #include "per_step_probe.h"
 #include "report/text_format.h"
 #include "search_baselines.h"
+#include "simulated_tester.h"
 #include "table_stats.h"
 
 namespace goals {
@@ -137,7 +139,8 @@ bool Sensitivity(const Cell& c, const Product& p, double truth, uint64_t seed, d
     settings.priors = {p.prior};
     StationRounds rounds = RoundsOf(*run, c.segment);
     std::vector<TargetOutcome> outcomes;
-    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0 || !outcomes[0].fit.ok)
+    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0 || rounds.Finish() != 0 ||
+        !outcomes[0].fit.ok)
         return Failed(*run, "sensitivity");
     col.Add(rounds.cost().stationMs, outcomes[0].fit.sensitivityDbm - truth,
             static_cast<double>(outcomes[0].packets));
@@ -205,7 +208,8 @@ double OneSweepMs(const Cell& c, const Product& p, double levelDbm, double packe
     const int64_t steps = (n + 65534) / 65535;
     round.levels.assign(static_cast<size_t>(steps), levelDbm);
     round.packets = static_cast<int>((n + steps - 1) / steps);
-    if (rounds({round}, counted) != 0) return Failed(*run, "one sweep") ? 0.0 : -1.0;
+    if (rounds({round}, counted) != 0 || rounds.Finish() != 0)
+        return Failed(*run, "one sweep") ? 0.0 : -1.0;
     return rounds.cost().stationMs;
 }
 
@@ -309,6 +313,17 @@ Tuned Tune(Baseline which, const Cell& c, const Product& p, const GoalSettings& 
     return best;
 }
 
+// The PER the simulated DUT at port 1 has in the last step the station
+// played: what the port really received, which the reader's calibrated gain
+// error tells only to a few hundredths of a dB; below 0 when unknown.
+double PlayedPer(bench_tool::Station& station) {
+    auto* simulator = dynamic_cast<sim::SimulatedTester*>(&station.tester());
+    if (simulator == nullptr) return -1.0;
+    const std::vector<sim::PlannedStep>& steps = simulator->firmware().receiver.steps();
+    if (steps.empty() || steps.back().answerChance[0] < 0.0) return -1.0;
+    return 1.0 - steps.back().answerChance[0];
+}
+
 // The packet-by-packet test's mean count for a DUT with `per` at the
 // received level, judged by `test`.
 double SequentialPackets(const bench_tool::SequentialTest& test, double per, uint64_t seed) {
@@ -363,7 +378,8 @@ bool VerifyCell(const Cell& c, const Product& p, const GoalSettings& g,
         row.judged = offset <= 0.0 || offset >= badOffset - 1e-9;
         const Decision right = offset <= 0.0 ? Decision::Pass : Decision::Fail;
         std::vector<double> packets, seconds;
-        double received = limit;
+        double received = limit, truePer = 0.0;
+        int perRuns = 0;
         SequentialTest test = VerifySettings{}.TestAt(limit);
         for (int i = 0; i < g.verifyDuts; ++i) {
             const uint64_t seed = g.seedBase + 20000 + static_cast<uint64_t>(i);
@@ -375,7 +391,8 @@ bool VerifyCell(const Cell& c, const Product& p, const GoalSettings& g,
             PlanVerifyRounds(TimingOf(run->station, run->options.sweep), {{1, c.segment}}, vs);
             StationRounds rounds = RoundsOf(*run, c.segment);
             std::vector<VerifyOutcome> outcomes;
-            if (RunVerify(1, vs, std::ref(rounds), outcomes) != 0) return Failed(*run, "verify");
+            if (RunVerify(1, vs, std::ref(rounds), outcomes) != 0 || rounds.Finish() != 0)
+                return Failed(*run, "verify");
             const VerifyOutcome& o = outcomes[0];
             ++row.runs;
             row.wrong += row.judged && o.decision != right ? 1 : 0;
@@ -383,11 +400,20 @@ bool VerifyCell(const Cell& c, const Product& p, const GoalSettings& g,
             seconds.push_back(rounds.cost().stationMs / 1000.0);
             received = o.receivedDbm;
             test = vs.TestAt(received);
+            const double per = PlayedPer(run->station);
+            if (per >= 0.0) {
+                truePer += per;
+                ++perRuns;
+            }
         }
         row.packets = Mean(packets);
         row.stationS = Mean(seconds);
-        row.sequential =
-            SequentialPackets(test, PerAt(limit + offset, scale, received), g.seedBase + 31);
+        // The test packet by packet on the DUT's PER at the level the port
+        // really received (the model's PER at the reported level where the
+        // simulator does not tell it).
+        const double dutPer =
+            perRuns > 0 ? truePer / perRuns : PerAt(limit + offset, scale, received);
+        row.sequential = SequentialPackets(test, dutPer, g.seedBase + 31);
         row.sweepS = OneSweepMs(c, p, received, row.sequential) / 1000.0;
         if (row.sweepS < 0.0) return false;
         rows.push_back(row);

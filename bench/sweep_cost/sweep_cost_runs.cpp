@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DIzevIzi.h"
+#include "adaptive/station_rounds.h"
 #include "bench.h"
 #include "commands/commands.h"
 #include "commands/sweep_records.h"
@@ -235,6 +236,45 @@ bool CommandTable(std::ostream& out) {
     return true;
 }
 
+int64_t Exchanges(const CommandCounts& c) {
+    return c.firmware + c.middleware + c.settings;
+}
+
+// The exchanges of a run of receiver rounds as the adaptive commands play
+// it: a first round of one step, later rounds of 1 and 8 steps, the end.
+bool RoundsTable(std::ostream& out) {
+    out << "\nExchanges of a run of receiver rounds (the adaptive commands' rounds: firmware, "
+           "middleware and settings; polls apart), one step of 200 packets at 54 Mb/s, a later "
+           "round fitted as constant + k per step over 1 and 8 steps\n\n"
+           "model  first round (1 step)  later round c + k/step  end of the run\n";
+    for (const Model& m : kModels) {
+        std::unique_ptr<Run> run = Open(m, 0);
+        if (!run) return false;
+        const bench_tool::SweepTiming timing =
+            bench_tool::TimingOf(run->station, run->options.sweep);
+        bench_tool::StationRounds rounds(run->station, timing, bench_tool::SweepRun{},
+                                         {{1, kSegment}}, run->err);
+        std::vector<std::vector<bench_tool::CountedLevel>> counted(1);
+        int64_t played[3] = {0, 0, 0};
+        const int steps[3] = {1, 1, 8};
+        for (int r = 0; r < 3; ++r) {
+            bench_tool::TargetRound round{0, {}, kPackets};
+            for (int k = 0; k < steps[r]; ++k) round.levels.push_back(kStartDbm - 0.5 * k);
+            const CommandCounts before = run->tester().counts();
+            if (rounds({round}, counted) != 0) return false;
+            played[r] = Exchanges(run->tester().counts() - before);
+        }
+        const CommandCounts before = run->tester().counts();
+        if (rounds.Finish() != 0) return false;
+        const int64_t end = Exchanges(run->tester().counts() - before);
+        const double perStep = static_cast<double>(played[2] - played[1]) / 7.0;
+        out << TextFormat("%-5s  %20lld  %12.1f + %5.2f  %14lld\n", m.name,
+                          static_cast<long long>(played[0]), played[1] - perStep, perStep,
+                          static_cast<long long>(end));
+    }
+    return true;
+}
+
 void TimeRow(std::ostream& out, const char* what, const Measured& r, double pollMs) {
     out << TextFormat("  %-34s %6zu  %9.3f  %9.3f  %8.4f  %8.4f\n", what, r.sweeps,
                       r.airtimeMs / 1000.0, r.stationMs / 1000.0, r.stationMs / r.airtimeMs,
@@ -276,7 +316,7 @@ bool TimeTable(bool quick, std::ostream& out) {
 }  // namespace
 
 int RunAll(bool quick, std::ostream& out) {
-    if (!CommandTable(out) || !TimeTable(quick, out)) {
+    if (!CommandTable(out) || !RoundsTable(out) || !TimeTable(quick, out)) {
         out << "\na run failed\n";
         return 1;
     }

@@ -95,7 +95,8 @@ bool Adaptive(Run& run, Sample& sample) {
     // As the command plans them: the station's round cost, no population.
     SearchSettings settings = SearchSettingsOf(run.options);
     PlanSearchRounds(TimingOf(run.station, run.options.sweep), {{1, 0}}, {}, settings);
-    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0) return false;
+    if (SearchSensitivity(1, settings, std::ref(rounds), outcomes) != 0 || rounds.Finish() != 0)
+        return false;
     const TargetOutcome& o = outcomes[0];
     if (!o.fit.ok) return false;
     sample.stationMs = rounds.cost().stationMs;
@@ -114,7 +115,8 @@ bool Verify(Run& run, double limitDbm, Sample& sample) {
     VerifySettings settings = VerifySettingsOf(run.options);
     settings.limitDbm = limitDbm;
     PlanVerifyRounds(TimingOf(run.station, run.options.sweep), {{1, 0}}, settings);
-    if (RunVerify(1, settings, std::ref(rounds), outcomes) != 0) return false;
+    if (RunVerify(1, settings, std::ref(rounds), outcomes) != 0 || rounds.Finish() != 0)
+        return false;
     sample.stationMs = rounds.cost().stationMs;
     sample.packets = outcomes[0].sent;
     sample.rounds = outcomes[0].rounds;
@@ -149,7 +151,7 @@ bool ReceivedLevel(const Settings& s, double limitDbm, double& received) {
     bench_tool::TargetRound probe;
     probe.levels = {limitDbm};
     probe.packets = 20;  // the PB sweep's wait grows with the packets
-    if (rounds({probe}, counted) != 0 || counted[0].empty()) return false;
+    if (rounds({probe}, counted) != 0 || rounds.Finish() != 0 || counted[0].empty()) return false;
     received = counted[0][0].levelDbm;
     return true;
 }

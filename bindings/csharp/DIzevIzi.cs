@@ -45,6 +45,7 @@ namespace DIzevIzi
         NoCapture = 24,
         Unplayable = 25,
         NotBuilt = 26,
+        RoundsOpen = 27,
         RxSeqTimeout = 1115,
         StepsUnregulated = 1116,
         Internal = -200,
@@ -108,6 +109,9 @@ namespace DIzevIzi
         PollSleepMs = 8,
         BudgetMsPerPacket = 9,
         BudgetMsPerPoll = 10,
+        RoundPollMsMin = 11,
+        RoundPollMsMax = 12,
+        RoundWaitMs = 13,
     }
 
     // A simulated station (DZSIM_Create); disposing it destroys the station
@@ -227,6 +231,10 @@ namespace DIzevIzi
                                                    [MarshalAs(UnmanagedType.I1)] bool freeRunning);
         [DllImport(Core, CallingConvention = Cdecl)]
         public static extern int HXEXT_MpsRxPer_Stop_ET();
+        [DllImport(Core, CallingConvention = Cdecl)]
+        public static extern int HXEXT_MpsRxRoundsBegin(int pollMs);
+        [DllImport(Core, CallingConvention = Cdecl)]
+        public static extern int HXEXT_MpsRxRoundsEnd();
 
         // ---- attenuation and CW output ----
         [DllImport(Core, CallingConvention = Cdecl)]

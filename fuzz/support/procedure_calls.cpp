@@ -33,6 +33,8 @@ bool SwitchCode(int rc) {
 // Codes of the sweeps: their own ones and the switch's; the PB sweep's TX
 // capture (a debug switch) adds those of the capture.
 bool SweepCode(int rc) {
+    // Inside a run of rounds a continuous output is held back.
+    if (rc == HXEXT_ERROR_ROUNDS_OPEN) return dizevizi::State().rounds.open;
     return OneOf(rc,
                  {0, 1, 2, 4, 5, 6, 12, 14, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 1115, 1116}) ||
            SwitchCode(rc);
@@ -332,6 +334,40 @@ void ZelbAdapter(FuzzInput& in) {
     }
 }
 
+// A run of receiver rounds: up to three sweeps played as rounds, each with
+// its sweep's codes, an instrument call the run holds back (27), perhaps a
+// stop of the ET sweep, and the end; a run is never left open for the next
+// family.
+void Rounds(FuzzInput& in) {
+    const int begun = HXEXT_MpsRxRoundsBegin(static_cast<int>(in.IntInRange(-1, 52)));
+    Check(OneOf(begun, {0, 4, 25}));
+    const int rounds = static_cast<int>(in.IntInRange(0, 3));
+    for (int r = 0; r < rounds && in.Remaining() > 0; ++r) {
+        switch (in.IntInRange(0, 2)) {
+            case 0:
+                RxPer(in, false);
+                break;
+            case 1:
+                PbSweep(in);
+                break;
+            default:
+                EtSweep(in, false, false);
+                break;
+        }
+    }
+    if (begun == 0) {
+        double gain = -10.0;
+        Check(HXEXT_MpsSetAttn(2412.0, 2, &gain) == HXEXT_ERROR_ROUNDS_OPEN);
+        if (in.Bool()) {
+            const int stopped = HXEXT_MpsRxPer_Stop_ET();
+            Check(stopped == 0 || SwitchCode(stopped));
+        }
+    }
+    const int ended = HXEXT_MpsRxRoundsEnd();
+    Check(ended == 0 || SwitchCode(ended));
+    Check(HXEXT_MpsRxRoundsEnd() == 0);
+}
+
 }  // namespace
 
 void FuzzCalls::Call(FuzzCall call) {
@@ -381,6 +417,8 @@ void FuzzCalls::Call(FuzzCall call) {
             return ZelbCapture(in, capture);
         case FuzzCall::ZelbAdapter:
             return ZelbAdapter(in);
+        case FuzzCall::Rounds:
+            return Rounds(in);
     }
 }
 
@@ -412,7 +450,8 @@ std::initializer_list<FuzzCall> FuzzAllCalls() {
                                                         FuzzCall::SegmentPlay,
                                                         FuzzCall::SegmentStop,
                                                         FuzzCall::ZelbCapture,
-                                                        FuzzCall::ZelbAdapter};
+                                                        FuzzCall::ZelbAdapter,
+                                                        FuzzCall::Rounds};
     return all;
 }
 

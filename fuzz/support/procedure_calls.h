@@ -34,6 +34,7 @@ enum class FuzzCall {
     SegmentStop,      // HXEXT_VsgSingleSegmentStop
     ZelbCapture,      // HXEXT_ZelbSetupSwitchCapture
     ZelbAdapter,      // HXEXT_ZelbGetSerialNumber, HXEXT_ZelbSetAtta, HXEXT_ZelbPrintDebug
+    Rounds,           // HXEXT_MpsRxRoundsBegin, sweeps as rounds, HXEXT_MpsRxRoundsEnd
 };
 
 // What the calls work on: the arguments' input, the tester (whose capture

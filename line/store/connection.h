@@ -64,6 +64,9 @@ protected:
 // names a PostgreSQL database; anything else an SQLite file.
 bool IsPostgresUrl(const std::string& target);
 
+// The target with any password taken out, to show or record.
+std::string TargetWithoutPassword(const std::string& target);
+
 // Opens the database `target` names: nullptr with the reason in `why`.
 std::unique_ptr<Connection> OpenConnection(const std::string& target, std::string& why);
 

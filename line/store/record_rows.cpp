@@ -19,8 +19,9 @@ const std::vector<std::string> kRunColumns = {"id",
                                               "record"};
 const std::vector<std::string> kRunDutColumns = {"run_id", "port", "dut_id"};
 const std::vector<std::string> kMeasurementColumns = {
-    "run_id",    "seq",    "name",  "kind", "port",      "segment",    "step",    "repeat",
-    "rate_mbps", "dut_id", "value", "unit", "low_limit", "high_limit", "outcome", "note"};
+    "run_id",    "seq",        "name",      "kind",   "port",         "segment",
+    "step",      "repeat",     "rate_mbps", "dut_id", "value",        "unit",
+    "low_limit", "high_limit", "outcome",   "note",   "waterfall_db", "precision_reached"};
 const std::vector<std::string> kStepColumns = {"run_id",    "seq",     "entry",    "step",
                                                "port",      "segment", "repeat",   "target_dbm",
                                                "level_dbm", "sent",    "received", "per_percent"};
@@ -62,6 +63,13 @@ SqlValue Whole(const json& j, const char* key) {
     if (!v.is_number()) return {};
     if (v.is_number_integer()) return v.get<int64_t>();
     return static_cast<int64_t>(v.get<double>());
+}
+
+// A true or false as 1 or 0.
+SqlValue Flag(const json& j, const char* key) {
+    const json& v = Member(j, key);
+    if (!v.is_boolean()) return {};
+    return int64_t{v.get<bool>() ? 1 : 0};
 }
 
 std::string TextOr(const SqlValue& v, const std::string& otherwise) {
@@ -109,6 +117,13 @@ SqlValue SegmentRate(const json& run, const json& segment) {
 
 }  // namespace
 
+void StoredIdentity(const json& run, std::string& stationId, std::string& product) {
+    const json& station = Member(run, "station");
+    stationId = TextOr(Text(run, "stationId"),
+                       TextOr(Text(station, "id"), TextOr(Text(station, "serial"), "")));
+    product = TextOr(Text(Member(run, "meta"), "product"), TextOr(Text(run, "product"), ""));
+}
+
 bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
     if (!record.is_object() || !record.contains("run") || !record["run"].is_object()) {
         why = "no \"run\" object";
@@ -119,8 +134,7 @@ bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
     rows.runId = TextOr(Text(run, "id"), "");
     rows.stationModel = TextOr(Text(station, "model"), "");
     rows.stationSerial = TextOr(Text(station, "serial"), "");
-    rows.stationId =
-        TextOr(Text(run, "stationId"), TextOr(Text(station, "id"), rows.stationSerial));
+    StoredIdentity(run, rows.stationId, rows.product);
     const SqlValue start = Text(run, "startTime");
     if (rows.runId.empty() || rows.stationId.empty() ||
         !std::holds_alternative<std::string>(start)) {
@@ -129,8 +143,6 @@ bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
                                        : "the run has no start time";
         return false;
     }
-    const json& meta = Member(run, "meta");
-    rows.product = TextOr(Text(meta, "product"), TextOr(Text(run, "product"), ""));
     SqlValue stationTime = Real(run, "stationTimeS");
     if (std::holds_alternative<std::monostate>(stationTime)) stationTime = Real(run, "durationS");
     SqlValue airtime = Real(run, "airtimeS");
@@ -153,12 +165,12 @@ bool RowsOfRecord(const json& record, RecordRows& rows, std::string& why) {
         const int port = m.value("port", 0);
         const std::string dut = TextOr(Text(m, "dutId"), DutOfPort(duts, port));
         std::string kind = KindOf(m);
-        rows.measurements.push_back({rows.runId, ++seq, TextOr(Text(m, "name"), kind),
-                                     std::move(kind), Whole(m, "port"), Whole(m, "segment"),
-                                     Whole(m, "step"), Whole(m, "repeat"), rate,
-                                     dut.empty() ? SqlValue{} : SqlValue{dut}, Real(m, "value"),
-                                     Text(m, "unit"), Real(limits, "low"), Real(limits, "high"),
-                                     TextOr(Text(m, "outcome"), "fail"), Text(m, "note")});
+        rows.measurements.push_back(
+            {rows.runId, ++seq, TextOr(Text(m, "name"), kind), std::move(kind), Whole(m, "port"),
+             Whole(m, "segment"), Whole(m, "step"), Whole(m, "repeat"), rate,
+             dut.empty() ? SqlValue{} : SqlValue{dut}, Real(m, "value"), Text(m, "unit"),
+             Real(limits, "low"), Real(limits, "high"), TextOr(Text(m, "outcome"), "fail"),
+             Text(m, "note"), Real(m, "waterfallDb"), Flag(m, "precisionReached")});
     }
     const json& steps = ListOf(record, "steps");
     seq = 0;

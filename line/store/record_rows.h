@@ -2,7 +2,8 @@
 // one place that knows the record's layout: the run under "run" (its id,
 // "stationId", "operator", "dut" as [{port, id}], "meta" with the product,
 // "stationTimeS"), the "measurements" (name with its dimensions, "kind",
-// port, segment, step, value, limits, outcome) and the sweep "steps". Older
+// port, segment, step, value, limits, outcome; a searched sensitivity's
+// "waterfallDb" and "precisionReached") and the sweep "steps". Older
 // records without identity or station time map too: the station is then
 // named by its switch serial and the station time is the host duration.
 #pragma once
@@ -28,6 +29,11 @@ extern const std::vector<std::string> kRunColumns;
 extern const std::vector<std::string> kRunDutColumns;
 extern const std::vector<std::string> kMeasurementColumns;
 extern const std::vector<std::string> kStepColumns;
+
+// The station id and product a record's "run" is stored under: its
+// "stationId" (else the station's id or its switch serial) and its
+// product ("meta" or "product"); empty where there is none.
+void StoredIdentity(const nlohmann::json& run, std::string& stationId, std::string& product);
 
 // The rows of a record document; false with the reason in `why` when it is
 // no record (no run id, no station, no start time).

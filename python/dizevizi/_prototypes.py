@@ -36,6 +36,8 @@ CORE = {
         [_int_p, _double_p, _double_p, _double_p, _int_p, _int_p, c_int, c_double, _double_p,
          c_bool]),
     "HXEXT_MpsRxPer_Stop_ET": (c_int, []),
+    "HXEXT_MpsRxRoundsBegin": (c_int, [c_int]),
+    "HXEXT_MpsRxRoundsEnd": (c_int, []),
     "HXEXT_MpsSetAttn": (c_int, [c_double, c_int, _double_p]),
     "HXEXT_MpsSetVsgCW": (c_int, [c_int, c_int, c_double]),
     "HXEXT_MpsTxSequenceBuild": (

@@ -1,6 +1,7 @@
 """A test station as a test engineer drives it: detection, receiver PER
 sweeps from a plan, TX capture sequences, CW output and port attenuation,
 each a few DIzevIzi calls whose codes become DIzevIziError."""
+import contextlib
 import ctypes
 import math
 from dataclasses import dataclass, field
@@ -329,6 +330,24 @@ class Station:
         return [StepRecord(index, k, port, entry.segment, targets[k], levels[k][port - 1],
                            sent[k] & 0xFFFFFFFF, received[k] & 0xFFFFFFFF, per[k])
                 for k in range(n)]
+
+    @contextlib.contextmanager
+    def rounds(self, poll_ms=5):
+        """A run of receiver rounds: the rx_sweep calls inside the block play
+        as rounds that keep the switch's set-up from one to the next and poll
+        the playback every `poll_ms` (HXEXT_MpsRxRoundsBegin); other calls
+        that drive the instrument raise HXEXT_ERROR_ROUNDS_OPEN meanwhile.
+        Leaving the block ends the run, also when it raises (that error
+        is the one passed on)."""
+        self._call("HXEXT_MpsRxRoundsBegin", int(poll_ms))
+        try:
+            yield self
+        except BaseException:
+            # The end closes the run in any case; its code would hide the
+            # error in flight.
+            self._lib.HXEXT_MpsRxRoundsEnd()
+            raise
+        self._call("HXEXT_MpsRxRoundsEnd")
 
     def tx_capture(self, levels_dbm, port=1, capture_us=200, captures=4, trigger_dbm=-25.0):
         """A TX capture sequence of one step per expected level on DUT port 1

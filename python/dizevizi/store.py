@@ -6,6 +6,7 @@ written in one transaction and once per run id, and the rows read back.
     with store.open("line.sqlite") as s:
         s.write_record(record)          # the tool's JSON record, as a dict
         rows = s.sensitivities()
+        prior = s.population("station-1", "P1", 2412.0)   # as the tool's --population-db
 """
 import io
 import json
@@ -161,6 +162,18 @@ class Store:
                 "run_id")
         return [dict(zip(keys, row)) for row in cur.fetchall()]
 
+    def population(self, station_id, product, frequency_mhz, recent=200):
+        """The station's recent DUTs of the product at that frequency, as the
+        tool's `sensitivity --population-db` reads them (the same query,
+        line/schema/population.sql): (segment, sensitivity dBm, waterfall
+        width dB) of each precise sensitivity, the `recent` latest of each
+        segment, oldest first."""
+        with io.open(os.path.join(_schema_folder(), "population.sql"), encoding="utf-8") as f:
+            query = f.read()
+        cur = self._db.cursor()
+        cur.execute(self._sql(query), (station_id, product, frequency_mhz, recent))
+        return [tuple(row) for row in cur.fetchall()]
+
     def count(self, table):
         cur = self._db.cursor()
         cur.execute("SELECT COUNT(*) FROM %s" % table)
@@ -174,7 +187,7 @@ _COLUMNS = (
     ("run_duts", ("run_id", "port", "dut_id")),
     ("measurements", ("run_id", "seq", "name", "kind", "port", "segment", "step", "repeat",
                       "rate_mbps", "dut_id", "value", "unit", "low_limit", "high_limit",
-                      "outcome", "note")),
+                      "outcome", "note", "waterfall_db", "precision_reached")),
     ("steps", ("run_id", "seq", "entry", "step", "port", "segment", "repeat", "target_dbm",
                "level_dbm", "sent", "received", "per_percent")),
 )
@@ -193,6 +206,11 @@ def _number(d, key):
 def _whole(d, key):
     v = _number(d, key)
     return int(v) if v is not None else None
+
+
+def _flag(d, key):
+    v = d.get(key) if isinstance(d, dict) else None
+    return int(v) if isinstance(v, bool) else None
 
 
 def record_rows(record):
@@ -233,7 +251,8 @@ def record_rows(record):
                              _whole(m, "port"), _whole(m, "segment"), _whole(m, "step"),
                              _whole(m, "repeat"), rate, dut, _number(m, "value"),
                              _text(m, "unit"), _number(limits, "low"), _number(limits, "high"),
-                             _text(m, "outcome") or "fail", _text(m, "note")))
+                             _text(m, "outcome") or "fail", _text(m, "note"),
+                             _number(m, "waterfallDb"), _flag(m, "precisionReached")))
     steps = []
     for s in record.get("steps") or []:
         if isinstance(s, dict):

@@ -1,6 +1,7 @@
 """The station layer on the simulated tester: detection, sweeps that measure
 the simulated DUT, faults that raise with their code, and plans refused
 before anything is called."""
+import contextlib
 import ctypes
 import math
 
@@ -49,6 +50,30 @@ def test_fault_raises_with_its_code_and_clears(et):
     assert "30000 ms" in error.meaning and "1115" in str(error)
     et.simulator.clear_faults()
     assert all(not math.isnan(v) for v in et.rx_sweep(FULL_SWEEP).sensitivity.values())
+
+
+@pytest.mark.parametrize("preset", ["pb", "et", "mimo"])
+def test_sweeps_as_rounds_measure_as_sweeps_do(library_dir, preset):
+    plans = [[{"from": -84, "to": -96, "step": 2, "packets": 100, "ports": [1]}],
+             [{"from": -88, "to": -92, "step": 0.5, "packets": 200, "ports": [1]}]]
+    if preset == "pb":
+        plans = [[dict(e, segment=7, **{"from": e["from"] + 18, "to": e["to"] + 18})
+                  for e in plan] for plan in plans]
+    results = {}
+    for as_rounds in (False, True):
+        with dizevizi.Station.simulated(preset, library_path=library_dir) as station:
+            station.detect()
+            with contextlib.ExitStack() as run:
+                if as_rounds:
+                    run.enter_context(station.rounds(poll_ms=2))
+                results[as_rounds] = [station.rx_sweep(plan).steps for plan in plans]
+                if as_rounds:
+                    with pytest.raises(dizevizi.DIzevIziError) as failure:
+                        station.set_attenuation(1, 2412.0, -10.0)
+                    assert failure.value.name == "HXEXT_ERROR_ROUNDS_OPEN"
+            # The run is over: the switch is the caller's again.
+            station.rx_sweep(plans[0])
+    assert results[True] == results[False]
 
 
 def test_refused_download_passes_the_switch_code(et):

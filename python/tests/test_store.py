@@ -1,6 +1,7 @@
 """The line's store from Python: a record written once per run id in the
 tool's schema, and the tool finding the same run there (its own import of
-the record stores nothing twice), the Python rows the tool's rows."""
+the record stores nothing twice), the Python rows the tool's rows, and the
+population the tool's --population-db reads."""
 import json
 import os
 import sqlite3
@@ -16,10 +17,12 @@ RECORD = {
             "stationId": "station-07", "dut": [{"port": 1, "id": "SN-1"}],
             "meta": {"product": "P9"}, "startTime": "2026-05-01T08:00:00.000Z",
             "stationTimeS": 1.25, "station": {"model": "et", "serial": "HXEX1"},
+            "frequencyMHz": 2412.0,
             "segments": [{"segment": 0, "rateMbps": 6.0}]},
     "measurements": [{"name": "sensitivity.port1.segment0", "kind": "sensitivity", "port": 1,
                       "segment": 0, "value": -90.4, "unit": "dBm",
-                      "limits": {"high": -88.0}, "outcome": "pass"}],
+                      "limits": {"high": -88.0}, "outcome": "pass", "waterfallDb": 1.8,
+                      "precisionReached": True}],
     "steps": [{"entry": 1, "step": 1, "port": 1, "segment": 0, "targetDbm": -85.0,
                "levelDbm": -85.1, "sent": 50, "received": 50, "perPercent": 0.0}],
 }
@@ -42,6 +45,10 @@ def test_a_record_is_stored_once_and_as_the_tool_stores_it(tmp_path, library_dir
         (row,) = s.sensitivities()
         assert row["station"] == "station-07" and row["dut"] == "SN-1"
         assert row["product"] == "P9" and row["rate_mbps"] == 6.0 and row["value"] == -90.4
+        assert s.population("station-07", "P9", 2412.0) == [(0, -90.4, 1.8)]
+        for other in (("station-08", "P9", 2412.0), ("station-07", "P8", 2412.0),
+                      ("station-07", "P9", 2437.0)):
+            assert s.population(*other) == []
 
     tool = os.path.join(library_dir, "apps", "dizevizi", "dizevizi")
     if not os.path.exists(tool):

@@ -386,6 +386,10 @@ int CRuvOr::SeqStepRegulatedGet(unsigned, unsigned, int* regulated) {
     return ConnectionCheck();
 }
 
+int CRuvOr::SeqSettingsMemoSet(int) {
+    return RUVOR_SUCCESS;
+}
+
 int RuvOr_VersionGet(char* text, int textSize) {
     if (text == nullptr) return RUVOR_ERROR_NULL_POINTER;
     if (textSize < 256) return RUVOR_ERROR_INVALID_ARGUMENT;

@@ -158,6 +158,13 @@ public:
     // output.
     virtual int SeqStepRegulatedGet(unsigned seq, unsigned step, int* regulated);
 
+    // Run of receiver rounds: with `on` non-zero the driver may leave out a
+    // setting that repeats what the hardware already holds from an earlier
+    // sequence of the run (a box tuning, a trigger DAC voltage); 0 switches
+    // that off and forgets what was memorised. A reset, an exit or a failed
+    // setting forgets it too. Default: nothing to memorise, 0.
+    virtual int SeqSettingsMemoSet(int on);
+
 protected:
     // A driver with hardware is given the port map of its model's row (which
     // ports it has and how a refused one reads) and the message of a VSG

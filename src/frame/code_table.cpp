@@ -59,6 +59,9 @@ constexpr CodeRow kCodes[] = {
      "sent"},
     {HXEXT_ERROR_NOT_BUILT, "HXEXT_ERROR_NOT_BUILT",
      "no TX sequence is built: the last HXEXT_MpsTxSequenceBuild was refused"},
+    {HXEXT_ERROR_ROUNDS_OPEN, "HXEXT_ERROR_ROUNDS_OPEN",
+     "a run of receiver rounds is open (HXEXT_MpsRxRoundsBegin): only its rounds drive the "
+     "instrument; nothing was sent"},
     {HXEXT_ERROR_RX_SEQ_TIMEOUT, "HXEXT_ERROR_RX_SEQ_TIMEOUT",
      "the receive sequence did not play the plan: it did not finish in its wait (30000 ms; "
      "on the PB sweep 30 ms per packet planned), or a step sent another packet count than "

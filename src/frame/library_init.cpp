@@ -15,6 +15,8 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Init(duvedHndl* tester) {
         State().initialised = true;
         // A new handle may stand before a switch that is not in sequence mode.
         dizevizi::State().rxSeqEntered = false;
+        // Nor need it stand where a run of receiver rounds left the switch.
+        dizevizi::RoundsForget();
         dizevizi::EnsureTimerAndLogger();
         return HXEXT_SUCCESS;
     });

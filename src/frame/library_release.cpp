@@ -34,6 +34,8 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_Release(duvedHndl* tester) {
             s.rxSeqEntered = false;
             held = true;
         }
+        // A run of receiver rounds cannot go on without its handle.
+        if (held) dizevizi::RoundsForget();
         return held ? HXEXT_SUCCESS : HXEXT_ERROR_NO_TESTER;
     });
 }

@@ -10,6 +10,21 @@
 
 namespace dizevizi {
 
+// A run of receiver rounds (HXEXT_MpsRxRoundsBegin .. End): consecutive
+// receiver sweeps on one switch that keep the set-up which does not change
+// between them. While it is open every other export that drives the
+// instrument is refused, so that nothing moves the switch under the set-up
+// the rounds rely on.
+struct RxRounds {
+    bool open = false;
+    unsigned long pollMs = 0;  // the playback wait's poll period
+    // The last round left the receive-sequence mode entered: the next one
+    // skips the reset and the enter, the end leaves it.
+    bool entered = false;
+    bool exitAtEnd = false;  // the form that entered it exits before its reset
+    unsigned seq = 0;        // the sequence value of the last round
+};
+
 struct LibraryState {
     duvedHndl* tester = nullptr;
     bool initialised = false;
@@ -27,6 +42,7 @@ struct LibraryState {
     // detection and by release.
     bool rxSeqEntered = false;
     bool keepSeqMode = false;
+    RxRounds rounds;
     int dbgVsaSeqInVsgSeq = 0;
     bool dbgLoopback = false;
     int timerId = -1;
@@ -36,6 +52,14 @@ struct LibraryState {
 };
 
 LibraryState& State();
+
+// 27 while a run of receiver rounds is open, else 0: the first check of the
+// exports that drive the instrument outside the rounds.
+int RoundsRefusal();
+
+// Closes a run of receiver rounds without a word to the hardware (a new or
+// released tester handle): the switch driver forgets what it memorised.
+void RoundsForget();
 
 // Puts the frame's state and the switch layer (active driver, logger
 // switches) back to their load values. Internal: for tests, not exported.

@@ -127,6 +127,8 @@ int MpsInitialize(int* modelTypeOut, char* serialBuffer, int serialBufferSize) {
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitialize(int* modelTypeOut, char* serialBuffer,
                                                               int serialBufferSize) {
-    return dizevizi::ExceptionBarrier(
-        [&] { return dizevizi::MpsInitialize(modelTypeOut, serialBuffer, serialBufferSize); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::MpsInitialize(modelTypeOut, serialBuffer, serialBufferSize);
+    });
 }

@@ -190,4 +190,8 @@ int RuvOr_SeqStepRegulatedGet(int handle, unsigned seq, unsigned step, int* regu
     return Forward(handle, &CRuvOr::SeqStepRegulatedGet, seq, step, regulated);
 }
 
+int RuvOr_SeqSettingsMemoSet(int handle, int on) {
+    return Forward(handle, &CRuvOr::SeqSettingsMemoSet, on);
+}
+
 }  // namespace RuvOr

@@ -64,5 +64,6 @@ int RuvOr_LogLevelSet(int handle, unsigned level);
 int RuvOr_LoopbackEnable(int handle);
 int RuvOr_TxMarkerModeSet(int handle, unsigned mode);
 int RuvOr_SeqStepRegulatedGet(int handle, unsigned seq, unsigned step, int* regulated);
+int RuvOr_SeqSettingsMemoSet(int handle, int on);
 
 }  // namespace RuvOr

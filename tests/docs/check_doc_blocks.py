@@ -15,6 +15,11 @@ A ```console block holds commands and what they print:
   that holds only "..." stands for any number of lines, none included;
 - a command is expected to exit 0, or with N when it ends in "# exits N".
 
+With --update, the shown output of every command whose output differs is
+written anew from what it printed: the lines before the first "..." and
+after the last one are replaced by as many first and last lines printed,
+and a block without "..." by the whole output.
+
 The commands of one page run in order in one empty folder of their own, with
 the bench tool's folder first on PATH, so a later block can read the files an
 earlier one wrote. Other code blocks (sh, c, python, ...) are not run.
@@ -44,6 +49,8 @@ class Example:
         self.line = line
         self.command = command
         self.expected = []
+        self.indent = 0
+        self.output_line = None  # number of the first shown output line
 
     def status(self):
         found = EXITS.search(self.command)
@@ -82,6 +89,9 @@ def examples_of(page):
             if line.strip():
                 raise SystemExit("%s:%d: output before the block's first command" % (page, number))
         else:
+            if current.output_line is None:
+                current.output_line = number
+                current.indent = indent
             current.expected.append(line.rstrip())
     if in_console:
         raise SystemExit("%s: a console block is not closed" % page)
@@ -145,7 +155,18 @@ def output_lines(text):
     return lines
 
 
-def check(example, folder, environment):
+def renewed(expected, actual):
+    """The shown output of `expected`'s shape filled from `actual`."""
+    marks = [i for i, line in enumerate(expected) if line.strip() == ANY]
+    if not marks:
+        return list(actual)
+    head, tail = marks[0], len(expected) - 1 - marks[-1]
+    if head + tail >= len(actual):
+        return list(actual)
+    return actual[:head] + [ANY] + (actual[len(actual) - tail:] if tail else [])
+
+
+def check(example, folder, environment, updates=None):
     run = subprocess.run(["/bin/sh", "-c", example.command], cwd=folder, env=environment,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     stdout = run.stdout.decode("utf-8", "replace")
@@ -158,6 +179,8 @@ def check(example, folder, environment):
         problems.append("exit status %d, the page says %d" % (run.returncode, example.status()))
     if not matches(expected, actual):
         problems.append("output differs from the page")
+        if updates is not None and example.output_line is not None:
+            updates.append((example, len(expected), renewed(expected, actual)))
     if not problems:
         return True
     print("%s:%d: %s\n  $ %s" % (example.page, example.line, "; ".join(problems), example.command))
@@ -176,6 +199,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tool", required=True, help="the dizevizi executable")
     parser.add_argument("--work", required=True, help="scratch folder (emptied first)")
+    parser.add_argument("--update", action="store_true", help="write the printed output into the pages")
     parser.add_argument("pages", nargs="+")
     args = parser.parse_args()
 
@@ -195,10 +219,21 @@ def main():
         folder = os.path.join(args.work, "%d-%s" % (index, os.path.splitext(os.path.basename(page))[0]))
         os.makedirs(folder)
         environment["HOME"] = folder
+        updates = [] if args.update else None
         for example in examples:
             checked += 1
-            if not check(example, folder, environment):
+            if not check(example, folder, environment, updates):
                 failed += 1
+        if updates:
+            with open(page, encoding="utf-8") as text:
+                lines = text.read().split("\n")
+            for example, shown, lines_now in reversed(updates):
+                start = example.output_line - 1
+                pad = " " * example.indent
+                lines[start:start + shown] = [pad + line if line else line for line in lines_now]
+            with open(page, "w", encoding="utf-8") as text:
+                text.write("\n".join(lines))
+            print("%s: %d outputs written anew" % (page, len(updates)))
     print("docs: %d commands checked; %d commands or links differ from their pages" % (checked, failed))
     return 1 if failed or not checked else 0
 

@@ -18,34 +18,6 @@
 namespace line_test {
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-Ran Tool(const Scratch& scratch, const std::string& args) {
-    const std::string out = scratch.File("out.txt");
-    const std::string command = "cd '" + scratch.File("") + "' && DIZEVIZI_SPOOL='" +
-                                scratch.File("spool") + "' " DIZEVIZI_TOOL " " + args + " >'" +
-                                out + "' 2>&1";
-    const int rc = std::system(command.c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text.str()};
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-#define FRESH_STORE_OR_SKIP(var, scratch)        \
-    const std::string var = FreshStore(scratch); \
-    if (var.empty()) GTEST_SKIP() << "no PostgreSQL server here"
-
 TEST(LineToolTest, ACommandWritesItsRecordAndImportingItAgainStoresNothingTwice) {
     Scratch scratch;
     FRESH_STORE_OR_SKIP(db, scratch);

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #ifndef DIZEVIZI_POSTGRES_SERVER
 #define DIZEVIZI_POSTGRES_SERVER "postgres_server.sh"
@@ -152,6 +154,22 @@ int64_t Count(line::Store& store, const std::string& sql) {
     EXPECT_TRUE(store.connection().Query(sql, {}, [&](const line::Row& r) { n = r.Integer(0); }))
         << store.connection().error();
     return n;
+}
+
+Ran Tool(const Scratch& scratch, const std::string& args) {
+    const std::string out = scratch.File("out.txt");
+    const std::string command = "cd '" + scratch.File("") + "' && DIZEVIZI_SPOOL='" +
+                                scratch.File("spool") + "' " DIZEVIZI_TOOL " " + args + " >'" +
+                                out + "' 2>&1";
+    const int rc = std::system(command.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Read(out)};
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace line_test

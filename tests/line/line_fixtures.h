@@ -40,4 +40,18 @@ nlohmann::json Record(const std::string& runId, const std::string& station, cons
 
 int64_t Count(line::Store& store, const std::string& sql);
 
+// The bench tool run in `scratch` with its own spool folder: the exit
+// status and what it wrote on stdout and stderr together.
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+Ran Tool(const Scratch& scratch, const std::string& args);
+
+std::string Read(const std::string& path);
+
+#define FRESH_STORE_OR_SKIP(var, scratch)        \
+    const std::string var = FreshStore(scratch); \
+    if (var.empty()) GTEST_SKIP() << "no PostgreSQL server here"
+
 }  // namespace line_test

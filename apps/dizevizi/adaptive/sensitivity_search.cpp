@@ -116,9 +116,9 @@ double MoreRoundChance(double planned, double precision) {
     return 0.5 * std::erfc(-excess / (kHalfWidthScatter * std::sqrt(2.0)));
 }
 
-// What a round after the first costs: every round is a sweep of its own
-// today; where the cost model tells a later round apart (a sweep that keeps
-// the first one's set-up), this is the one place that takes it.
+// What a round after the first costs: the cost model's round, which keeps
+// the first one's set-up. The first round's own set-up is paid whatever it
+// plays, so the choices among first rounds need not count it.
 double LaterRoundMs(const RoundCostModel& c, double steps, double packets) {
     return c.RoundMs(steps, packets);
 }

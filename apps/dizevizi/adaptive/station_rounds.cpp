@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DIzevIzi.h"
+#include "adaptive/round_cost.h"
 #include "cli/options.h"
 #include "os_clock.h"
 #include "report/text_format.h"
+#include "station/return_codes.h"
 
 namespace bench_tool {
 
@@ -74,7 +77,24 @@ std::string TargetsOf(const SweepRequest& request, const std::vector<int>& segme
 
 StationRounds::StationRounds(Station& station, const SweepTiming& timing, const SweepRun& run,
                              std::vector<RoundTarget> targets, std::ostream& err)
-    : station_(station), timing_(timing), run_(run), targets_(std::move(targets)), err_(err) {}
+    : station_(station), timing_(timing), run_(run), targets_(std::move(targets)), err_(err) {
+    // The run of rounds keeps the sequence mode itself, for every model.
+    run_.keepSequenceMode = false;
+}
+
+StationRounds::~StationRounds() {
+    if (open_) HXEXT_MpsRxRoundsEnd();
+}
+
+int StationRounds::Finish() {
+    if (!open_) return 0;
+    open_ = false;
+    const uint64_t startMs = OsMonotonicMs();
+    const int rc = HXEXT_MpsRxRoundsEnd();
+    cost_.stationMs += static_cast<double>(OsMonotonicMs() - startMs);
+    if (rc != 0) ReportFailure(err_, "HXEXT_MpsRxRoundsEnd", rc);
+    return rc;
+}
 
 int StationRounds::operator()(const std::vector<TargetRound>& rounds,
                               std::vector<std::vector<CountedLevel>>& counted) {
@@ -89,6 +109,14 @@ int StationRounds::operator()(const std::vector<TargetRound>& rounds,
         return kExitUsage;
     }
     std::vector<StepResult> measured;
+    if (!open_) {
+        const int begun = HXEXT_MpsRxRoundsBegin(RoundPollMs(station_.sweepKind()));
+        if (begun != 0) {
+            ReportFailure(err_, "HXEXT_MpsRxRoundsBegin", begun);
+            return begun;
+        }
+        open_ = true;
+    }
     const uint64_t startMs = OsMonotonicMs();
     const int rc = RunSweeps(station_, parts, run_, measured, err_, err_);
     cost_.stationMs += static_cast<double>(OsMonotonicMs() - startMs);

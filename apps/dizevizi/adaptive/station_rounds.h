@@ -1,7 +1,10 @@
 // Plays the rounds of the adaptive commands on the station: each round's
 // levels become plan entries (one per target), split as the model needs
 // (one sweep when it can take them all) and run with the model's receiver
-// procedure. Keeps every measured step for the records and adds up what the
+// procedure. All rounds of a command are one run of receiver rounds in the
+// library, so the switch keeps its sequence mode and set-up from one round
+// to the next and a later round pays only its steps, table, start and
+// read-back. Keeps every measured step for the records and adds up what the
 // rounds cost.
 #pragma once
 
@@ -46,6 +49,15 @@ class StationRounds {
 public:
     StationRounds(Station& station, const SweepTiming& timing, const SweepRun& run,
                   std::vector<RoundTarget> targets, std::ostream& err);
+    StationRounds(const StationRounds&) = delete;
+    StationRounds& operator=(const StationRounds&) = delete;
+    // Ends the run of rounds if Finish did not.
+    ~StationRounds();
+
+    // Ends the run of rounds: the switch leaves its sequence mode as after a
+    // single sweep. 0, or the failing code (reported on err); its station
+    // time counts in the cost.
+    int Finish();
 
     // A RoundRunner: 0, or the failing code (reported on err); a plan the
     // model cannot split is reported and returns kExitUsage.
@@ -65,6 +77,7 @@ private:
     std::vector<StepResult> results_;
     RoundCost cost_;
     size_t entries_ = 0;  // plan entries of the rounds so far
+    bool open_ = false;   // the library's run of rounds is open
 };
 
 }  // namespace bench_tool

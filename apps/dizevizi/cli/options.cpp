@@ -314,10 +314,17 @@ void AddSensitivity(CLI::App& app, Options& o) {
     sub->add_option("--max-rounds", a.maxRounds, "Most rounds, the first included")
         ->check(CLI::Range(1, 100))
         ->capture_default_str();
-    sub->add_option("--population", a.populationFile,
-                    "File of the station's recent DUTs of this product: the first round is "
-                    "placed where they lie, and each sensitivity measured is added")
-        ->type_name("FILE");
+    CLI::Option* population =
+        sub->add_option("--population", a.populationFile,
+                        "File of the station's recent DUTs of this product: the first round is "
+                        "placed where they lie, and each sensitivity measured is added")
+            ->type_name("FILE");
+    sub->add_option("--population-db", a.populationDb,
+                    "The station's recent DUTs of the run's product (--meta product=NAME) from "
+                    "the line's results store, an SQLite FILE or a postgresql:// URL: the first "
+                    "round is placed where they lie (--db adds this run's)")
+        ->type_name("DB")
+        ->excludes(population);
     AddSensitivityLimit(sub, o.sweep);
     AddSweepShared(sub, o);
 }
@@ -458,6 +465,7 @@ int CheckCombinations(Options& o, std::ostream& err, const std::string& help) {
     const std::string noStore = LineStoreAbsent();
     if (!noStore.empty()) {
         if (!o.sweep.offsetsFile.empty()) return usage("--offsets-file: " + noStore);
+        if (!o.sensitivity.populationDb.empty()) return usage("--population-db: " + noStore);
         for (const OutputOptions* files : {&o.sweep.files, &o.tx.files, &o.cw.files})
             if (!files->dbTarget.empty()) return usage("--db: " + noStore);
     }

@@ -58,6 +58,10 @@ struct SensitivityOptions {
     // --population: the station's recent DUTs of the product, read to place
     // the first round and appended to with each sensitivity measured.
     std::string populationFile;
+    // --population-db: the same from the line's results store (a file or a
+    // PostgreSQL URL): the station's recent precise sensitivities of the
+    // run's product; --db adds this run's.
+    std::string populationDb;
 };
 
 // The go/no-go test of `verify`.

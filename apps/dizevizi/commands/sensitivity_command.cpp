@@ -6,6 +6,7 @@
 #include "adaptive/station_rounds.h"
 #include "commands/adaptive_settings.h"
 #include "commands/commands.h"
+#include "commands/population_source.h"
 #include "commands/record_outputs.h"
 #include "commands/sweep_records.h"
 #include "report/text_format.h"
@@ -120,34 +121,23 @@ int RunSensitivity(const Options& options, std::ostream& out, std::ostream& err)
                 {"precisionDb", settings.precisionDb},
                 {"maxPackets", settings.maxPackets},
                 {"perLimitPercent", s.perLimit}};
-    std::vector<PopulationEntry> population;
-    std::string why;
-    const std::string& populationFile = options.sensitivity.populationFile;
-    if (!populationFile.empty() && !ReadPopulation(populationFile, population, why)) {
-        err << "dizevizi sensitivity: " << why << "\n";
-        return kExitUsage;
-    }
+    PopulationSource population;
+    const int read = ReadPopulationSource(options, run, population, err);
+    if (read != kExitOk) return read;
     const SweepTiming timing = TimingOf(station, s);
-    PlanSearchRounds(timing, targets, population, settings);
-    if (!populationFile.empty()) {
-        // Where the first round of each target came from.
-        nlohmann::json priors = nlohmann::json::array();
-        for (size_t t = 0; t < targets.size(); ++t) {
-            nlohmann::json p = {{"port", targets[t].port}, {"segment", targets[t].segment}};
-            if (const std::optional<Prior>& prior = settings.priors[t])
-                p.update({{"centreDbm", prior->centreDbm},
-                          {"spreadDb", prior->spreadDb},
-                          {"widthDb", prior->widthDb},
-                          {"duts", prior->count}});
-            priors.push_back(p);
-        }
-        run.plan["population"] = populationFile;
-        run.plan["priors"] = priors;
-    }
+    PlanSearchRounds(timing, targets, population.entries, settings);
+    ReportPriors(population, targets, settings.priors, run, err);
     StationRounds rounds(station, timing, RoundSweepRun(s), targets, err);
     std::vector<TargetOutcome> outcomes;
-    const int rc = SearchSensitivity(targets.size(), settings, std::ref(rounds), outcomes);
+    const int played = SearchSensitivity(targets.size(), settings, std::ref(rounds), outcomes);
+    // The switch leaves its sequence mode whatever the rounds gave.
+    const int ended = rounds.Finish();
+    const int rc = played != 0 ? played : ended;
     FinishRun(run);
+    // The file grows by this run's precise sensitivities here; a store by
+    // the run's record, when --db writes it there.
+    std::string why;
+    const std::string& populationFile = options.sensitivity.populationFile;
     if (!populationFile.empty() &&
         !AppendPopulation(populationFile, Measured(targets, outcomes), why))
         err << "dizevizi sensitivity: " << why << "\n";

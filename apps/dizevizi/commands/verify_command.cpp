@@ -124,7 +124,10 @@ int RunVerify(const Options& options, std::ostream& out, std::ostream& err) {
         {"widthDb", v.widthDb},         {"maxPackets", settings.TestAt(v.limitDbm).maxPackets()}};
     StationRounds rounds(station, timing, RoundSweepRun(s), targets, err);
     std::vector<VerifyOutcome> outcomes;
-    const int rc = RunVerify(targets.size(), settings, std::ref(rounds), outcomes);
+    const int played = RunVerify(targets.size(), settings, std::ref(rounds), outcomes);
+    // The switch leaves its sequence mode whatever the rounds gave.
+    const int ended = rounds.Finish();
+    const int rc = played != 0 ? played : ended;
     FinishRun(run);
     if (rc == kNothingCounted) err << "dizevizi verify: a round counted no packets\n";
     if (rc == kLimitNotReached)

@@ -1,11 +1,13 @@
 // The tool built without the line's results store (a cross build has no
-// SQLite or PostgreSQL client): "dizevizi line", --db and --offsets-file are
-// refused as wrong for this build; every other command works as before.
+// SQLite or PostgreSQL client): "dizevizi line", --db, --offsets-file and
+// --population-db are refused as wrong for this build; every other command
+// works as before.
 #include <ostream>
 
 #include "cli/options.h"
 #include "line/line_command.h"
 #include "line/offsets_file.h"
+#include "line/population_store.h"
 #include "line/store_hook.h"
 
 namespace bench_tool {
@@ -42,8 +44,15 @@ void SetRecordSink(RecordSink) {}
 
 void SetRecordIdentity(const nlohmann::json&) {}
 
-std::string RecordStationId() {
-    return std::string();
+std::string RecordStationId(const std::string& commandLineStationId) {
+    return commandLineStationId;
+}
+
+int ReadStorePopulation(const std::string&, const RunRecord&, size_t,
+                        std::vector<PopulationEntry>& entries, nlohmann::json&, std::string& why) {
+    entries.clear();
+    why = kAbsent;
+    return kExitUsage;
 }
 
 int ApplyOffsetsFile(const std::string&, const std::string&, Station&, std::ostream& err) {

@@ -30,14 +30,19 @@ std::string LineStoreAbsent() {
     return std::string();
 }
 
+nlohmann::json StoredRun(const nlohmann::json& run) {
+    nlohmann::json stored = run;
+    for (auto it = identity.begin(); it != identity.end(); ++it)
+        if (it.key() == "id" || Missing(stored, it.key())) stored[it.key()] = it.value();
+    return stored;
+}
+
 void KeepRecordForStore(const std::string& target, const nlohmann::json& record) {
     kept.target = target;
     kept.record = record;
     kept.pending = true;
     if (kept.record.contains("run") && kept.record["run"].is_object())
-        for (auto it = identity.begin(); it != identity.end(); ++it)
-            if (it.key() == "id" || Missing(kept.record["run"], it.key()))
-                kept.record["run"][it.key()] = it.value();
+        kept.record["run"] = StoredRun(kept.record["run"]);
 }
 
 int StoreKeptRecord(const char* command, std::ostream& err) {

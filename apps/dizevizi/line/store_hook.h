@@ -16,6 +16,9 @@ namespace bench_tool {
 // --offsets-file are refused with it before anything runs.
 std::string LineStoreAbsent();
 
+// The record's "run" as the store gets it: with the identity set below.
+nlohmann::json StoredRun(const nlohmann::json& run);
+
 // Takes the record to write to `target` when the files are written.
 void KeepRecordForStore(const std::string& target, const nlohmann::json& record);
 

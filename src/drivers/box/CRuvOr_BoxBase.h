@@ -23,6 +23,7 @@ public:
     int TriggerCalFactorGet(double* factor) override;
     int LoopbackEnable() override;
     int TxMarkerModeSet(unsigned mode) override;
+    int SeqSettingsMemoSet(int on) override;
 
     ET_HwControl hw;
 

@@ -40,6 +40,27 @@ constexpr double kBoxChannelOff = -999.0;
 // (kBoxChannelOff stays as it is).
 double BoxGainPlayable(double gainDb);
 
+// Settings a run of receiver rounds lets the driver leave out because the
+// hardware holds them from an earlier sequence of the run: the frequency
+// the box's four channels are tuned to, and each trigger DAC's voltage with
+// what it was computed from. Only what the hardware took is noted; nothing
+// is used unless `on`.
+struct BoxSettingsMemo {
+    struct Trigger {
+        bool known = false;
+        double freqMHz = 0.0;
+        double levelDbm = 0.0;
+        double levelMinBefore = 0.0;  // the lowest level the computation started from
+        double levelMinAfter = 0.0;   // and what it left
+    };
+    bool on = false;
+    double tunedMHz = 0.0;  // 0: not known
+    Trigger trigger[kEtChannels];
+
+    // Forgets what was noted; stays on or off.
+    void Forget() { *this = BoxSettingsMemo{on, 0.0, {}}; }
+};
+
 // The sequence fields (type, steps, frequency, delay, ...) are SequencerState's.
 struct ET_HwControl : SequencerState {
     ET_HwControl();
@@ -100,9 +121,9 @@ struct ET_HwControl : SequencerState {
     // earlier step, or `freqMHz` itself when it can fix it (above 1 MHz).
     bool SeqFreqUsable(int freqMHz) const;
     // The first usable step frequency fixes the sequence frequency and tunes
-    // all four attenuator channels to it. Returns the box's refusal
-    // (RUVOR_ERROR_INSTRUMENT), which leaves the frequency unset so that the
-    // next step tunes again.
+    // all four attenuator channels to it (not when the memo knows them tuned
+    // to it). Returns the box's refusal (RUVOR_ERROR_INSTRUMENT), which
+    // leaves the frequency unset so that the next step tunes again.
     int SeqFreqSet(int freqMHz);
     unsigned SeqFreqMHz() const;
     // Detector armed again and, for a receive sequence, results read back
@@ -142,6 +163,7 @@ struct ET_HwControl : SequencerState {
     uint32_t pdId = 0;
     Z21CalStore z21Cal;
     double triggerCalFactor = 1e-9;
+    BoxSettingsMemo memo;
 };
 
 }  // namespace RuvOr

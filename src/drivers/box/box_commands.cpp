@@ -100,6 +100,8 @@ int ChannelValueGet(CommandChannel& channel, const char* name, uint32_t abId, un
 
 int ET_HwControl::AbFreqSet(unsigned ch, double freqMHz) {
     if (ch > kMaxChannel || !std::isfinite(freqMHz)) return RUVOR_ERROR_INVALID_ARGUMENT;
+    // One channel tuned on its own: the four no longer share a known frequency.
+    memo.tunedMHz = 0.0;
     CommandChannel::FailureScope scope(channel);
     channel.SendCommandFormat("AB_FREQ_SET:%u:%u=%.2f", abId, ch, freqMHz);
     channel.SendCommandFormat("AB_RUN_SETUP:%u", abId);
@@ -151,6 +153,9 @@ int ET_HwControl::AbMultiSetup(const double gain[kEtChannels], unsigned freqMHz,
         indices[k] = kAttnIndexDefault;
         errors[k] = 0.0;
     }
+    // A setup names each channel's frequency: one other than the memorised
+    // tuning may leave the box tuned elsewhere.
+    if (memo.tunedMHz != freqMHz) memo.tunedMHz = 0.0;
     for (int k = 0; k < kEtChannels; ++k) {
         // "nan" in the setup would be misread by the box: nothing is sent.
         if (!std::isfinite(gain[k])) {

@@ -87,8 +87,14 @@ bool ET_HwControl::SeqFreqUsable(int freqMHz) const {
 int ET_HwControl::SeqFreqSet(int freqMHz) {
     if (seqFreqHz >= 1.0) return RUVOR_SUCCESS;
     if (freqMHz <= 1) return RUVOR_SUCCESS;
+    if (memo.on && memo.tunedMHz == freqMHz) {
+        seqFreqHz = freqMHz * 1000000.0;
+        return RUVOR_SUCCESS;
+    }
     const int rc = AbFreqSetAll(freqMHz);
     if (rc == RUVOR_SUCCESS) seqFreqHz = freqMHz * 1000000.0;
+    // A refused tuning may have left some channels tuned and others not.
+    memo.tunedMHz = rc == RUVOR_SUCCESS && memo.on ? freqMHz : 0.0;
     return rc;
 }
 

@@ -38,6 +38,7 @@ int CRuvOr_BoxBase::SeqReset() {
     if (!Connected()) return errorCode;
     if (hw.channel.tester == nullptr) return Record(RUVOR_ERROR_NULL_POINTER);
     hw.channel.FailuresClear();
+    hw.memo.Forget();
     hw.ResetCommands();
     return RecordWatched(RUVOR_SUCCESS);
 }
@@ -91,6 +92,7 @@ int CRuvOr_BoxBase::SeqEnter(unsigned) {
 int CRuvOr_BoxBase::SeqExit(unsigned) {
     if (!Connected()) return errorCode;
     hw.channel.FailuresClear();
+    hw.memo.Forget();
     hw.PdRegSet(0, kPdOff);
     hw.RxSideModeOff();
     hw.TxSideModeOff();
@@ -144,8 +146,31 @@ int CRuvOr_BoxBase::SeqTriggerLevelSet(unsigned, int port, double triggerLevelDb
     // A NaN or infinite level would make a DAC voltage nobody can set; the
     // channel refuses it (-100) and the watch reports a refused DAC command.
     hw.channel.FailuresClear();
-    return RecordWatched(TriggerLevelApply(hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin, ch,
-                                           hw.SeqFreqMHz(), triggerLevelDbm));
+    const double freqMHz = hw.SeqFreqMHz();
+    BoxSettingsMemo::Trigger& held = hw.memo.trigger[ch];
+    // The same computation from the same inputs gives the voltage the DAC
+    // already holds.
+    if (hw.memo.on && held.known && held.freqMHz == freqMHz && held.levelDbm == triggerLevelDbm &&
+        held.levelMinBefore == hw.triggerLevelMin) {
+        hw.triggerLevelMin = held.levelMinAfter;
+        return Record(RUVOR_SUCCESS);
+    }
+    const double levelMinBefore = hw.triggerLevelMin;
+    const int rc = RecordWatched(TriggerLevelApply(
+        hw.channel, hw.z21Cal, hw.pdId, hw.triggerLevelMin, ch, freqMHz, triggerLevelDbm));
+    held = BoxSettingsMemo::Trigger{};
+    if (hw.memo.on && rc == RUVOR_SUCCESS)
+        held = {true, freqMHz, triggerLevelDbm, levelMinBefore, hw.triggerLevelMin};
+    return rc;
+}
+
+int CRuvOr_BoxBase::SeqSettingsMemoSet(int on) {
+    if (on == 0) {
+        hw.memo = BoxSettingsMemo{};
+    } else {
+        hw.memo.on = true;
+    }
+    return RUVOR_SUCCESS;
 }
 
 int CRuvOr_BoxBase::SeqStart(unsigned) {

@@ -77,9 +77,15 @@ int SetVsgCw(double powerLevel) {
 }  // namespace dizevizi
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetAttn(double freqMHz, int port, double* gain) {
-    return dizevizi::ExceptionBarrier([&] { return dizevizi::SetAttn(freqMHz, port, gain); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::SetAttn(freqMHz, port, gain);
+    });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsSetVsgCW(int, int, double powerLevel) {
-    return dizevizi::ExceptionBarrier([&] { return dizevizi::SetVsgCw(powerLevel); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::SetVsgCw(powerLevel);
+    });
 }

@@ -43,6 +43,9 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsRxPer_Stop_ET(void) {
     return dizevizi::ExceptionBarrier([] {
         const int rc = RuvOr::RuvOr_SeqReset(dizevizi::State().mpsHandle);
         dizevizi::RxState().etSeqHandle = -1;
+        // The reset left the mode a round may have kept entered: the next
+        // round of a run resets and enters afresh.
+        dizevizi::State().rounds.entered = false;
         return rc;
     });
 }

@@ -22,6 +22,14 @@ bool SeqModeKept(const SweepForm& form) {
     return false;
 }
 
+bool SetUpKept(const SweepRun& run) {
+    return SeqModeKept(run.form) || (run.round && State().rounds.entered);
+}
+
+bool OffsetsKept(const SweepRun& run) {
+    return !run.round && SeqModeKept(run.form);
+}
+
 int CallPortOf(const SweepRun& run, int p) {
     switch (run.form.steps.callPort) {
         case CallPort::kFirstEntry:
@@ -73,7 +81,7 @@ void SetStepLevels(const SweepRun& run, int i, int k, double vsgLevel, double* l
 // The gain errors of a step just added, as its form reads them.
 void ReadBuildOffsets(SweepRun& run, unsigned id, double* errors) {
     const SweepForm& f = run.form;
-    const bool read = !SeqModeKept(f);
+    const bool read = !OffsetsKept(run);
     if (f.reads.offsets == OffsetReads::kOncePerStep) {
         double& offset = RxState().pbGainOffset;
         if (read) {

@@ -61,6 +61,12 @@ int FactOf(int sweep, const SweepForm& form, int fact) {
             return budget ? static_cast<int>(kBudgetMsPerPacket) : 0;
         case HXEXT_RX_FACT_BUDGET_MS_PER_POLL:
             return budget ? static_cast<int>(kBudgetMsPerPoll) : 0;
+        case HXEXT_RX_FACT_ROUND_POLL_MS_MIN:
+            return kRoundPollMsMin;
+        case HXEXT_RX_FACT_ROUND_POLL_MS_MAX:
+            return kRoundPollMsMax;
+        case HXEXT_RX_FACT_ROUND_WAIT_MS:
+            return budget ? 0 : static_cast<int>(kTxDoneWaitMs);
         default:
             return RUVOR_ERROR_INVALID_ARGUMENT;
     }

@@ -19,6 +19,9 @@ struct SweepRun {
     const SweepOptions& options;
     duvedHndl& tester;
     int handle;
+    // A round of a run of receiver rounds: it keeps the sequence mode entered
+    // at its end when nothing failed.
+    bool round = false;
     unsigned seq = 0;  // 0 until the sequence is created: nothing to clean up
     SweepStepIds ids{};
     unsigned portEnabled[kPerPorts] = {};  // of the last entry built
@@ -45,6 +48,15 @@ void Phase(const SweepForm& form, const char* label, Body&& body) {
 // The sequence mode is kept entered from an earlier sweep: the steps the
 // form leaves out then are skipped.
 bool SeqModeKept(const SweepForm& form);
+
+// The run finds the sequence mode entered (kept by its form, or left by the
+// previous round of a run of rounds): it skips the reset and the enter.
+bool SetUpKept(const SweepRun& run);
+
+// The run reads no gain offsets during the build: its form keeps the ones
+// of the sweep that entered the mode. A round always reads them, since its
+// levels differ from the last round's.
+bool OffsetsKept(const SweepRun& run);
 
 // Port identifier of the calls on position p.
 int CallPortOf(const SweepRun& run, int p);

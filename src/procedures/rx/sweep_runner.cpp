@@ -4,6 +4,8 @@
 #include "frame/library_state.h"
 #include "procedures/rx/rx_sweep_state.h"
 #include "procedures/rx/sweep_run.h"
+#include "procedures/rx/sweep_waits.h"
+#include "procedures/tx/tx_capture.h"
 #include "switch/ruvor_flat.h"
 
 namespace dizevizi {
@@ -41,7 +43,7 @@ int RunContinuous(const SweepForm& f, duvedHndl& tester, const SweepPlan& plan, 
 void SetTestPort(SweepRun& run) {
     const SweepForm& f = run.form;
     const int h = run.handle;
-    const bool kept = SeqModeKept(f);
+    const bool kept = SetUpKept(run);
     if (f.play.testPort != TestPort::kVsgThenEntry) {
         const int port =
             f.play.testPort == TestPort::kFirstPort ? RUVOR_PORT_1 : VsgPort(run.tester).port;
@@ -59,7 +61,7 @@ void SetTestPort(SweepRun& run) {
           [&] { Require(RuvOr_SeqDualHeadTestPortSet(h, run.seq, VsgPort(run.tester).port)); });
     // A TX capture may run inside the receive sequence (debug switch).
     if (State().dbgVsaSeqInVsgSeq != 0) {
-        Require(HXEXT_MpsInitiateCapture());
+        Require(InitiateCapture());
         run.captureInSequence = true;
     }
     Phase(f, "RuvOr_SeqDualHeadTestPortSet",
@@ -79,7 +81,7 @@ void BuildAndStart(SweepRun& run) {
             Require(SettingsApplied(run.tester.SetTxRx()));
         });
     }
-    if (!SeqModeKept(f)) Phase(f, "RuvOr_SeqReset", [&] { Require(RuvOr_SeqReset(h)); });
+    if (!SetUpKept(run)) Phase(f, "RuvOr_SeqReset", [&] { Require(RuvOr_SeqReset(h)); });
     Phase(f, "RuvOr_SeqCreate", [&] {
         run.seq = CreateSequence(h, run.options.freeRunning ? kSeqFreeRunning : RUVOR_SEQ_RX);
     });
@@ -104,14 +106,15 @@ void BuildAndStart(SweepRun& run) {
 }
 
 // Whatever failed: what was played is stopped and collected, the sequence
-// deleted and, unless the form keeps it, the sequence mode left.
-void CleanUp(SweepRun& run, bool playFailed, FirstFailure& result) {
+// deleted and, unless the form or a run of rounds keeps it, the sequence
+// mode left. True when it left the mode.
+bool CleanUp(SweepRun& run, bool playFailed, FirstFailure& result) {
     const SweepForm& f = run.form;
     const int h = run.handle;
     // After a failed set-up the mode is left in any case, so that the next
     // sweep starts from a reset switch.
-    const bool leave = f.play.seqMode != SeqMode::kKeptEntered || !SeqModeKept(f) || playFailed;
-    if (run.captureInSequence) result.Note(HXEXT_MpsFinishCapture());
+    bool leave = f.play.seqMode != SeqMode::kKeptEntered || !SeqModeKept(f) || playFailed;
+    if (run.captureInSequence) result.Note(FinishCapture());
     if (run.started) {
         Phase(f, "RuvOr_SeqStop RX", [&] { result.Note(RuvOr_SeqStop(h, run.seq)); });
         Phase(f, "RuvOr_SeqResultXXXGet", [&] {
@@ -124,18 +127,58 @@ void CleanUp(SweepRun& run, bool playFailed, FirstFailure& result) {
         VsgPort(run.tester).port = HXV_PORT_OFF;
         result.Note(SettingsApplied(run.tester.SetTxRx()));
     }
-    if (!leave) return;
+    // A round keeps the mode unless anything of it failed: the next round
+    // then starts from a reset switch, as the next sweep would.
+    if (run.round) leave = playFailed || result.Failed();
+    if (!leave) return false;
     if (f.play.seqMode != SeqMode::kFresh) {
         Phase(f, "RuvOr_SeqExit RX", [&] { result.Note(RuvOr_SeqExit(h, run.seq)); });
         // The sequence mode is left, whatever the exit answered.
         State().rxSeqEntered = false;
     }
     Phase(f, "RuvOr_SeqReset RX", [&] { result.Note(RuvOr_SeqReset(h)); });
+    return true;
+}
+
+// What a round leaves for the next one and for the run's end: the mode
+// entered, or (after a failure) nothing, so that the next round resets and
+// enters afresh and the box drivers forget the settings they memorised.
+void NoteRoundEnd(const SweepRun& run, bool entered) {
+    RxRounds& rounds = State().rounds;
+    rounds.entered = entered;
+    if (entered) {
+        rounds.exitAtEnd = run.form.play.seqMode != SeqMode::kFresh;
+        rounds.seq = run.seq;
+    } else {
+        // Not looked at: switching a memo off sends nothing and cannot fail.
+        RuvOr_SeqSettingsMemoSet(run.handle, 0);
+    }
+}
+
+// The wait of the fixed form: 600 polls 50 ms apart, or, in a run of
+// rounds, polls of its period within the same 30 s.
+int WaitForEnd(const SweepRun& run) {
+    if (!run.round) return WaitForTransmission(run.tester, kTxDonePolls, kTxDonePollMs);
+    const unsigned long pollMs = State().rounds.pollMs;
+    return WaitForTransmission(run.tester, static_cast<int>(kTxDoneWaitMs / pollMs), pollMs);
+}
+
+// Inside a run of rounds only a sequence that plays to its end is a round:
+// a continuous output or a sequence left playing would hold the switch past
+// the call.
+bool PlaysAsRound(const SweepForm& f, const SweepRequest& request, const SweepOptions& options) {
+    if (options.freeRunning && f.play.wait == WaitKind::kPollsOrLeftPlaying) return false;
+    // The plan's checks come later; a missing count is refused there.
+    const bool continuous = f.planning.continuousPositions > 0 && request.testCount >= 1 &&
+                            request.packetCount != nullptr && request.packetCount[0] == 0;
+    return !continuous;
 }
 
 int RunSequence(SweepRun& run) {
     FirstFailure result;
     bool playFailed = false;
+    // Not looked at: switching a memo on sends nothing and cannot fail.
+    if (run.round) RuvOr_SeqSettingsMemoSet(run.handle, 1);
     try {
         BuildAndStart(run);
         const bool freeRunning = run.options.freeRunning;
@@ -145,7 +188,7 @@ int RunSequence(SweepRun& run) {
                     return run.anyUnregulated ? HXEXT_ERROR_STEPS_UNREGULATED : HXEXT_SUCCESS;
                 [[fallthrough]];
             case WaitKind::kPolls:
-                result.Note(WaitForTransmission(run.tester));
+                result.Note(WaitForEnd(run));
                 break;
             case WaitKind::kPacketBudget: {
                 const int waited = WaitWithinBudget(run.tester, run.totalPackets);
@@ -160,7 +203,8 @@ int RunSequence(SweepRun& run) {
         playFailed = true;
     }
     // Nothing was created: nothing to clean up.
-    if (run.seq != 0) CleanUp(run, playFailed, result);
+    const bool left = run.seq == 0 || CleanUp(run, playFailed, result);
+    if (run.round) NoteRoundEnd(run, !left && !result.Failed());
     if (run.started && MarkUnregulatedSteps(run)) result.Note(HXEXT_ERROR_STEPS_UNREGULATED);
     return result.Code();
 }
@@ -170,6 +214,7 @@ int RunSequence(SweepRun& run) {
 int RunSweep(const SweepForm& form, SweepRequest request, const SweepOptions& options) {
     LibraryState& st = State();
     if (!st.initialised) return HXEXT_ERROR_NOT_INITIALISED;
+    if (st.rounds.open && !PlaysAsRound(form, request, options)) return HXEXT_ERROR_ROUNDS_OPEN;
     SweepPlan plan;
     int planned = HXEXT_SUCCESS;
     Phase(form, "PowerLevel parsing", [&] {
@@ -187,7 +232,7 @@ int RunSweep(const SweepForm& form, SweepRequest request, const SweepOptions& op
     if (plan.continuous && form.planning.continuousPositions > 0) {
         return RunContinuous(form, tester, plan, request.dutPorts[0]);
     }
-    SweepRun run{form, request, plan, options, tester, st.mpsHandle};
+    SweepRun run{form, request, plan, options, tester, st.mpsHandle, st.rounds.open};
     const int ran = RunSequence(run);
     if (ran != HXEXT_SUCCESS) return ran;
     return plan.aboveModelMax ? HXEXT_ERROR_LEVEL_TOO_HIGH : HXEXT_SUCCESS;

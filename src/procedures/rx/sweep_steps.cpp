@@ -61,11 +61,11 @@ void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount,
     if (AddRxStep(handle, form, packetCount, id) != 0 || *id == 0) Fail(HXEXT_ERROR_STEP_ADD);
 }
 
-int WaitForTransmission(duvedHndl& tester) {
-    for (int poll = 0; poll < kTxDonePolls; ++poll) {
+int WaitForTransmission(duvedHndl& tester, int polls, unsigned long pollMs) {
+    for (int poll = 0; poll < polls; ++poll) {
         int status = 0;
         if (tester.TxDone(&status)) return HXEXT_SUCCESS;
-        OsSleep(kTxDonePollMs);
+        OsSleep(pollMs);
     }
     return HXEXT_ERROR_RX_SEQ_TIMEOUT;
 }

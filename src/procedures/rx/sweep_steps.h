@@ -90,9 +90,9 @@ int AddRxStep(int handle, const RxStepForm& form, unsigned packetCount, unsigned
 // identifier.
 void AddMeasuredRxStep(int handle, const RxStepForm& form, unsigned packetCount, unsigned* id);
 
-// Polls the end of the transmission up to 600 times, 50 ms apart; 0 when it
-// came, 1115 when it did not.
-int WaitForTransmission(duvedHndl& tester);
+// Polls the end of the transmission up to `polls` times, `pollMs` apart; 0
+// when it came, 1115 when it did not.
+int WaitForTransmission(duvedHndl& tester, int polls, unsigned long pollMs);
 
 // Waits for the end of the transmission within 30 ms per packet played;
 // 1115 when the budget runs out first.

@@ -10,6 +10,10 @@ namespace dizevizi {
 // The fixed wait: this many TxDone polls, each followed by a sleep.
 constexpr int kTxDonePolls = 600;
 constexpr unsigned long kTxDonePollMs = 50;
+// The whole fixed wait, which a run of rounds polls at its own period.
+constexpr unsigned long kTxDoneWaitMs = kTxDonePolls * kTxDonePollMs;
+constexpr int kRoundPollMsMin = 1;
+constexpr int kRoundPollMsMax = 50;
 // The packet budget: ms per packet of every measured step; each poll
 // counts kBudgetMsPerPoll plus the start phase's duration, then sleeps.
 constexpr int64_t kBudgetMsPerPacket = 30;

@@ -156,6 +156,7 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsaSingleCapture(double rfAmplDb
                                                                  double captureParam,
                                                                  int captureType) {
     return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
         return dizevizi::SingleCapture(rfAmplDbm, samplingTimeSec, triggerType, captureParam,
                                        captureType);
     });

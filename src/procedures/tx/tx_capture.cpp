@@ -2,6 +2,8 @@
 // tester operation is checked: an initiation that fails arms nothing more,
 // removes the sequence it made and returns the first failure's code; a
 // finish runs all of its steps and returns the first failure's code.
+#include "procedures/tx/tx_capture.h"
+
 #include "DIzevIzi.h"
 #include "channel/CommandChannel.h"
 #include "frame/exception_barrier.h"
@@ -14,9 +16,10 @@
 #include "switch/ruvor_flat.h"
 
 namespace dizevizi {
-namespace {
 
 using namespace RuvOr;
+
+namespace {
 
 constexpr unsigned kTxSeq = 1;  // the value the TX sequence is deleted and stopped by
 constexpr unsigned kTxStepGapUs = 4;
@@ -130,6 +133,8 @@ void ArmAndStart(duvedHndl& tester, unsigned seq, bool& entered) {
     }
 }
 
+}  // namespace
+
 int InitiateCapture() {
     LibraryState& st = State();
     if (st.txCaptureActive) return HXEXT_ERROR_CAPTURE_ACTIVE;
@@ -167,6 +172,8 @@ int InitiateCapture() {
     return HXEXT_SUCCESS;
 }
 
+namespace {
+
 // Deletes the TX sequence and creates one of `type`, each call timed.
 void RecreateSequenceTimed(int h, unsigned type, FirstFailure& result) {
     TimedPhase("RuvOr_SeqDelete for recreating RX",
@@ -174,6 +181,8 @@ void RecreateSequenceTimed(int h, unsigned type, FirstFailure& result) {
     TimedPhase("RuvOr_SeqCreate for recreating RX",
                [&] { result.Note(CreateInItsPlace(h, type)); });
 }
+
+}  // namespace
 
 int FinishCapture() {
     LibraryState& st = State();
@@ -198,13 +207,18 @@ int FinishCapture() {
     return result.Code();
 }
 
-}  // namespace
 }  // namespace dizevizi
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsInitiateCapture(void) {
-    return dizevizi::ExceptionBarrier([] { return dizevizi::InitiateCapture(); });
+    return dizevizi::ExceptionBarrier([] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::InitiateCapture();
+    });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_MpsFinishCapture(void) {
-    return dizevizi::ExceptionBarrier([] { return dizevizi::FinishCapture(); });
+    return dizevizi::ExceptionBarrier([] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::FinishCapture();
+    });
 }

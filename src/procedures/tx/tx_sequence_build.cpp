@@ -6,6 +6,7 @@
 
 #include "DIzevIzi.h"
 #include "frame/exception_barrier.h"
+#include "frame/library_state.h"
 #include "frame/library_timer.h"
 #include "procedures/tx/tx_state.h"
 
@@ -89,6 +90,7 @@ HXEXT_MpsTxSequenceBuild(const double* powerLevelDbm, const int* captureTimeUs, 
                          const int* stepControl, const int* captureCount, int stepCount, int port,
                          double triggerLevelDbm) {
     return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
         int rc = 0;
         dizevizi::TimedPhase("HXEXT_MpsTxSequenceBuild", [&] {
             rc = dizevizi::BuildSequence(

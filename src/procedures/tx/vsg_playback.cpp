@@ -47,14 +47,22 @@ int StopSegment() {
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_LoadMultiSegmentWaveFile(char* waveFileName,
                                                                          char* commandFileName) {
-    return dizevizi::ExceptionBarrier(
-        [&] { return dizevizi::LoadWave(waveFileName, commandFileName); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::LoadWave(waveFileName, commandFileName);
+    });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentPlay(unsigned segment, int count) {
-    return dizevizi::ExceptionBarrier([&] { return dizevizi::PlaySegment(segment, count); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::PlaySegment(segment, count);
+    });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_VsgSingleSegmentStop(void) {
-    return dizevizi::ExceptionBarrier([] { return dizevizi::StopSegment(); });
+    return dizevizi::ExceptionBarrier([] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::StopSegment();
+    });
 }

@@ -65,16 +65,23 @@ int PrintDebug(bool enable) {
 }  // namespace dizevizi
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbGetSerialNumber(char* buffer, int bufferSize) {
-    return dizevizi::ExceptionBarrier(
-        [&] { return dizevizi::GetSerialNumber(buffer, bufferSize); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::GetSerialNumber(buffer, bufferSize);
+    });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetAtta(int port, double attenuationDb,
                                                             double* gainErrorDb) {
-    return dizevizi::ExceptionBarrier(
-        [&] { return dizevizi::SetAtta(port, attenuationDb, gainErrorDb); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::SetAtta(port, attenuationDb, gainErrorDb);
+    });
 }
 
 extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbPrintDebug(bool enable) {
-    return dizevizi::ExceptionBarrier([&] { return dizevizi::PrintDebug(enable); });
+    return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
+        return dizevizi::PrintDebug(enable);
+    });
 }

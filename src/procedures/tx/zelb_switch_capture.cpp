@@ -124,6 +124,7 @@ extern "C" DIZEVIZI_API int DIZEVIZI_CALL HXEXT_ZelbSetupSwitchCapture(int testP
                                                                        const int* portList,
                                                                        int portCount) {
     return dizevizi::ExceptionBarrier([&] {
+        if (const int refused = dizevizi::RoundsRefusal()) return refused;
         return dizevizi::SetupSwitchCapture({testParam, captureTimeSec, portList, portCount});
     });
 }

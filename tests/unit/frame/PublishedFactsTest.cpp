@@ -53,7 +53,7 @@ TEST_F(PublishedFacts, CodeTableIsTheHeadersEnums) {
 }
 
 TEST_F(PublishedFacts, UnknownCodesGetAFixedText) {
-    for (int code : {7, 27, 999, -108, -116, 301}) {
+    for (int code : {7, 28, 999, -108, -116, 301}) {
         EXPECT_STREQ(HXEXT_CodeName(code), "HXEXT_UNKNOWN_CODE") << code;
         EXPECT_STREQ(HXEXT_CodeMeaning(code), "a code the library does not return") << code;
     }
@@ -138,6 +138,9 @@ TEST_F(PublishedFacts, SweepFacts) {
         {HXEXT_RX_FACT_POLL_SLEEP_MS, 50, 10, 50},
         {HXEXT_RX_FACT_BUDGET_MS_PER_PACKET, 0, 30, 0},
         {HXEXT_RX_FACT_BUDGET_MS_PER_POLL, 0, 50, 0},
+        {HXEXT_RX_FACT_ROUND_POLL_MS_MIN, 1, 1, 1},
+        {HXEXT_RX_FACT_ROUND_POLL_MS_MAX, 50, 50, 50},
+        {HXEXT_RX_FACT_ROUND_WAIT_MS, 30000, 0, 30000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HXEXT_RxSweepFact(HXEXT_RX_SWEEP_GENERIC, c.fact), c.generic) << c.fact;
@@ -146,7 +149,7 @@ TEST_F(PublishedFacts, SweepFacts) {
     }
     EXPECT_EQ(HXEXT_RxSweepFact(3, HXEXT_RX_FACT_MAX_ENTRIES), RUVOR_ERROR_INVALID_ARGUMENT);
     EXPECT_EQ(HXEXT_RxSweepFact(-1, HXEXT_RX_FACT_MAX_ENTRIES), RUVOR_ERROR_INVALID_ARGUMENT);
-    EXPECT_EQ(HXEXT_RxSweepFact(HXEXT_RX_SWEEP_PB, 11), RUVOR_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(HXEXT_RxSweepFact(HXEXT_RX_SWEEP_PB, 14), RUVOR_ERROR_INVALID_ARGUMENT);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "et_result_table.h"
 #include "per_readout.h"
 #include "procedures/rx/rx_sweep_state.h"
+#include "rounds_transcripts.h"
 #include "sweep_fixture.h"
 
 using ::testing::Each;
@@ -94,6 +95,22 @@ TEST_F(RxPerEtHardwareTest, CwIsRefusedOnTheThirdAndFourthPortOnly) {
     EXPECT_EQ(VsgPort().rfGainDb, -10.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 20.0);
     EXPECT_EQ(Store().perTestCount, 1);
+}
+
+// Rounds skip the reset, the enter, the box tuning and the trigger DAC the
+// first round set; each still regulates and reads back its steps.
+TEST_F(RxPerEtHardwareTest, RoundsKeepTheModeTheTuningAndTheTriggerDac) {
+    tester.On("PD_MP_DATA_GET:7", EtResultTable({{1, 1, 0, 0}, {100, 97, 0, 0}, {100, 80, 0, 0}}));
+    Entries e;
+    e.Add(3, -50, -53, 3, 100, RuvOr::RUVOR_PORT_1);
+    const RoundsTranscripts t = PlaySweepThenRounds(tester, [&] { return RxPerEt(e); });
+    ExpectRoundsCutTheSweep(
+        t, {"AB_FREQ_SET", "PD_DAC_SET", "L2_TX_MODE_MP"},
+        {"AB_MLT_SETUP", "PD_MP_DATA_DL_BEGIN", "L1_PD_REG_SET:8=0x00,0xC0000081", "TxDone"});
+    EXPECT_EQ(CountPrefix(t.end, "L2_TX_MODE_MP=0"), 2);  // the exit and the reset
+    const PerReadout r = PerReadout::Read(PerReadout::kEt, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_THAT(std::vector<int>(r.received, r.received + 2), ElementsAre(97, 80));
 }
 
 }  // namespace

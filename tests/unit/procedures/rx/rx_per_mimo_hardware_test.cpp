@@ -7,6 +7,7 @@
 
 #include "et_result_table.h"
 #include "per_readout.h"
+#include "rounds_transcripts.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;
@@ -82,6 +83,23 @@ TEST_F(RxPerMimoHardwareTest, ContinuousOutputSetsTheGainOfEachPort) {
                 ElementsAre("AB_GAIN_SET:7:0=-30.00", ::testing::StartsWith("AB_GAIN_SET:7:1="),
                             "AB_GAIN_SET:7:2=-30.00", ::testing::StartsWith("AB_GAIN_SET:7:3=")));
     EXPECT_EQ(tester.transcript.back(), "SetTx");
+}
+
+// The generic sweep as rounds: no reset, enter, box tuning or trigger DACs
+// after the first; the end resets only, as the sweep's own end does.
+TEST_F(RxPerMimoHardwareTest, RoundsKeepTheModeTheTuningAndTheTriggerDacs) {
+    tester.On("PD_MP_DATA_GET:7", EtResultTable({{100, 99, 0, 0}, {100, 90, 0, 0}}));
+    Entries e;
+    e.Add(3, -50, -53, 3, 100, 0x3);
+    const RoundsTranscripts t = PlaySweepThenRounds(tester, [&] { return RxPer(e); });
+    ExpectRoundsCutTheSweep(
+        t, {"AB_FREQ_SET", "PD_DAC_SET", "L2_TX_MODE_MP"},
+        {"AB_MLT_SETUP", "PD_MP_DATA_DL_BEGIN", "L1_PD_REG_SET:8=0x00,0xC0000081", "SetTxRx"});
+    EXPECT_EQ(CountPrefix(t.end, "L2_TX_MODE_MP=0"), 1);  // the reset's; no exit
+    EXPECT_EQ(VsgPort().port, HXV_PORT_OFF);              // after every round, as after a sweep
+    const PerReadout r = PerReadout::Read(PerReadout::kGeneric, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_THAT(std::vector<double>(r.per, r.per + 2), ElementsAre(1.0, 10.0));
 }
 
 }  // namespace

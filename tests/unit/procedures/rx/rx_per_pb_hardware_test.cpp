@@ -7,6 +7,7 @@
 
 #include "drivers/pb/CRuvOr_PB.h"
 #include "per_readout.h"
+#include "rounds_transcripts.h"
 #include "sweep_fixture.h"
 
 using ::testing::ElementsAre;
@@ -166,6 +167,22 @@ TEST_F(RxPerPbHardwareTest, CwGainsAreNotSupported) {
     EXPECT_EQ(VsgPort().rfGainDb, -30.0);
     EXPECT_EQ(Store().perVsgAttenuation[0][0], 0.0);
     EXPECT_THAT(Store().perPortGainError[0][0], ElementsAre(0.0, 0.0, 0.0, 0.0));
+}
+
+// The PB sweep as rounds: the mode is entered once, and left by the end,
+// without the debug switch that keeps it.
+TEST_F(RxPerPbHardwareTest, RoundsEnterTheSequenceModeOnce) {
+    tester.On("MPS_DAT_VSG_GET", PbResultTable({{1, 1, 0, 0}, {10, 10, 0, 0}, {10, 9, 0, 0}}));
+    Entries e;
+    e.Add(0, -60, -62, 2, 10, RuvOr::RUVOR_PORT_2);
+    const RoundsTranscripts t = PlaySweepThenRounds(tester, [&] { return RxPerPb(e); });
+    ExpectRoundsCutTheSweep(t, {"L2_TX_MODE_TRIGGER=5", "L2_TX_MODE_TRIGGER=0", "SYS_RUN_ARM"},
+                            {"MW rare_vsg_set_amp", "MPS_DAT_VSG_SET", "TxDone"});
+    EXPECT_EQ(CountPrefix(t.end, "L2_TX_MODE_TRIGGER=0"), 2);  // the exit and the reset
+    EXPECT_FALSE(State().rxSeqEntered);
+    const PerReadout r = PerReadout::Read(PerReadout::kPb, 0);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_THAT(std::vector<int>(r.received, r.received + 2), ElementsAre(10, 9));
 }
 
 }  // namespace
