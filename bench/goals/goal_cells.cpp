@@ -426,7 +426,8 @@ const char* Mark(bool met) {
 }
 
 // A miss where the budget is below one sweep's set-up: no method that
-// counts packets through the library's sweeps can meet it.
+// counts packets through the library's sweeps can meet it (a run of rounds
+// pays that set-up once, in its first round and its end).
 const char* Mark(bool met, double budgetS, double floorS) {
     return met ? "ok" : budgetS < floorS ? "MISS*" : "MISS";
 }
@@ -560,8 +561,9 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
     out << TextFormat(
         "\ncells missing each goal (of %d): sensitivity /best %d (%d below one sweep's set-up), "
         "/bound sweep %d, default /fixed %d (%d below one sweep's set-up); verify packets %d, "
-        "time %d, risk %d\nMISS*: the goal's budget is less than one sweep's set-up, which every "
-        "round pays: the library counts packets only in its sweeps\n",
+        "time %d, risk %d\nMISS*: the goal's budget is less than one sweep's set-up, which the "
+        "first round of every run pays (its reset and entry, and the run's end): the library "
+        "counts packets only in its sweeps\n",
         n, misses[0], unreachable[0], misses[1], misses[2], unreachable[2], verifyMisses[0],
         verifyMisses[1], verifyMisses[2]);
     if (failures > 0) out << TextFormat("%d cells failed\n", failures);
