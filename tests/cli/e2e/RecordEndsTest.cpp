@@ -118,6 +118,26 @@ TEST(RecordEndsTest, AStopBySignalEndsTheSweepsAndWritesAnAbortedRecord) {
     }
 }
 
+TEST(RecordEndsTest, AStopEndsTheRunOfRoundsAndLeavesTheSwitchReset) {
+    ToolDir dir;
+    const std::string args =
+        "sensitivity --model mimo --ports 1,2 --realtime --latency-ms 1 --progress "
+        "--record stopped.rec --json stopped.json";
+    EXPECT_EQ(StopWhileRunning(dir, args, SIGINT), 130) << dir.Read("stderr.txt");
+    EXPECT_EQ(ReadJson(dir, "stopped.json")["outcome"], "aborted");
+    // The last firmware command the recording holds is the reset's last:
+    // the run of rounds was ended, not left entered (the MIMO sweep has no
+    // stop of its own that would reset it).
+    std::istringstream lines(dir.Read("stopped.rec"));
+    std::string line, lastCommand;
+    while (std::getline(lines, line)) {
+        const json op = json::parse(line);
+        if (op.value("op", "") == "MiscReqParm") lastCommand = op["args"]["cmd"];
+    }
+    EXPECT_EQ(lastCommand, "L1_PD_REG_SET:6=0x00,0x00000000");
+    EXPECT_TRUE(Validates(dir, "stopped.json")) << dir.Read("validate.txt");
+}
+
 TEST(RecordEndsTest, AClosedPipeStillLeavesTheRecord) {
     ToolDir dir;
     const std::string command = "cd '" + dir.path().string() +
