@@ -494,6 +494,10 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
         // PB plays no step of fewer packets at every latency).
         const double floorS =
             (OneSweepMs(c, p, p.medianDbm, 200.0) - 200.0 * PacketMs(c, p)) / 1000.0;
+        // The least any search through the library's sweeps can take: that
+        // set-up and the airtime of the fewest packets any method needs
+        // (the bound with the slope known).
+        const double leastS = floorS + bound.knownSlope * PacketMs(c, p) / 1000.0;
         std::vector<VerifyRow> rows;
         if (!ok || boundSweepS < 0.0 || !VerifyCell(c, p, g, rows)) {
             out << name << ": a run failed: " << lastFailure << "\n";
@@ -510,7 +514,7 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
         misses[0] += toBest <= 0.5 ? 0 : 1;
         misses[1] += toBound <= 2.0 ? 0 : 1;
         misses[2] += toFixed <= 0.25 ? 0 : 1;
-        unreachable[0] += toBest > 0.5 && 0.5 * best < floorS ? 1 : 0;
+        unreachable[0] += toBest > 0.5 && 0.5 * best < leastS ? 1 : 0;
         unreachable[2] += toFixed > 0.25 && 0.25 * Mean(fixed.seconds) < floorS ? 1 : 0;
         auto baseline = [](const Tuned& t) {
             return t.found ? TextFormat("%7.3f  %5.3f", t.meanS, t.p95Db)
@@ -521,7 +525,7 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
             "%-4s | %8.3f %5.0f %8.3f  %5.3f %-5s | %6.3f\n",
             name.c_str(), precision, Mean(sens.seconds), P95(sens.absError), sens.MeanPackets(),
             baseline(bisection).c_str(), baseline(staircase).c_str(), toBest,
-            Mark(toBest <= 0.5, 0.5 * best, floorS), bound.knownSlope, bound.unknownSlope,
+            Mark(toBest <= 0.5, 0.5 * best, leastS), bound.knownSlope, bound.unknownSlope,
             boundSweepS, toBound, Mark(toBound <= 2.0), Mean(dflt.seconds), dflt.MeanPackets(),
             Mean(fixed.seconds), toFixed, Mark(toFixed <= 0.25, 0.25 * Mean(fixed.seconds), floorS),
             floorS);
@@ -559,11 +563,13 @@ int RunCells(const std::vector<Cell>& cells, const GoalSettings& g, std::ostream
     }
     const int n = static_cast<int>(verify.size());
     out << TextFormat(
-        "\ncells missing each goal (of %d): sensitivity /best %d (%d below one sweep's set-up), "
+        "\ncells missing each goal (of %d): sensitivity /best %d (%d below one sweep's set-up and "
+        "the bound's airtime), "
         "/bound sweep %d, default /fixed %d (%d below one sweep's set-up); verify packets %d, "
         "time %d, risk %d\nMISS*: the goal's budget is less than one sweep's set-up, which the "
-        "first round of every run pays (its reset and entry, and the run's end): the library "
-        "counts packets only in its sweeps\n",
+        "first round of every run pays (its reset and entry, and the run's end; the library "
+        "counts packets only in its sweeps), and for /best the airtime of the known-slope "
+        "bound's packets besides\n",
         n, misses[0], unreachable[0], misses[1], misses[2], unreachable[2], verifyMisses[0],
         verifyMisses[1], verifyMisses[2]);
     if (failures > 0) out << TextFormat("%d cells failed\n", failures);
