@@ -332,13 +332,16 @@ class Station:
                 for k in range(n)]
 
     @contextlib.contextmanager
-    def rounds(self, poll_ms=5):
+    def rounds(self, poll_ms=None):
         """A run of receiver rounds: the rx_sweep calls inside the block play
         as rounds that keep the switch's set-up from one to the next and poll
-        the playback every `poll_ms` (HXEXT_MpsRxRoundsBegin); other calls
+        the playback every `poll_ms` (HXEXT_MpsRxRoundsBegin; by default as
+        often as the library allows, as the bench tool's rounds do); other calls
         that drive the instrument raise HXEXT_ERROR_ROUNDS_OPEN meanwhile.
         Leaving the block ends the run, also when it raises (that error
         is the one passed on)."""
+        if poll_ms is None:
+            poll_ms = facts.rx_sweep_fact(facts.RX_SWEEP_GENERIC, facts.RX_FACT_ROUND_POLL_MS_MIN)
         self._call("HXEXT_MpsRxRoundsBegin", int(poll_ms))
         try:
             yield self

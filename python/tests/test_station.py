@@ -65,7 +65,7 @@ def test_sweeps_as_rounds_measure_as_sweeps_do(library_dir, preset):
             station.detect()
             with contextlib.ExitStack() as run:
                 if as_rounds:
-                    run.enter_context(station.rounds(poll_ms=2))
+                    run.enter_context(station.rounds())
                 results[as_rounds] = [station.rx_sweep(plan).steps for plan in plans]
                 if as_rounds:
                     with pytest.raises(dizevizi.DIzevIziError) as failure:
