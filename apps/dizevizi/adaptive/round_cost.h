@@ -20,6 +20,8 @@ struct RoundCostModel {
     double stepMs = 0.0;    // each step of it
     double packetMs = 1.0;  // airtime and gap of one packet
 
+    // A round after the first: the first one's own set-up is paid whatever
+    // it plays, so choices among rounds need not count it.
     double RoundMs(double steps, double packets) const {
         return sweepMs + stepMs * steps + packetMs * packets;
     }

@@ -116,13 +116,6 @@ double MoreRoundChance(double planned, double precision) {
     return 0.5 * std::erfc(-excess / (kHalfWidthScatter * std::sqrt(2.0)));
 }
 
-// What a round after the first costs: the cost model's round, which keeps
-// the first one's set-up. The first round's own set-up is paid whatever it
-// plays, so the choices among first rounds need not count it.
-double LaterRoundMs(const RoundCostModel& c, double steps, double packets) {
-    return c.RoundMs(steps, packets);
-}
-
 // The same crossing moved by `shiftDb` (the slope kept).
 WaterfallFit Shifted(const WaterfallFit& f, double shiftDb) {
     WaterfallFit moved = f;
@@ -211,8 +204,8 @@ Design BestDesign(const std::vector<CountedLevel>& counted, const WaterfallFit& 
             const double more = MoreRoundChance(planned, s.precisionDb);
             const double topUp =
                 std::max<double>(static_cast<double>(least), 0.5 * static_cast<double>(reach));
-            const double ms = LaterRoundMs(c, steps, steps * static_cast<double>(packets)) +
-                              more * LaterRoundMs(c, 1.0, topUp);
+            const double ms = c.RoundMs(steps, steps * static_cast<double>(packets)) +
+                              more * c.RoundMs(1.0, topUp);
             if (ms < best.expectedMs) {
                 best.expectedMs = ms;
                 best.levels = levels;
@@ -309,7 +302,7 @@ TargetRound PriorRound(size_t target, const Prior& prior, const SearchSettings& 
         const Design d = BestDesign({}, about, k * scale, s, least, s.maxPackets);
         focusMs.push_back(std::isfinite(d.expectedMs)
                               ? d.expectedMs
-                              : LaterRoundMs(c, 3.0, 3.0 * static_cast<double>(kMaxStepPackets)));
+                              : c.RoundMs(3.0, 3.0 * static_cast<double>(kMaxStepPackets)));
     }
     auto focusAfter = [&](double seDb) {
         const double k = std::min(seDb / scale, kMostShiftScales) / 0.25;
@@ -334,8 +327,8 @@ TargetRound PriorRound(size_t target, const Prior& prior, const SearchSettings& 
     const std::vector<double> coarse = SearchLevels(s);
     const double coarseSpacing = std::fabs(s.searchStepDb);
     const double widenMs =
-        LaterRoundMs(c, static_cast<double>(coarse.size()),
-                     static_cast<double>(coarse.size()) * static_cast<double>(s.searchPackets)) +
+        c.RoundMs(static_cast<double>(coarse.size()),
+                  static_cast<double>(coarse.size()) * static_cast<double>(s.searchPackets)) +
         focusAfter(coarseSpacing);
 
     TargetRound round;
